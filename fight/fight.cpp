@@ -1,0 +1,218 @@
+#include "fight.h"
+
+#include "int32.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace fight {
+
+namespace {
+std::string num(std::int32_t v) { return std::to_string(v); }
+
+std::string luckQuestion(const char* opening, std::int32_t hero, std::int32_t monster,
+                         const char* offer, std::int32_t luck, const char* warning)
+{
+    return std::string(opening) + "\r\nDeine Stärke: " + num(hero) + " | Stärke des Monsters: "
+        + num(monster) + "\r\n" + offer + "\r\n(Wahrscheinlichkeit für Erfolg: "
+        + std::to_string(luckChancePercent(luck)) + "%)\r\n" + warning;
+}
+} // namespace
+
+int luckChancePercent(std::int32_t luck)
+{
+    int ways = 0; // of the 36 outcomes of two dice, those summing to at most luck
+    for (int sum = 2; sum <= 12 && sum <= luck; ++sum)
+        ways += 6 - std::abs(sum - 7);
+    return ways * 100 / 36;
+}
+
+Fight::Fight(TFightState state, FightHost& host)
+    : s_(std::move(state))
+    , host_(host)
+{
+}
+
+void Fight::line(std::string text, LineKind kind) { host_.appendLine(std::move(text), kind); }
+
+bool Fight::pump()
+{
+    host_.processPendingEvents();
+    return !stopRequested_;
+}
+
+bool Fight::roll(std::int32_t& result)
+{
+    result = host_.rollDice(s_.fast);
+    return !stopRequested_;
+}
+
+void Fight::heading(const TMonster& m)
+{
+    line("", LineKind::Heading);
+    line("Nächstes Monster: ", LineKind::Heading);
+    line("Stärke: " + num(m.stamina), LineKind::Value);
+    line("Gewandheit: " + num(m.skill), LineKind::Value);
+}
+
+void Fight::run()
+{
+    if (!s_.monsters.empty()) {
+        s_.current = static_cast<int>(s_.monsters.size()) - 1;
+        for (;;) {
+            heading(s_.monsters[s_.current]);
+            for (;;) {
+                if (cannotEnd()) {
+                    line("Unentschieden: niemand kann mehr verletzt werden", LineKind::NoWound);
+                    return;
+                }
+                if (!combatRound(s_.current))
+                    return;
+                if (s_.heroAttack > s_.monsterAttack && !woundMonster())
+                    return;
+                if (s_.monsters[s_.current].stamina <= 0) {
+                    line("Das Monster ist tot", LineKind::MonsterDead);
+                    if (!defendOthers())
+                        return;
+                    s_.monsters.pop_back();
+                    break;
+                }
+                if (s_.roundDamage != 0) {
+                    s_.heroStamina = subSat(s_.heroStamina, s_.roundDamage);
+                    line("Du wurdest verletzt (Rundenschaden). Neue Stärke: " + num(s_.heroStamina),
+                         LineKind::RoundInjury);
+                }
+                if (!heroDeadAfterWound() || !defendOthers())
+                    return;
+            }
+            if (s_.current == 0)
+                break;
+            --s_.current;
+        }
+    }
+    line("Du gewinnst mit Stärke: " + num(s_.heroStamina), LineKind::Victory);
+    if (host_.luckTicked())
+        line("Dein Glück beträgt: " + num(s_.luck), LineKind::Value);
+}
+
+bool Fight::heroDeadAfterWound()
+{
+    if (s_.heroStamina > 0)
+        return true;
+    line("Du bist tot", LineKind::HeroDead);
+    return false;
+}
+
+bool Fight::combatRound(int index)
+{
+    if (!pump())
+        return false;
+    std::int32_t r = 0;
+    if (!roll(r))
+        return false;
+    s_.monsterAttack = addSat(r, s_.monsters[index].skill);
+    line("Kampfkraft (Monster): " + num(s_.monsterAttack), LineKind::Value);
+    if (!pump() || !roll(r))
+        return false;
+    s_.heroAttack = addSat(r, s_.heroSkill);
+    line("Kampfkraft (Du): " + num(s_.heroAttack), LineKind::Value);
+    if (!pump())
+        return false;
+
+    if (s_.monsterAttack > s_.heroAttack) {
+        const TMonster& m = s_.monsters[index];
+        s_.heroStamina = subSat(s_.heroStamina, m.damage);
+        if (s_.luck >= s_.minLuck && !luckTestWounded(m))
+            return false;
+        line("Du wurdest verletzt. Neue Stärke: " + num(s_.heroStamina), LineKind::HeroWounded);
+        return heroDeadAfterWound();
+    }
+    if (s_.monsterAttack == s_.heroAttack)
+        line("Niemand wurde verletzt", LineKind::NoWound);
+    return true;
+}
+
+bool Fight::woundMonster()
+{
+    TMonster& m = s_.monsters[s_.current];
+    m.stamina = clamp32(std::int64_t{m.stamina} - m.woundSize - s_.extraDamage);
+    if (s_.luck >= s_.minLuck && !luckTestWounding(m))
+        return false;
+    line("Das Monster wurde verletzt. Neue Stärke: " + num(m.stamina), LineKind::MonsterWounded);
+    return true;
+}
+
+bool Fight::luckTestWounded(const TMonster& m)
+{
+    const bool yes = host_.askYesNo(luckQuestion(
+        "Du wurdest verletzt. ", s_.heroStamina, m.stamina,
+        "Willst du dein Glück versuchen, um einen Stärkepunkt zu erhalten?", s_.luck,
+        "Warnung: Bei Mißerfolg verlierst du einen Extrapunkt"));
+    if (stopRequested_)
+        return false;
+    if (!yes)
+        return true;
+    std::int32_t r = 0;
+    if (!roll(r))
+        return false;
+    s_.heroStamina = r <= s_.luck ? addSat(s_.heroStamina, 1) : subSat(s_.heroStamina, 1);
+    s_.luck = subSat(s_.luck, 1);
+    return true;
+}
+
+bool Fight::luckTestWounding(TMonster& m)
+{
+    const bool yes = host_.askYesNo(luckQuestion(
+        "Das Monster wurde verletzt. ", s_.heroStamina, m.stamina,
+        "Willst du dein Glück versuchen, um das Monster um 2 Stärkepunkte mehr zu verletzen?",
+        s_.luck, "Warnung: Bei Mißerfolg bekommt es einen Extrapunkt"));
+    if (stopRequested_)
+        return false;
+    if (!yes)
+        return true;
+    std::int32_t r = 0;
+    if (!roll(r))
+        return false;
+    m.stamina = r <= s_.luck ? subSat(m.stamina, 2) : addSat(m.stamina, 1);
+    s_.luck = subSat(s_.luck, 1);
+    return true;
+}
+
+bool Fight::defendOthers()
+{
+    if (s_.monsters.size() < 2 || !host_.simultaneousMode())
+        return true;
+    const int others = s_.current;
+    for (int i = 0; i < others; ++i) {
+        line("Abwehr nächstes Monster: ", LineKind::Heading);
+        if (!combatRound(i))
+            return false;
+        if (s_.heroAttack > s_.monsterAttack)
+            line("Angriff des Monsters abgewehrt", LineKind::MonsterWounded);
+    }
+    return true;
+}
+
+// True when no attack round, luck test or injury can ever change the outcome,
+// so the fight would otherwise repeat rounds forever.
+bool Fight::cannotEnd() const
+{
+    if (s_.luck >= s_.minLuck || s_.roundDamage > 0)
+        return false;
+    const TMonster& current = s_.monsters[s_.current];
+    const std::int32_t heroLowest = addSat(2, s_.heroSkill);
+    const std::int32_t heroHighest = addSat(12, s_.heroSkill);
+    const bool currentSafe = current.stamina > 0
+        && (std::int64_t{current.woundSize} + s_.extraDamage <= 0
+            || heroHighest <= addSat(2, current.skill));
+    if (!currentSafe)
+        return false;
+    auto harmless = [&](const TMonster& m) {
+        return m.damage <= 0 || addSat(12, m.skill) <= heroLowest;
+    };
+    if (s_.monsters.size() >= 2 && host_.simultaneousMode())
+        return std::all_of(s_.monsters.begin(), s_.monsters.end(), harmless);
+    return harmless(current);
+}
+
+} // namespace fight

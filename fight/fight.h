@@ -1,0 +1,45 @@
+#pragma once
+// One fight from its first heading to death, victory or draw.
+#include "host.h"
+#include "state.h"
+
+#include <cstdint>
+
+namespace fight {
+
+// Chance in whole percent (truncated) that two dice show at most `luck`.
+int luckChancePercent(std::int32_t luck);
+
+class Fight {
+public:
+    Fight(TFightState state, FightHost& host);
+
+    // Plays the fight to its end; the caller clears the log first.
+    void run();
+    // Asked from inside the host's callbacks (a new fight, the window closing):
+    // the fight writes no further line and returns at its next check.
+    void requestStop() { stopRequested_ = true; }
+    bool stopRequested() const { return stopRequested_; }
+
+    const TFightState& state() const { return s_; }
+
+private:
+    // Each returns false when the fight is over: hero dead or stop requested.
+    bool pump();
+    bool roll(std::int32_t& result);
+    bool combatRound(int index);
+    bool woundMonster();
+    bool defendOthers();
+    bool luckTestWounded(const TMonster& m);
+    bool luckTestWounding(TMonster& m);
+    bool heroDeadAfterWound();
+    bool cannotEnd() const;
+    void heading(const TMonster& m);
+    void line(std::string text, LineKind kind);
+
+    TFightState s_;
+    FightHost& host_;
+    bool stopRequested_ = false;
+};
+
+} // namespace fight

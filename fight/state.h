@@ -1,0 +1,58 @@
+#pragma once
+// The values one fight works on, and how they are built from the window's texts.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fight {
+
+struct TMonster {
+    std::int32_t stamina = 0;   // Stärke; dead at 0 or below
+    std::int32_t skill = 0;     // Gewandheit, added to its attack roll
+    std::int32_t damage = 2;    // what the hero loses when this monster wins a round
+    std::int32_t woundSize = 2; // what it loses when the hero wins, before extra damage
+};
+
+struct TFightState {
+    bool fast = false;
+    std::vector<TMonster> monsters; // bottom row first: the fight takes the last element
+    int current = -1;
+    std::int32_t heroStamina = 0;
+    std::int32_t heroSkill = 0;
+    std::int32_t luck = 0;
+    std::int32_t minLuck = 0;
+    std::int32_t extraDamage = 0;
+    std::int32_t roundDamage = 0;
+    std::int32_t monsterAttack = 0;
+    std::int32_t heroAttack = 0;
+};
+
+// What the window shows at the moment "KAMPF" is pressed.
+struct MonsterRowInput {
+    std::string stamina;
+    std::string skill;
+    std::string damage = "0";
+    bool oneHit = false;
+};
+
+struct FightInput {
+    bool fast = false;
+    std::vector<MonsterRowInput> rows; // top row first
+    std::string heroStamina;
+    std::string heroSkill;
+    std::string luck = "0";
+    std::string minLuck = "6";
+    bool luckTicked = false;
+    std::string extraDamage = "0";
+    std::string roundDamage = "0";
+};
+
+// minLuck when "Glück:" is not ticked: no luck test is offered.
+constexpr std::int32_t kNoLuckTests = 1000;
+
+// Converts the texts in the order the user reads the window (rows top to
+// bottom, then the hero); throws ConvertError for the first text that is not
+// a whole number.
+TFightState setupFight(const FightInput& input);
+
+} // namespace fight

@@ -1,0 +1,33 @@
+#pragma once
+// How each kind of battle-log line looks: colour, weight and height.
+#include <QColor>
+#include <QFont>
+
+#include <array>
+
+class QPainter;
+class QPalette;
+class QRect;
+class QString;
+
+struct LineLook {
+    QColor color;
+    bool bold;
+};
+
+// Kinds outside 0 … 8 never occur; they are drawn like kind 0.
+LineLook lineLook(int kind);
+
+// Height of one line per kind: entry 0 regular, 1 … 8 bold.
+using LineHeights = std::array<int, 9>;
+
+// Measures "Abg,M" in the regular and the bold cut of `font`.
+LineHeights measureLineHeights(const QFont& font);
+
+// The height the log gives a line of this kind.
+int ListBox1MeasureItem(const LineHeights& heights, int kind);
+
+// Draws one line into `rect`: text 4 pixels in, clipped, the rest filled with
+// the background (the highlight for a selected line, which keeps its colour).
+void ListBox1DrawItem(QPainter& painter, const QRect& rect, const QString& text, int kind,
+                      bool selected, const QPalette& palette, const QFont& font);
