@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 namespace {
 constexpr int kFace = 32;
@@ -85,11 +84,4 @@ void DiceStrip::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-}
-
-void BevelPanel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    qDrawShadePanel(&p, rect(), palette(), true, 1);
-    qDrawShadePanel(&p, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
 }

@@ -34,12 +34,3 @@ private:
     int first_ = -1;
     int second_ = -1;
 };
-
-// `Panel3`: a lowered outer and a raised inner bevel around the strip.
-class BevelPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};

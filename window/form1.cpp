@@ -87,7 +87,7 @@ TForm1::~TForm1() = default;
 void TForm1::buildControls()
 {
     Panel1 = place(new QWidget(this), "Panel1", 0, 0, kLeftWidth, 454);
-    GroupBox2 = place(new QGroupBox(QStringLiteral("Held"), Panel1), "GroupBox2", 0, 0, kLeftWidth, kHeroHeight);
+    GroupBox2 = place(new FramedGroupBox(QStringLiteral("Held"), Panel1), "GroupBox2", 0, 0, kLeftWidth, kHeroHeight);
     Label4 = label(GroupBox2, "Label4", "Stärke:", 8, 21);
     Edit4 = edit(GroupBox2, "Edit4", "", 45, 16, 36);
     Label5 = label(GroupBox2, "Label5", "Gewandheit:", 85, 21);
@@ -103,7 +103,7 @@ void TForm1::buildControls()
     CheckBox1 = checkBox(GroupBox2, "CheckBox1", "schnell", 8, 75);
     Button1 = place(new QPushButton(QStringLiteral("KAMPF"), GroupBox2), "Button1", 96, 72, 75, 25);
 
-    monsterList = place(new QGroupBox(QStringLiteral("Monster"), Panel1), "monsterList", 0, kHeroHeight, kLeftWidth, 354);
+    monsterList = place(new FramedGroupBox(QStringLiteral("Monster"), Panel1), "monsterList", 0, kHeroHeight, kLeftWidth, 354);
     Button2 = place(new QPushButton(QStringLiteral("Neues Monster"), monsterList), "Button2", 8, 19, 75, 25);
     Label2 = label(monsterList, "Label2", "Kampfweise:", 88, 24);
     attackNacheinander = place(new QRadioButton(QStringLiteral("nacheinander"), monsterList), "attackNacheinander", 152, 24, 89, 17);

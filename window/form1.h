@@ -5,6 +5,7 @@
 #include "dicestrip.h"
 #include "fight.h"
 #include "linelook.h"
+#include "panels.h"
 
 #include <QWidget>
 

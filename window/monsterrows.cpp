@@ -46,11 +46,19 @@ void TForm1::addMonsterRow()
     row.skillEdit = edit("", 148);
     row.damageEdit = edit("0", 261);
     row.oneHitBox = put(new QCheckBox(QStringLiteral("1 Treffer statt 2"), rowPanel), 304, 2);
+    // A little less room between box and text so that it ends before "weg".
+    row.oneHitBox->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
     row.oneHitBox->resize(std::min(97, row.oneHitBox->sizeHint().width()), 17);
     row.removeButton = put(new QPushButton(QStringLiteral("weg"), rowPanel), 402, -2);
     row.removeButton->resize(25, 25);
     connect(row.removeButton, &QPushButton::clicked, this, &TForm1::delMonsterClick);
     row.removeButton->setEnabled(k != 0);
+
+    const char* names[] = {"strengthLabel", "skillLabel", "damageLabel", "strengthEdit",
+                           "skillEdit", "damageEdit", "oneHitBox", "removeButton"};
+    const std::vector<QWidget*> made = row.controls();
+    for (std::size_t i = 0; i < made.size(); ++i)
+        made[i]->setObjectName(QString::fromLatin1(names[i]));
 
     rowTabOrder_.insert(rowTabOrder_.end(),
                         {row.strengthEdit, row.skillEdit, row.damageEdit, row.oneHitBox, row.removeButton});

@@ -1,0 +1,554 @@
+// The main window driven as a user would: fields typed, buttons clicked,
+// dialogs answered; offscreen.
+#include "form1.h"
+#include "logview.h"
+#include "random.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+
+namespace {
+
+struct LogLine {
+    int kind;
+    QString text;
+    bool operator==(const LogLine&) const = default;
+};
+
+QList<LogLine> logOf(const TForm1& w)
+{
+    QList<LogLine> lines;
+    for (int i = 0; i < w.ListBox1->count(); ++i)
+        lines.append({w.ListBox1->kind(i), w.ListBox1->text(i)});
+    return lines;
+}
+
+// Answers every modal message box that opens, from a queue, and records it.
+class DialogAnswerer : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    std::deque<QMessageBox::StandardButton> answers;
+    QList<Seen> seen;
+    std::function<void(QMessageBox*)> instead; // act on the box instead of answering it
+
+    DialogAnswerer()
+    {
+        connect(&poll_, &QTimer::timeout, this, [this] { answer(); });
+        poll_.start(5);
+    }
+
+private:
+    void answer()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == handled_)
+            return;
+        handled_ = box;
+        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        if (instead) {
+            instead(box);
+            return;
+        }
+        const auto button = answers.empty() ? QMessageBox::No : answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        box->button(button)->click();
+    }
+    QTimer poll_;
+    QPointer<QMessageBox> handled_;
+};
+
+// Scripted dice; may act when a given roll is reached.
+struct Dice {
+    std::deque<int> values;
+    int rolls = 0;
+    std::function<void(int roll)> at = {};
+    int operator()(bool)
+    {
+        ++rolls;
+        if (at)
+            at(rolls);
+        if (values.empty())
+            return 7;
+        const int v = values.front();
+        values.pop_front();
+        return v;
+    }
+};
+
+// Counts 4-connected areas of pure red pixels: the pips of the dice.
+int countPips(const QImage& img, const QRect& area)
+{
+    QImage seen(img.size(), QImage::Format_Mono);
+    seen.fill(0);
+    auto red = [&](int x, int y) { return img.pixelColor(x, y) == QColor(255, 0, 0); };
+    int pips = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!red(x, y) || seen.pixelIndex(x, y))
+                continue;
+            ++pips;
+            std::vector<QPoint> stack{{x, y}};
+            seen.setPixel(x, y, 1);
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                for (QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (area.contains(q) && red(q.x(), q.y()) && !seen.pixelIndex(q.x(), q.y())) {
+                        seen.setPixel(q, 1);
+                        stack.push_back(q);
+                    }
+                }
+            }
+        }
+    return pips;
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> w;
+
+    void fillHero(const char* stamina, const char* skill)
+    {
+        w->Edit4->setText(QString::fromUtf8(stamina));
+        w->Edit5->setText(QString::fromUtf8(skill));
+    }
+    void fillRow(int k, const char* stamina, const char* skill)
+    {
+        w->monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
+        w->monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
+    }
+    void clickWeg(int k)
+    {
+        QTest::mouseClick(w->monsterRows[k].removeButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w->Timer1->isActive(), false, 1000);
+    }
+    QStringList headingsStärke() const
+    {
+        QStringList s;
+        const auto lines = logOf(*w);
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].text == QStringLiteral("Nächstes Monster: "))
+                s << lines[i + 1].text;
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        w = std::make_unique<TForm1>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void cleanup() { w.reset(); }
+
+    void startsWithTheStoredDefaults()
+    {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Morvaheim (Fehdomat)"));
+        QCOMPARE(w->size(), QSize(827, 454));
+        QCOMPARE(w->Edit4->text(), QString());
+        QCOMPARE(w->Edit5->text(), QString());
+        QCOMPARE(w->Edit8->text(), QStringLiteral("0"));
+        QCOMPARE(w->Edit1->text(), QStringLiteral("6"));
+        QCOMPARE(w->Edit6->text(), QStringLiteral("0"));
+        QCOMPARE(w->Edit7->text(), QStringLiteral("0"));
+        QVERIFY(!w->CheckBox1->isChecked());
+        QVERIFY(!w->CheckBox2->isChecked());
+        QVERIFY(w->attackNacheinander->isChecked());
+        QVERIFY(!w->attackOneDefendAll->isChecked());
+        QCOMPARE(w->Button1->text(), QStringLiteral("KAMPF"));
+        QCOMPARE(w->CheckBox2->text(), QStringLiteral("Glück:"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Mindestglück:"));
+        QCOMPARE(int(w->monsterRows.size()), 1);
+        const TMonsterRow& row = w->monsterRows[0];
+        QCOMPARE(row.strengthEdit->text(), QString());
+        QCOMPARE(row.skillEdit->text(), QString());
+        QCOMPARE(row.damageEdit->text(), QStringLiteral("0"));
+        QVERIFY(!row.oneHitBox->isChecked());
+        QVERIFY(!row.removeButton->isEnabled());
+        QCOMPARE(w->ListBox1->count(), 0);
+        QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("Edit4")), w->Edit4);
+    }
+
+    void placesControlsAndKeepsTheLeftHalfOnResize()
+    {
+        QCOMPARE(w->Edit4->geometry(), QRect(45, 16, 36, 21));
+        QCOMPARE(w->Button1->geometry(), QRect(96, 72, 75, 25));
+        QCOMPARE(w->monsterList->geometry(), QRect(0, 100, 436, 354));
+        QCOMPARE(w->ListBox1->geometry(), QRect(0, 0, 391, 415));
+        QCOMPARE(w->PaintBox1->geometry(), QRect(2, 2, 387, 35));
+        const TMonsterRow& row = w->monsterRows[0];
+        QCOMPARE(row.strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, 50));
+        QCOMPARE(row.removeButton->mapTo(w->monsterList, QPoint()), QPoint(402, 48));
+        QCOMPARE(row.removeButton->size(), QSize(25, 25));
+
+        w->resize(1000, 600);
+        QCOMPARE(w->Panel1->width(), 436);
+        QCOMPARE(w->monsterList->height(), 500);
+        QCOMPARE(w->ListBox1->geometry(), QRect(0, 0, 564, 561));
+        QCOMPARE(w->Panel3->geometry(), QRect(0, 561, 564, 39));
+        QCOMPARE(row.strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, 50));
+    }
+
+    void labelsNeverOverlapTheirFields()
+    {
+        w->Button2->click();
+        const TMonsterRow& row = w->monsterRows[1];
+        const std::pair<QWidget*, QWidget*> pairs[] = {
+            {w->Label4, w->Edit4}, {w->Label5, w->Edit5}, {w->CheckBox2, w->Edit8}, {w->Label1, w->Edit1},
+            {w->Label6, w->Edit6}, {w->Label7, w->Edit7}, {w->CheckBox1, w->Button1}, {w->Label2, w->attackNacheinander},
+            {row.strengthLabel, row.strengthEdit}, {row.skillLabel, row.skillEdit},
+            {row.damageLabel, row.damageEdit}, {row.oneHitBox, row.removeButton}};
+        for (auto [label, field] : pairs) {
+            const QRect l(label->mapTo(w.get(), QPoint()), label->size());
+            const QRect f(field->mapTo(w.get(), QPoint()), field->size());
+            QVERIFY2(l.right() < f.left(), qPrintable(label->objectName() + QStringLiteral(" / ") + field->objectName()
+                                                      + QStringLiteral(" ") + QString::number(l.right())));
+            QVERIFY2(label->sizeHint().width() <= label->width(),
+                     qPrintable(label->objectName() + " is cut: " + QString::number(label->sizeHint().width())));
+        }
+    }
+
+    void tabOrderFollowsTheForm()
+    {
+        w->Button2->click();
+        const TMonsterRow& r0 = w->monsterRows[0];
+        const TMonsterRow& r1 = w->monsterRows[1];
+        const QList<QWidget*> expected{w->Button2, w->attackNacheinander, r0.strengthEdit, r0.skillEdit,
+                                       r0.damageEdit, r0.oneHitBox, r1.strengthEdit, r1.skillEdit, r1.damageEdit,
+                                       r1.oneHitBox, r1.removeButton, w->Edit4, w->Edit5, w->Edit6, w->Edit7,
+                                       w->CheckBox2, w->Edit8, w->Button1, w->CheckBox1, w->Edit1, w->ListBox1};
+        w->activateWindow();
+        w->Button2->setFocus();
+        QList<QWidget*> seen{QApplication::focusWidget()};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen << QApplication::focusWidget();
+        }
+        QCOMPARE(seen, expected); // the disabled "weg" of row 0 is skipped
+    }
+
+    void fightsThroughTheWindowAndTheRealLuckDialog()
+    {
+        fillHero("10", "8");
+        w->CheckBox2->setChecked(true);
+        w->Edit8->setText(QStringLiteral("9"));
+        fillRow(0, "4", "5");
+        Dice dice{{7, 6, 10, 9, 4, 8, 2, 3, 5, 5}};
+        w->setDiceSource(std::ref(dice));
+        DialogAnswerer answerer;
+        answerer.answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No, QMessageBox::No};
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+
+        const QList<LogLine> expected{
+            {1, ""}, {1, "Nächstes Monster: "}, {0, "Stärke: 4"}, {0, "Gewandheit: 5"},
+            {0, "Kampfkraft (Monster): 12"}, {0, "Kampfkraft (Du): 14"}, {2, "Das Monster wurde verletzt. Neue Stärke: 3"},
+            {0, "Kampfkraft (Monster): 14"}, {0, "Kampfkraft (Du): 12"}, {3, "Du wurdest verletzt. Neue Stärke: 9"},
+            {0, "Kampfkraft (Monster): 7"}, {0, "Kampfkraft (Du): 11"}, {2, "Das Monster wurde verletzt. Neue Stärke: 1"},
+            {0, "Kampfkraft (Monster): 10"}, {0, "Kampfkraft (Du): 13"}, {2, "Das Monster wurde verletzt. Neue Stärke: -1"},
+            {4, "Das Monster ist tot"}, {8, "Du gewinnst mit Stärke: 9"}, {0, "Dein Glück beträgt: 7"}};
+        QCOMPARE(logOf(*w), expected);
+        QCOMPARE(answerer.seen.size(), 4);
+        const auto& first = answerer.seen[0];
+        QCOMPARE(first.title, QStringLiteral("Fehdomat"));
+        QCOMPARE(first.icon, QMessageBox::NoIcon);
+        QCOMPARE(first.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(first.text,
+                 QStringLiteral("Das Monster wurde verletzt. \nDeine Stärke: 10 | Stärke des Monsters: 2\n"
+                                "Willst du dein Glück versuchen, um das Monster um 2 Stärkepunkte mehr zu verletzen?\n"
+                                "(Wahrscheinlichkeit für Erfolg: 83%)\nWarnung: Bei Mißerfolg bekommt es einen Extrapunkt"));
+        QVERIFY(answerer.seen[1].text.startsWith(QStringLiteral("Du wurdest verletzt. \nDeine Stärke: 8 |")));
+        QCOMPARE(w->ListBox1->topRow(), 0); // appending never scrolls
+    }
+
+    void seededFastFightMatchesTheEngine()
+    {
+        fillHero("30", "9");
+        fillRow(0, "12", "8");
+        w->Button2->click();
+        fillRow(1, "9", "10");
+        w->attackOneDefendAll->setChecked(true);
+        w->CheckBox1->setChecked(true);
+        w->Edit7->setText(QStringLiteral("1"));
+        fight::seedRandom(99);
+        w->Button1->click();
+        const QList<LogLine> window = logOf(*w);
+
+        struct Recorder : fight::FightHost {
+            QList<LogLine> lines;
+            int rollDice(bool) override { return fight::fastRoll(); }
+            void appendLine(std::string t, fight::LineKind k) override { lines.append({int(k), QString::fromStdString(t)}); }
+            bool askYesNo(const std::string&) override { return false; }
+            void processPendingEvents() override {}
+            bool simultaneousMode() const override { return true; }
+            bool luckTicked() const override { return false; }
+        } engine;
+        fight::seedRandom(99);
+        fight::Fight f(fight::setupFight(w->readInput()), engine);
+        f.run();
+        QVERIFY(window.size() > 10);
+        QCOMPARE(window, engine.lines);
+    }
+
+    void badFieldShowsAnErrorAndKeepsTheLog()
+    {
+        fillHero("10", "10");
+        fillRow(0, "1", "0");
+        w->CheckBox1->setChecked(true);
+        w->Button1->click();
+        const QList<LogLine> before = logOf(*w);
+        QVERIFY(!before.isEmpty());
+
+        w->Edit7->setText(QStringLiteral("1,5"));
+        w->Edit4->setText(QStringLiteral("zehn"));
+        DialogAnswerer answerer;
+        answerer.answers = {QMessageBox::Ok};
+        w->Button1->click();
+        QCOMPARE(answerer.seen.size(), 1);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Fehdomat"));
+        QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("'zehn' ist kein gültiger Integerwert."));
+        QCOMPARE(logOf(*w), before);
+        QCOMPARE(w->Edit4->text(), QStringLiteral("zehn"));
+    }
+
+    void addsAndRemovesRows()
+    {
+        for (int i = 0; i < 3; ++i)
+            w->Button2->click();
+        QCOMPARE(int(w->monsterRows.size()), 4);
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(w->monsterRows[k].skillEdit->mapTo(w->monsterList, QPoint()), QPoint(148, TForm1::rowTop(k)));
+            QCOMPARE(w->monsterRows[k].removeButton->isEnabled(), k != 0);
+        }
+        for (int k = 0; k < 4; ++k) // A, B, C, D with Stärke 1, 2, 3, 4
+            fillRow(k, QByteArray::number(k + 1).constData(), "0");
+
+        clickWeg(1); // B goes, D takes its place
+        QCOMPARE(int(w->monsterRows.size()), 3);
+        QCOMPARE(w->monsterRows[1].strengthEdit->text(), QStringLiteral("4"));
+        QCOMPARE(w->monsterRows[2].strengthEdit->text(), QStringLiteral("3"));
+        for (QWidget* c : w->monsterRows[1].controls())
+            QCOMPARE(c->property("tag").toInt(), 1);
+        QCOMPARE(w->monsterRows[1].strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, TForm1::rowTop(1)));
+        QCOMPARE(w->monsterRows[2].strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, TForm1::rowTop(2)));
+
+        fillHero("100", "20");
+        w->CheckBox1->setChecked(true);
+        w->Button1->click();
+        QCOMPARE(headingsStärke(), (QStringList{"Stärke: 1", "Stärke: 4", "Stärke: 3"}));
+
+        clickWeg(2); // the bottom row: nothing moves
+        QCOMPARE(int(w->monsterRows.size()), 2);
+        QCOMPARE(w->monsterRows[1].strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, TForm1::rowTop(1)));
+
+        w->Button2->click(); // straight below the last remaining row
+        QCOMPARE(w->monsterRows[2].strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, TForm1::rowTop(2)));
+        QCOMPARE(w->monsterRows[2].strengthEdit->property("tag").toInt(), 2);
+    }
+
+    void twoQuickWegClicksRemoveOnlyTheLater()
+    {
+        w->Button2->click();
+        w->Button2->click();
+        fillRow(1, "1", "0");
+        fillRow(2, "2", "0");
+        QTest::mouseClick(w->monsterRows[1].removeButton, Qt::LeftButton);
+        QTest::mouseClick(w->monsterRows[2].removeButton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(w->Timer1->isActive(), false, 1000);
+        QTest::qWait(150);
+        QCOMPARE(int(w->monsterRows.size()), 2);
+        QCOMPARE(w->monsterRows[1].strengthEdit->text(), QStringLiteral("1"));
+    }
+
+    void rowsScrollOncePastTheLowerEdge()
+    {
+        QScrollBar* bar = w->rowScroller->verticalScrollBar();
+        while (TForm1::rowTop(int(w->monsterRows.size())) <= w->monsterList->height() - 2) {
+            QVERIFY(!bar->isVisible());
+            w->Button2->click();
+        }
+        QCOMPARE(w->monsterRows.back().strengthEdit->mapTo(w->monsterList, QPoint()).y(),
+                 TForm1::rowTop(int(w->monsterRows.size()) - 1));
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        // Every row can be reached: focusing the last one scrolls it into view.
+        QLineEdit* last = w->monsterRows.back().strengthEdit;
+        w->activateWindow();
+        last->setFocus();
+        QTRY_VERIFY(bar->value() > 0);
+        const QRect inGroup(last->mapTo(w->monsterList, QPoint()), last->size());
+        QVERIFY(inGroup.bottom() < w->monsterList->height());
+        // The slim bar leaves the "weg" buttons uncovered.
+        QVERIFY2(w->monsterRows.back().removeButton->mapTo(w->rowScroller, QPoint(25, 0)).x()
+                     <= bar->mapTo(w->rowScroller, QPoint()).x(),
+                 qPrintable(QString::number(bar->mapTo(w->rowScroller, QPoint()).x())));
+    }
+
+    void visibleRollShowsTheFacesItReturns()
+    {
+        w->setFrameDelay(std::chrono::milliseconds(0));
+        const int x = (w->PaintBox1->width() - 70) / 2;
+        for (int roll = 0; roll < 6; ++roll) {
+            const int value = w->rollDice(false);
+            QVERIFY(value >= 2 && value <= 12);
+            const QImage strip = w->PaintBox1->grab().toImage();
+            const int left = countPips(strip, QRect(x, 2, 32, 32));
+            const int right = countPips(strip, QRect(x + 37, 2, 32, 32));
+            QVERIFY(left >= 1 && left <= 6 && right >= 1 && right <= 6);
+            QCOMPARE(left + right, value);
+            QCOMPARE(countPips(strip, strip.rect()), value); // only this roll's faces
+        }
+    }
+
+    void logLinesHaveTheirKindsLook()
+    {
+        QFont f = w->ListBox1->font();
+        f.setStyleStrategy(QFont::NoAntialias);
+        w->ListBox1->setFont(f);
+        const LineHeights h = measureLineHeights(f);
+        w->ListBox1->setLineHeights(h);
+        QVERIFY(h[1] >= h[0]);
+        for (int kind = 0; kind < 9; ++kind)
+            w->ListBox1->appendLine(kind == 1 ? "" : "MMMM WWWW", kind);
+        QCOMPARE(w->ListBox1->lineHeight(1), h[1]); // the empty heading line is bold-high
+        const QColor expected[] = {{0, 0, 0}, {0, 0, 0}, {0, 128, 0}, {255, 0, 0}, {0, 128, 0},
+                                   {255, 0, 0}, {0, 0, 0}, {255, 0, 0}, {0, 128, 0}};
+        auto textColours = [&](const QImage& img, int row, QColor background) {
+            QSet<QRgb> colours;
+            const int top = int(w->ListBox1->lineTop(row));
+            for (int y = top; y < top + w->ListBox1->lineHeight(row); ++y)
+                for (int x = 0; x < 80; ++x)
+                    if (img.pixelColor(x, y) != background)
+                        colours.insert(img.pixel(x, y));
+            return colours;
+        };
+        const QColor base = w->ListBox1->palette().color(QPalette::Base);
+        QTRY_VERIFY(w->ListBox1->viewport()->grab().toImage().pixelColor(5, int(w->ListBox1->lineTop(8)) + 5) != base);
+        QImage img = w->ListBox1->viewport()->grab().toImage();
+        for (int kind = 0; kind < 9; ++kind) {
+            QCOMPARE(w->ListBox1->lineHeight(kind), kind == 0 ? h[0] : h[1]);
+            if (kind == 1)
+                continue;
+            QCOMPARE(textColours(img, kind, base), QSet<QRgb>{expected[kind].rgb()});
+        }
+        // A selected red line stays red on the highlight.
+        w->ListBox1->setCurrentRow(3);
+        img = w->ListBox1->viewport()->grab().toImage();
+        const QColor highlight = w->ListBox1->palette().color(QPalette::Highlight);
+        QCOMPARE(img.pixelColor(w->ListBox1->width() - 30, int(w->ListBox1->lineTop(3)) + 2), highlight);
+        QVERIFY(textColours(img, 3, highlight).contains(QColor(255, 0, 0).rgb()));
+    }
+
+    void kampfDuringAFightReplacesIt()
+    {
+        fillHero("100000", "0");
+        fillRow(0, "100000", "0");
+        w->CheckBox1->setChecked(true);
+        Dice dice;
+        dice.at = [&](int roll) {
+            if (roll == 50) { // the first fight's hero roll; the click comes in after it
+                fillRow(0, "1", "0");
+                QTimer::singleShot(0, w->Button1, &QPushButton::click);
+                dice.values = {7, 2, 12};
+            }
+        };
+        dice.values.assign(49, 7); // ties until the second click
+        w->setDiceSource(std::ref(dice));
+        w->Button1->click();
+        QVERIFY(!w->fightRunning());
+        const QList<LogLine> lines = logOf(*w);
+        QCOMPARE(headingsStärke(), QStringList{"Stärke: 1"});
+        QCOMPARE(lines.first(), (LogLine{1, ""}));
+        QCOMPARE(lines.last().kind, 8); // the new fight ran to its end
+        for (const LogLine& l : lines)
+            QVERIFY(l.text != QStringLiteral("Stärke: 100000"));
+    }
+
+    void closingBetweenRoundsEndsTheFight()
+    {
+        fillHero("100000", "0");
+        fillRow(0, "100000", "0");
+        w->CheckBox1->setChecked(true);
+        Dice dice;
+        int linesAtClose = -1;
+        dice.at = [&](int roll) {
+            if (roll == 20)
+                QTimer::singleShot(0, w.get(), [&] {
+                    w->close();
+                    linesAtClose = w->ListBox1->count();
+                });
+        };
+        w->setDiceSource(std::ref(dice));
+        w->Button1->click();
+        QVERIFY(!w->fightRunning());
+        QVERIFY(linesAtClose > 0);
+        QCOMPARE(w->ListBox1->count(), linesAtClose);
+        QVERIFY(!w->isVisible());
+    }
+
+    void closingWithTheLuckDialogOpen()
+    {
+        fillHero("10", "0");
+        fillRow(0, "10", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit1->setText(QStringLiteral("0"));
+        w->Edit8->setText(QStringLiteral("12"));
+        Dice dice{{12, 2}}; // the monster wins: the wounded dialog opens
+        w->setDiceSource(std::ref(dice));
+        DialogAnswerer answerer;
+        answerer.instead = [&](QMessageBox*) { w->close(); };
+        w->Button1->click();
+        QCOMPARE(answerer.seen.size(), 1);
+        QVERIFY(!w->fightRunning());
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(logOf(*w).last().text, QStringLiteral("Kampfkraft (Du): 2"));
+        QCOMPARE(dice.rolls, 2); // no roll for the luck test
+    }
+
+    void closingDuringDiceLeavesTheMainLoopWithZero()
+    {
+        fillHero("10", "0");
+        fillRow(0, "10", "0");
+        Dice dice;
+        dice.at = [&](int roll) {
+            if (roll == 3)
+                w->close(); // the close arrives while the dice tumble
+        };
+        w->setDiceSource(std::ref(dice));
+        QTimer::singleShot(0, w->Button1, &QPushButton::click);
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        const int code = QApplication::exec();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+        QCOMPARE(code, 0);
+        QVERIFY(!w->fightRunning());
+        QCOMPARE(dice.rolls, 3);
+        // Round one tied; the roll that saw the close writes nothing more.
+        QCOMPARE(logOf(*w).last().text, QStringLiteral("Niemand wurde verletzt"));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
