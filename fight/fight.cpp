@@ -3,12 +3,26 @@
 #include "int32.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <utility>
 
 namespace fight {
 
 namespace {
 std::string num(std::int32_t v) { return std::to_string(v); }
+
+// prefix + value in one allocation: lines are built on the hot path.
+std::string withNumber(std::string_view prefix, std::int32_t value)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    std::string s;
+    s.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
+    s.append(prefix);
+    s.append(digits, end);
+    return s;
+}
 
 std::string luckQuestion(const char* opening, std::int32_t hero, std::int32_t monster,
                          const char* offer, std::int32_t luck, const char* warning)
@@ -51,8 +65,8 @@ void Fight::heading(const TMonster& m)
 {
     line("", LineKind::Heading);
     line("Nächstes Monster: ", LineKind::Heading);
-    line("Stärke: " + num(m.stamina), LineKind::Value);
-    line("Gewandheit: " + num(m.skill), LineKind::Value);
+    line(withNumber("Stärke: ", m.stamina), LineKind::Value);
+    line(withNumber("Gewandheit: ", m.skill), LineKind::Value);
 }
 
 void Fight::run()
@@ -79,7 +93,7 @@ void Fight::run()
                 }
                 if (s_.roundDamage != 0) {
                     s_.heroStamina = subSat(s_.heroStamina, s_.roundDamage);
-                    line("Du wurdest verletzt (Rundenschaden). Neue Stärke: " + num(s_.heroStamina),
+                    line(withNumber("Du wurdest verletzt (Rundenschaden). Neue Stärke: ", s_.heroStamina),
                          LineKind::RoundInjury);
                 }
                 if (!heroDeadAfterWound() || !defendOthers())
@@ -90,9 +104,9 @@ void Fight::run()
             --s_.current;
         }
     }
-    line("Du gewinnst mit Stärke: " + num(s_.heroStamina), LineKind::Victory);
+    line(withNumber("Du gewinnst mit Stärke: ", s_.heroStamina), LineKind::Victory);
     if (host_.luckTicked())
-        line("Dein Glück beträgt: " + num(s_.luck), LineKind::Value);
+        line(withNumber("Dein Glück beträgt: ", s_.luck), LineKind::Value);
 }
 
 bool Fight::heroDeadAfterWound()
@@ -111,11 +125,11 @@ bool Fight::combatRound(int index)
     if (!roll(r))
         return false;
     s_.monsterAttack = addSat(r, s_.monsters[index].skill);
-    line("Kampfkraft (Monster): " + num(s_.monsterAttack), LineKind::Value);
+    line(withNumber("Kampfkraft (Monster): ", s_.monsterAttack), LineKind::Value);
     if (!pump() || !roll(r))
         return false;
     s_.heroAttack = addSat(r, s_.heroSkill);
-    line("Kampfkraft (Du): " + num(s_.heroAttack), LineKind::Value);
+    line(withNumber("Kampfkraft (Du): ", s_.heroAttack), LineKind::Value);
     if (!pump())
         return false;
 
@@ -124,7 +138,7 @@ bool Fight::combatRound(int index)
         s_.heroStamina = subSat(s_.heroStamina, m.damage);
         if (s_.luck >= s_.minLuck && !luckTestWounded(m))
             return false;
-        line("Du wurdest verletzt. Neue Stärke: " + num(s_.heroStamina), LineKind::HeroWounded);
+        line(withNumber("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina), LineKind::HeroWounded);
         return heroDeadAfterWound();
     }
     if (s_.monsterAttack == s_.heroAttack)
@@ -138,7 +152,7 @@ bool Fight::woundMonster()
     m.stamina = clamp32(std::int64_t{m.stamina} - m.woundSize - s_.extraDamage);
     if (s_.luck >= s_.minLuck && !luckTestWounding(m))
         return false;
-    line("Das Monster wurde verletzt. Neue Stärke: " + num(m.stamina), LineKind::MonsterWounded);
+    line(withNumber("Das Monster wurde verletzt. Neue Stärke: ", m.stamina), LineKind::MonsterWounded);
     return true;
 }
 

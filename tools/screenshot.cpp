@@ -1,0 +1,51 @@
+// Renders the window after a finished fight of one hero against three
+// monsters in the simultaneous mode, for the README.
+//
+//   fehdomat_screenshot OUT.png
+#include "form1.h"
+#include "random.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fehdomat_screenshot OUT.png\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+
+    form.Edit4->setText(QStringLiteral("24"));
+    form.Edit5->setText(QStringLiteral("10"));
+    form.Edit6->setText(QStringLiteral("1"));
+    form.CheckBox1->setChecked(true);
+    form.attackOneDefendAll->setChecked(true);
+    const char* monsters[3][2] = {{"12", "8"}, {"10", "9"}, {"8", "10"}};
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            form.Button2->click();
+        form.monsterRows[k].strengthEdit->setText(QString::fromLatin1(monsters[k][0]));
+        form.monsterRows[k].skillEdit->setText(QString::fromLatin1(monsters[k][1]));
+    }
+    fight::seedRandom(2026);
+    form.Button1->click();
+    QApplication::processEvents();
+    form.setDiceSource(nullptr);
+    form.setFrameDelay(std::chrono::milliseconds(0));
+    form.rollDice(false); // faces on the strip, as after a roll
+    if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
