@@ -303,6 +303,8 @@ bool TForm1::askYesNo(const std::string& text)
                     QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     box.setDefaultButton(QMessageBox::Yes);
     luckDialog_ = &box;
     const int answer = box.exec();
