@@ -156,9 +156,18 @@ bool Fight::woundMonster()
     return true;
 }
 
+bool Fight::ask(PendingLuckTest where, const std::string& text)
+{
+    pendingLuck_ = where;
+    const bool yes = host_.askYesNo(text);
+    pendingLuck_.reset();
+    return yes;
+}
+
 bool Fight::luckTestWounded(const TMonster& m)
 {
-    const bool yes = host_.askYesNo(luckQuestion(
+    const int attacker = static_cast<int>(&m - s_.monsters.data());
+    const bool yes = ask({PendingLuckTest::Kind::Wounded, phase_, attacker}, luckQuestion(
         "Du wurdest verletzt. ", s_.heroStamina, m.stamina,
         "Willst du dein Glück versuchen, um einen Stärkepunkt zu erhalten?", s_.luck,
         "Warnung: Bei Mißerfolg verlierst du einen Extrapunkt"));
@@ -176,7 +185,7 @@ bool Fight::luckTestWounded(const TMonster& m)
 
 bool Fight::luckTestWounding(TMonster& m)
 {
-    const bool yes = host_.askYesNo(luckQuestion(
+    const bool yes = ask({PendingLuckTest::Kind::Wounding, PendingLuckTest::Phase::Main, s_.current}, luckQuestion(
         "Das Monster wurde verletzt. ", s_.heroStamina, m.stamina,
         "Willst du dein Glück versuchen, um das Monster um 2 Stärkepunkte mehr zu verletzen?",
         s_.luck, "Warnung: Bei Mißerfolg bekommt es einen Extrapunkt"));
@@ -197,14 +206,17 @@ bool Fight::defendOthers()
     if (s_.monsters.size() < 2 || !host_.simultaneousMode())
         return true;
     const int others = s_.current;
-    for (int i = 0; i < others; ++i) {
+    phase_ = s_.monsters[s_.current].stamina > 0 ? PendingLuckTest::Phase::Defence
+                                                 : PendingLuckTest::Phase::DefenceAfterDeath;
+    bool goOn = true;
+    for (int i = 0; i < others && goOn; ++i) {
         line("Abwehr nächstes Monster: ", LineKind::Heading);
-        if (!combatRound(i))
-            return false;
-        if (s_.heroAttack > s_.monsterAttack)
+        goOn = combatRound(i);
+        if (goOn && s_.heroAttack > s_.monsterAttack)
             line("Angriff des Monsters abgewehrt", LineKind::MonsterWounded);
     }
-    return true;
+    phase_ = PendingLuckTest::Phase::Main;
+    return goOn;
 }
 
 // True when no attack round, luck test or injury can ever change the outcome,

@@ -4,11 +4,23 @@
 #include "state.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace fight {
 
 // Chance in whole percent (truncated) that two dice show at most `luck`.
 int luckChancePercent(std::int32_t luck);
+
+// Where a luck question stands, so that its consequences can be weighed.
+struct PendingLuckTest {
+    enum class Kind { Wounded, Wounding } kind;
+    // Main round of the current monster, a waiting monster's attack while the
+    // current one lives, or one after it died (in the same round).
+    enum class Phase { Main, Defence, DefenceAfterDeath } phase;
+    int attacker; // index in monsters of the monster that attacks
+    bool operator==(const PendingLuckTest&) const = default;
+};
 
 class Fight {
 public:
@@ -22,6 +34,9 @@ public:
     bool stopRequested() const { return stopRequested_; }
 
     const TFightState& state() const { return s_; }
+    // Set while a luck question is being asked; the state then already holds
+    // the wound that prompted it.
+    const std::optional<PendingLuckTest>& pendingLuckTest() const { return pendingLuck_; }
 
 private:
     // Each returns false when the fight is over: hero dead or stop requested.
@@ -39,7 +54,11 @@ private:
 
     TFightState s_;
     FightHost& host_;
+    bool ask(PendingLuckTest where, const std::string& text);
+
     bool stopRequested_ = false;
+    PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
+    std::optional<PendingLuckTest> pendingLuck_;
 };
 
 } // namespace fight

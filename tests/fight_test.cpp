@@ -169,6 +169,28 @@ TEST(Fight, SimultaneousModeDefendsAgainstTheWaitingMonsters)
     EXPECT_TRUE(host.dice.empty());
 }
 
+TEST(Fight, LuckQuestionsTellWhereTheyStand)
+{
+    // A (top) is fought while B attacks, before and after A dies.
+    TFightState s = heroAgainst(20, 10, {monster(3, 0), monster(5, 3)});
+    s.luck = 7;
+    s.minLuck = 7;
+    ScriptedHost host;
+    host.simultaneous = true;
+    host.answers = {false, false, false, false};
+    host.dice = {2, 2, /*B*/ 12, 2, /*A*/ 2, 2, /*B*/ 12, 2};
+    Fight f(s, host);
+    host.fight = &f;
+    f.run();
+
+    using P = PendingLuckTest;
+    EXPECT_EQ(host.pending, (std::vector<P>{{P::Kind::Wounding, P::Phase::Main, 1},
+                                            {P::Kind::Wounded, P::Phase::Defence, 0},
+                                            {P::Kind::Wounding, P::Phase::Main, 1},
+                                            {P::Kind::Wounded, P::Phase::DefenceAfterDeath, 0}}));
+    EXPECT_FALSE(f.pendingLuckTest());
+}
+
 TEST(Fight, OneAfterAnotherHasNoDefensivePhase)
 {
     TFightState s = heroAgainst(20, 10, {monster(1, 0), monster(1, 0)});

@@ -28,6 +28,7 @@ public:
 
     std::vector<Line> lines;
     std::vector<std::string> questions;
+    std::vector<PendingLuckTest> pending; // where each question stood
     std::vector<bool> rollsFast;
     // Called on every callback with its running number; may stop the fight.
     std::function<void(int call)> onCall;
@@ -53,6 +54,8 @@ public:
     {
         touch();
         questions.push_back(text);
+        if (fight && fight->pendingLuckTest())
+            pending.push_back(*fight->pendingLuckTest());
         if (answers.empty()) {
             stopFight();
             return false;

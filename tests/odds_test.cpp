@@ -1,0 +1,189 @@
+#include "odds.h"
+
+#include "int32.h"
+#include "random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace fight;
+using odds::FightOdds;
+
+namespace {
+
+constexpr double kEps = 1e-12;
+// Chance that the two attack rolls are equal when both skills are equal.
+constexpr double kTie = 146.0 / 1296;
+constexpr double kEqualWin = (1 - kTie) / 2;
+
+// Monsters top row first, as on screen; luck below minLuck means unticked.
+TFightState fightOf(std::int32_t heroStamina, std::int32_t heroSkill, std::vector<TMonster> topFirst,
+                    std::int32_t luck = 0, std::int32_t minLuck = kNoLuckTests)
+{
+    TFightState s;
+    s.fast = true;
+    s.heroStamina = heroStamina;
+    s.heroSkill = heroSkill;
+    s.luck = luck;
+    s.minLuck = minLuck;
+    s.monsters.assign(topFirst.rbegin(), topFirst.rend());
+    return s;
+}
+
+TEST(Odds, SmallFightsSolvedByHand)
+{
+    // Equal skills, one decisive round left for each side; ties repeat the round.
+    EXPECT_NEAR(FightOdds(fightOf(2, 0, {{2, 0, 2, 2}}), false).victory(), 0.5, kEps);
+    // One round left against round injury: only winning it at once wins the
+    // fight, since the killing round brings no injury.
+    TFightState injured = fightOf(1, 0, {{2, 0, 2, 2}});
+    injured.roundDamage = 1;
+    EXPECT_NEAR(FightOdds(injured, false).victory(), kEqualWin, kEps);
+    // A hero entered at 0 still fights the first round of a monster entered dead.
+    EXPECT_NEAR(FightOdds(fightOf(0, 0, {{-3, 0, 2, 2}}), false).victory(), 1 - kEqualWin, kEps);
+    // Attack strengths that never meet.
+    EXPECT_NEAR(FightOdds(fightOf(1, 100, {{50, 0}, {50, 0}}), true).victory(), 1.0, kEps);
+    EXPECT_NEAR(FightOdds(fightOf(50, 0, {{1, 100}}), false).victory(), 0.0, kEps);
+    // A monster that does no damage only delays the end: closed form, no loop.
+    EXPECT_NEAR(FightOdds(fightOf(1, 0, {{9, 0, 0, 2}}), false).victory(), 1.0, 1e-9);
+    // Nobody can ever be hurt: a draw, which is no victory.
+    EXPECT_EQ(FightOdds(fightOf(5, 0, {{5, 100, 0, 2}}), false).victory(), 0.0);
+}
+
+// Hero 2 against a monster of 1, equal skills, wounds of 2: the first wound
+// to the hero kills unless a luck test at `luck` saves one point; after that
+// one decisive round is left.
+TEST(Odds, LuckTestOnTheLastWound)
+{
+    struct Case {
+        std::int32_t luck;
+        double chance; // of the first luck test
+    };
+    for (const Case& c : {Case{2, 1.0 / 36}, Case{7, 21.0 / 36}, Case{12, 1.0}}) {
+        SCOPED_TRACE(c.luck);
+        const TFightState s = fightOf(2, 0, {{1, 0, 2, 2}}, c.luck, 0);
+        const FightOdds odds(s, false);
+        EXPECT_NEAR(odds.victory(), 0.5 + 0.25 * c.chance, kEps);
+        EXPECT_NEAR(odds::victoryWithoutLuck(s, false), 0.5, kEps);
+
+        TFightState wounded = s;
+        wounded.heroStamina = 0;
+        const odds::Chances at =
+            odds.atLuckTest(wounded, {PendingLuckTest::Kind::Wounded, PendingLuckTest::Phase::Main, 0});
+        EXPECT_NEAR(at.yes, 0.5 * c.chance, kEps);
+        EXPECT_EQ(at.no, 0.0);
+    }
+}
+
+// The best answer depends on the chance: at luck 2 a wounding test risks a
+// point on the monster for almost nothing; at 12 it always finishes it.
+TEST(Odds, WoundingTestAdviceFollowsTheChance)
+{
+    // Hero 1 against 4, equal skills: the first hero win leaves the monster at 2.
+    for (const std::int32_t luck : {2, 12}) {
+        const TFightState s = fightOf(1, 0, {{4, 0, 2, 2}}, luck, 0);
+        const FightOdds odds(s, false);
+        TFightState wounded = s;
+        wounded.monsters[0].stamina = 2;
+        const odds::Chances at =
+            odds.atLuckTest(wounded, {PendingLuckTest::Kind::Wounding, PendingLuckTest::Phase::Main, 0});
+        if (luck == 12) {
+            EXPECT_NEAR(at.yes, 1.0, kEps); // 2 − 2 = 0: dead, and no more rounds to lose
+            EXPECT_GT(at.yes, at.no);
+        } else {
+            EXPECT_LT(at.yes, at.no);
+        }
+        EXPECT_GE(odds.victory(), odds::victoryWithoutLuck(s, false));
+    }
+}
+
+TEST(Odds, CoversLaterStatesOfTheSameFightOnly)
+{
+    const TFightState start = fightOf(12, 8, {{6, 7}, {5, 8}}, 9, 6);
+    const FightOdds odds(start, true);
+    TFightState later = start;
+    later.heroStamina = 13; // one luck success more than lost
+    later.luck = 8;
+    later.monsters[1].stamina = 4;
+    EXPECT_TRUE(odds.covers(later, true));
+    EXPECT_FALSE(odds.covers(later, false));
+    later.monsters.pop_back();
+    EXPECT_TRUE(odds.covers(later, true));
+    later.monsters[0].skill = 9;
+    EXPECT_FALSE(odds.covers(later, true));
+    later = start;
+    later.heroStamina = 14; // more than luck could have given
+    later.luck = 8;
+    EXPECT_FALSE(odds.covers(later, true));
+}
+
+struct Absurd {
+    const char* name;
+    TFightState state;
+    bool simultaneous;
+    std::optional<odds::Refused::Reason> refused;
+};
+
+void PrintTo(const Absurd& a, std::ostream* os) { *os << a.name; }
+
+TFightState withExtra(TFightState s, std::int32_t extra, std::int32_t round = 0)
+{
+    s.extraDamage = extra;
+    s.roundDamage = round;
+    return s;
+}
+
+class AbsurdValues : public ::testing::TestWithParam<Absurd> {};
+
+TEST_P(AbsurdValues, GiveAClearAnswerOrRefusal)
+{
+    const Absurd& a = GetParam();
+    try {
+        const FightOdds odds(a.state, a.simultaneous);
+        ASSERT_FALSE(a.refused) << "expected a refusal";
+        EXPECT_GE(odds.victory(), 0.0);
+        EXPECT_LE(odds.victory(), 1.0);
+        const double none = odds::victoryWithoutLuck(a.state, a.simultaneous);
+        EXPECT_GE(none, 0.0);
+        EXPECT_LE(none, odds.victory() + kEps);
+    } catch (const odds::Refused& r) {
+        ASSERT_TRUE(a.refused) << r.what();
+        EXPECT_EQ(r.reason, *a.refused);
+        EXPECT_EQ(std::string(r.what()).rfind("Keine genaue Siegchance möglich: ", 0), 0u);
+    }
+}
+
+using Reason = odds::Refused::Reason;
+const TMonster kOrc{10, 8, 2, 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Odds, AbsurdValues,
+    ::testing::Values(
+        Absurd{"HeroNegative", fightOf(-5, 8, {kOrc, kOrc}, 7, 6), true, {}},
+        Absurd{"MonstersZeroAndNegative", fightOf(5, 8, {{0, 8}, {-7, 9, 0, 1}}, 7, 6), true, {}},
+        Absurd{"HugeStamina", fightOf(2'000'000'000, 8, {kOrc}), false, Reason::TooLarge},
+        Absurd{"HugeMonster", fightOf(10, 8, {{kInt32Max, 8}}), false, Reason::TooLarge},
+        Absurd{"MinLuckFarBelowZero", fightOf(10, 8, {kOrc}, 12, -1'000'000'000), false, Reason::TooLarge},
+        Absurd{"LuckAcrossTheWholeRange", fightOf(10, 8, {kOrc}, kInt32Max, kInt32Min), false, Reason::TooLarge},
+        Absurd{"ExtraDamageHeals", withExtra(fightOf(10, 8, {kOrc}), -3), false, Reason::ValuesCanGrow},
+        Absurd{"ExtraDamageCancelsWounds", withExtra(fightOf(10, 8, {kOrc}, 8, 6), -2), false, {}},
+        Absurd{"RoundInjuryHeals", withExtra(fightOf(10, 8, {kOrc}), 0, -1), false, Reason::ValuesCanGrow},
+        Absurd{"MonsterHealsHero", fightOf(10, 8, {{10, 8, -1, 2}}), false, Reason::ValuesCanGrow},
+        Absurd{"SkillsAtTheLimits", fightOf(10, kInt32Max, {{10, kInt32Max}, {10, kInt32Min}}, 7, 6), true, {}},
+        Absurd{"HeroSkillLowest", fightOf(10, kInt32Min, {{10, kInt32Min}}, 7, 6), false, {}},
+        Absurd{"HugeDamage", withExtra(fightOf(10, 8, {{10, 8, kInt32Max, 2}}), kInt32Max, kInt32Max), false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Odds, StateLimitRefusesBeforeAllocating)
+{
+    const TFightState s = fightOf(200, 10, {{200, 10}}, 24, 0);
+    EXPECT_THROW(FightOdds(s, false, 1000), odds::Refused);
+    EXPECT_NO_THROW(FightOdds(s, false));
+}
+
+} // namespace
