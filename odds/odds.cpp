@@ -331,8 +331,9 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous) const
     if (l > lTop_)
         return false;
     const int c = static_cast<int>(count) - 1, li = static_cast<int>(l);
-    // An unwounded hero below 1 is the one entered; a wounded one is dead.
-    return now.heroStamina <= hMax(li) && now.monsters[c].stamina <= mMax(c, li);
+    // A hero alive below 1 must be the one entered, as solved.
+    return (now.heroStamina > 0 || now.heroStamina == heroLow_) && now.heroStamina <= hMax(li)
+        && now.monsters[c].stamina <= mMax(c, li);
 }
 
 double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, std::size_t maxStates)

@@ -26,8 +26,8 @@ struct Chances {
     double no;
 };
 
-// 50 million values take 400 MB, well under a gigabyte.
-constexpr std::size_t kMaxStates = 50'000'000;
+// 20 million values take 160 MB and about a second to solve.
+constexpr std::size_t kMaxStates = 20'000'000;
 
 class FightOdds {
 public:

@@ -1,4 +1,5 @@
 #include "odds.h"
+#include "oddstext.h"
 
 #include "int32.h"
 #include "random.h"
@@ -184,6 +185,23 @@ TEST(Odds, StateLimitRefusesBeforeAllocating)
     const TFightState s = fightOf(200, 10, {{200, 10}}, 24, 0);
     EXPECT_THROW(FightOdds(s, false, 1000), odds::Refused);
     EXPECT_NO_THROW(FightOdds(s, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OddsText, PercentWithOneDecimalNeverCertain)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.776, "77,6 %"}, {0.28125, "28,1 %"}, {0.5, "50,0 %"},       {0.001, "0,1 %"},
+        {0.999, "99,9 %"}, {0.0009, "unter 0,1 %"}, {0.0, "unter 0,1 %"}, {0.99951, "über 99,9 %"},
+        {1.0, "über 99,9 %"}};
+    for (const auto& [p, text] : cases)
+        EXPECT_EQ(odds::percentText(p), text) << p;
+    EXPECT_EQ(odds::summaryText(0.776, 0.281), "Siegchance: 77,6 %\nOhne Glücksproben: 28,1 %");
+    EXPECT_EQ(odds::summaryText(0.5, std::nullopt), "Siegchance: 50,0 %");
+    EXPECT_EQ(odds::luckAdviceText({0.452, 1.0}), "Siegchance bei Ja: 45,2 %, bei Nein: über 99,9 %");
 }
 
 } // namespace

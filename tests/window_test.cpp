@@ -2,6 +2,7 @@
 // dialogs answered; offscreen.
 #include "form1.h"
 #include "logview.h"
+#include "oddstext.h"
 #include "random.h"
 
 #include <QCheckBox>
@@ -42,6 +43,7 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        QString informative;
     };
     std::deque<QMessageBox::StandardButton> answers;
     QList<Seen> seen;
@@ -60,7 +62,7 @@ private:
         if (!box || box == handled_)
             return;
         handled_ = box;
-        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText()});
         if (instead) {
             instead(box);
             return;
@@ -195,6 +197,8 @@ private slots:
     {
         QCOMPARE(w->Edit4->geometry(), QRect(45, 16, 36, 21));
         QCOMPARE(w->Button1->geometry(), QRect(96, 72, 75, 25));
+        QCOMPARE(w->Button3->geometry(), QRect(180, 72, 75, 25));
+        QCOMPARE(w->Button3->text(), QStringLiteral("Chancen"));
         QCOMPARE(w->monsterList->geometry(), QRect(0, 100, 436, 354));
         QCOMPARE(w->ListBox1->geometry(), QRect(0, 0, 391, 415));
         QCOMPARE(w->PaintBox1->geometry(), QRect(2, 2, 387, 35));
@@ -238,7 +242,8 @@ private slots:
         const QList<QWidget*> expected{w->Button2, w->attackNacheinander, r0.strengthEdit, r0.skillEdit,
                                        r0.damageEdit, r0.oneHitBox, r1.strengthEdit, r1.skillEdit, r1.damageEdit,
                                        r1.oneHitBox, r1.removeButton, w->Edit4, w->Edit5, w->Edit6, w->Edit7,
-                                       w->CheckBox2, w->Edit8, w->Button1, w->CheckBox1, w->Edit1, w->ListBox1};
+                                       w->CheckBox2, w->Edit8, w->Button1, w->Button3, w->CheckBox1, w->Edit1,
+                                       w->ListBox1};
         w->activateWindow();
         w->Button2->setFocus();
         QList<QWidget*> seen{QApplication::focusWidget()};
@@ -331,6 +336,89 @@ private slots:
         QCOMPARE(answerer.seen[0].text, QStringLiteral("'zehn' ist kein gültiger Integerwert."));
         QCOMPARE(logOf(*w), before);
         QCOMPARE(w->Edit4->text(), QStringLiteral("zehn"));
+    }
+
+    void chancesButtonShowsTheExactChances()
+    {
+        // Equal skills, one decisive round each: even, and a luck test at 12
+        // saves the hero's last wound.
+        fillHero("2", "0");
+        fillRow(0, "1", "0");
+        DialogAnswerer answerer;
+        answerer.answers = {QMessageBox::Ok, QMessageBox::Ok};
+        QTest::mouseClick(w->Button3, Qt::LeftButton);
+        w->CheckBox2->setChecked(true);
+        w->Edit8->setText(QStringLiteral("12"));
+        w->Edit1->setText(QStringLiteral("0"));
+        QTest::mouseClick(w->Button3, Qt::LeftButton);
+
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen[0].title, QStringLiteral("Fehdomat"));
+        QCOMPARE(answerer.seen[0].icon, QMessageBox::Information);
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("Siegchance: 50,0 %"));
+        QCOMPARE(answerer.seen[1].text, QStringLiteral("Siegchance: 75,0 %\nOhne Glücksproben: 50,0 %"));
+        QCOMPARE(w->ListBox1->count(), 0); // the log is left alone
+    }
+
+    void chancesButtonReportsBadFieldsAndRefusals()
+    {
+        fillHero("zehn", "8");
+        fillRow(0, "10", "8");
+        DialogAnswerer answerer;
+        answerer.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+        w->Button3->click();
+        w->Edit4->setText(QStringLiteral("2000000000"));
+        w->Button3->click();
+        w->Edit4->setText(QStringLiteral("10"));
+        w->Edit6->setText(QStringLiteral("-3"));
+        w->Button3->click();
+
+        QCOMPARE(answerer.seen.size(), 3);
+        QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(answerer.seen[0].text, QStringLiteral("'zehn' ist kein gültiger Integerwert."));
+        QCOMPARE(answerer.seen[1].text, QStringLiteral("Keine genaue Siegchance möglich: Die Werte sind zu groß für "
+                                                       "eine genaue Berechnung."));
+        QVERIFY(answerer.seen[2].text.contains(QStringLiteral("wachsen")));
+        QCOMPARE(w->ListBox1->count(), 0);
+    }
+
+    void luckDialogAddsTheChancesOfEachAnswer()
+    {
+        fillHero("10", "8");
+        w->CheckBox2->setChecked(true);
+        w->Edit8->setText(QStringLiteral("9"));
+        fillRow(0, "4", "5");
+        const fight::TFightState start = fight::setupFight(w->readInput());
+        Dice dice{{7, 6, 9, 4}};
+        w->setDiceSource(std::ref(dice));
+        DialogAnswerer answerer;
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+
+        // First the monster is wounded to 2, then the hero to 8; sevens follow.
+        QCOMPARE(answerer.seen.size(), 3);
+        const odds::FightOdds expected(start, false);
+        fight::TFightState now = start;
+        now.monsters[0].stamina = 2;
+        const auto wounding = expected.atLuckTest(
+            now, {fight::PendingLuckTest::Kind::Wounding, fight::PendingLuckTest::Phase::Main, 0});
+        now.heroStamina = 8;
+        const auto wounded = expected.atLuckTest(
+            now, {fight::PendingLuckTest::Kind::Wounded, fight::PendingLuckTest::Phase::Main, 0});
+        QCOMPARE(answerer.seen[0].informative, QString::fromStdString(odds::luckAdviceText(wounding)));
+        QCOMPARE(answerer.seen[1].informative, QString::fromStdString(odds::luckAdviceText(wounded)));
+        QVERIFY(answerer.seen[0].informative.startsWith(QStringLiteral("Siegchance bei Ja: ")));
+        QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("Das Monster wurde verletzt. \n")));
+
+        // Without an exact answer the question stands alone.
+        w->Edit6->setText(QStringLiteral("-3"));
+        w->Edit4->setText(QStringLiteral("2"));
+        Dice again{{7, 6, 12, 2}}; // the monster grows to 5, then the hero falls to 0
+        w->setDiceSource(std::ref(again));
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QCOMPARE(answerer.seen.size(), 5);
+        QCOMPARE(answerer.seen[3].informative, QString());
+        QCOMPARE(answerer.seen[4].informative, QString());
+        QCOMPARE(w->ListBox1->text(w->ListBox1->count() - 1), QStringLiteral("Du bist tot"));
     }
 
     void addsAndRemovesRows()

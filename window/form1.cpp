@@ -2,6 +2,7 @@
 
 #include "convert.h"
 #include "logview.h"
+#include "oddstext.h"
 #include "random.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ void TForm1::buildControls()
     Edit7 = edit(GroupBox2, "Edit7", "0", 199, 49, 36);
     CheckBox1 = checkBox(GroupBox2, "CheckBox1", "schnell", 8, 75);
     Button1 = place(new QPushButton(QStringLiteral("KAMPF"), GroupBox2), "Button1", 96, 72, 75, 25);
+    Button3 = place(new QPushButton(QStringLiteral("Chancen"), GroupBox2), "Button3", 180, 72, 75, 25);
 
     monsterList = place(new FramedGroupBox(QStringLiteral("Monster"), Panel1), "monsterList", 0, kHeroHeight, kLeftWidth, 354);
     Button2 = place(new QPushButton(QStringLiteral("Neues Monster"), monsterList), "Button2", 8, 19, 75, 25);
@@ -146,6 +148,7 @@ void TForm1::buildControls()
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(PaintBox1, &DiceStrip::clicked, this, &TForm1::PaintBox1Click);
 }
@@ -200,7 +203,7 @@ void TForm1::setTabOrders()
 {
     std::vector<QWidget*> chain{Button2, attackNacheinander, attackOneDefendAll};
     chain.insert(chain.end(), rowTabOrder_.begin(), rowTabOrder_.end());
-    chain.insert(chain.end(), {Edit4, Edit5, Edit6, Edit7, CheckBox2, Edit8, Button1, CheckBox1, Edit1, ListBox1});
+    chain.insert(chain.end(), {Edit4, Edit5, Edit6, Edit7, CheckBox2, Edit8, Button1, Button3, CheckBox1, Edit1, ListBox1});
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -255,6 +258,7 @@ void TForm1::Button1Click()
         runningFight_ = nullptr;
         next = std::exchange(pendingFight_, std::nullopt);
     }
+    luckOdds_.reset();
     emit fightFinished();
 }
 
@@ -306,6 +310,8 @@ bool TForm1::askYesNo(const std::string& text)
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
     box.setDefaultButton(QMessageBox::Yes);
+    if (const auto chances = luckChances())
+        box.setInformativeText(QString::fromStdString(odds::luckAdviceText(*chances)));
     luckDialog_ = &box;
     const int answer = box.exec();
     luckDialog_ = nullptr;

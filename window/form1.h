@@ -5,12 +5,14 @@
 #include "dicestrip.h"
 #include "fight.h"
 #include "linelook.h"
+#include "odds.h"
 #include "panels.h"
 
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,6 +64,7 @@ public:
     QLineEdit* Edit7;
     QCheckBox* CheckBox1;
     QPushButton* Button1;
+    QPushButton* Button3; // "Chancen"
     // The monster group.
     QGroupBox* monsterList;
     QPushButton* Button2;
@@ -108,6 +111,7 @@ public:
 public slots:
     void Button1Click();
     void Button2Click();
+    void Button3Click();
     void PaintBox1Click();
     void Timer1Timer();
     void delMonsterClick();
@@ -129,6 +133,7 @@ private:
     void addMonsterRow();
     void resizeRowPanel();
     void showConvertError(const char* message);
+    std::optional<odds::Chances> luckChances();
 
     std::vector<QWidget*> rowTabOrder_; // row controls in the order they were made
     std::function<int(bool)> diceSource_;
@@ -136,6 +141,7 @@ private:
     fight::Fight* runningFight_ = nullptr;
     std::optional<fight::TFightState> pendingFight_;
     QMessageBox* luckDialog_ = nullptr;
+    std::unique_ptr<odds::FightOdds> luckOdds_; // solved once, kept while later questions fall within
     bool closing_ = false;
     bool shownOnce_ = false;
 };

@@ -1,0 +1,111 @@
+// How long the exact chances take, and how long a Monte Carlo estimate of
+// the same fight to ±0.1 % (95 %) takes with the engine.
+#include "odds.h"
+
+#include "fight.h"
+#include "random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+fight::TFightState threeMonsters()
+{
+    fight::TFightState s;
+    s.fast = true;
+    s.heroStamina = 24;
+    s.heroSkill = 10;
+    s.luck = 12;
+    s.minLuck = 0;
+    s.monsters = {{8, 10, 2, 2}, {10, 9, 2, 2}, {12, 8, 2, 2}}; // fought from the back
+    return s;
+}
+
+fight::TFightState twoHundred()
+{
+    fight::TFightState s;
+    s.fast = true;
+    s.heroStamina = 200;
+    s.heroSkill = 10;
+    s.luck = 24;
+    s.minLuck = 0;
+    s.monsters = {{200, 10, 2, 2}};
+    return s;
+}
+
+double peakMegabytes()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// What the "Chancen" button computes: best use of luck and none.
+void exactAnswer(benchmark::State& state, fight::TFightState s, bool simultaneous)
+{
+    double best = 0, none = 0;
+    std::size_t states = 0;
+    for (auto _ : state) {
+        const odds::FightOdds odds(s, simultaneous);
+        best = odds.victory();
+        states = odds.states();
+        none = odds::victoryWithoutLuck(s, simultaneous);
+        benchmark::DoNotOptimize(none);
+    }
+    state.counters["victory"] = best;
+    state.counters["without_luck"] = none;
+    state.counters["states"] = static_cast<double>(states);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// Always answers No, so it estimates the chance without luck tests.
+class SilentHost : public fight::FightHost {
+public:
+    explicit SilentHost(bool simultaneous) : simultaneous_(simultaneous) {}
+    bool won = false;
+    int rollDice(bool) override { return fight::fastRoll(); }
+    void appendLine(std::string, fight::LineKind kind) override { won = won || kind == fight::LineKind::Victory; }
+    bool askYesNo(const std::string&) override { return false; }
+    void processPendingEvents() override {}
+    bool simultaneousMode() const override { return simultaneous_; }
+    bool luckTicked() const override { return true; }
+
+private:
+    bool simultaneous_;
+};
+
+void monteCarlo(benchmark::State& state, fight::TFightState s, bool simultaneous)
+{
+    const double p = odds::victoryWithoutLuck(s, simultaneous);
+    // Fights for a 95 % interval of ±0.1 percentage points.
+    const long fights = static_cast<long>(std::ceil(1.96 * 1.96 * p * (1 - p) / (0.001 * 0.001)));
+    fight::seedRandom(7);
+    double rate = 0;
+    for (auto _ : state) {
+        SilentHost host(simultaneous);
+        long wins = 0;
+        for (long n = 0; n < fights; ++n) {
+            fight::Fight f(s, host);
+            host.won = false;
+            f.run();
+            wins += host.won;
+        }
+        rate = static_cast<double>(wins) / static_cast<double>(fights);
+    }
+    state.counters["fights"] = static_cast<double>(fights);
+    state.counters["rate"] = rate;
+    state.counters["exact"] = p;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(exactAnswer, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exactAnswer, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(monteCarlo, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(monteCarlo, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();

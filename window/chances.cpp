@@ -1,0 +1,74 @@
+// The "Chancen" button and the chances below each luck question.
+#include "form1.h"
+
+#include "convert.h"
+#include "oddstext.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <new>
+
+namespace {
+
+// Large fights take up to a second to solve.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString chancesText(const fight::TFightState& s, bool simultaneous)
+{
+    try {
+        const WaitCursor wait;
+        const odds::FightOdds best(s, simultaneous);
+        std::optional<double> none;
+        if (s.luck >= s.minLuck)
+            none = odds::victoryWithoutLuck(s, simultaneous);
+        return QString::fromStdString(odds::summaryText(best.victory(), none));
+    } catch (const odds::Refused& r) {
+        return QString::fromUtf8(r.what());
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8(odds::Refused(odds::Refused::Reason::TooLarge).what());
+    }
+}
+
+} // namespace
+
+void TForm1::Button3Click()
+{
+    fight::TFightState s;
+    try {
+        s = fight::setupFight(readInput());
+    } catch (const fight::ConvertError& e) {
+        showConvertError(e.what());
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Fehdomat"), chancesText(s, simultaneousMode()),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::optional<odds::Chances> TForm1::luckChances()
+{
+    if (!runningFight_ || !runningFight_->pendingLuckTest())
+        return std::nullopt;
+    const fight::TFightState& now = runningFight_->state();
+    const bool simultaneous = simultaneousMode();
+    if (!luckOdds_ || !luckOdds_->covers(now, simultaneous)) {
+        luckOdds_.reset();
+        try {
+            const WaitCursor wait;
+            luckOdds_ = std::make_unique<odds::FightOdds>(now, simultaneous);
+        } catch (const odds::Refused&) {
+            return std::nullopt; // the question stands on its own
+        } catch (const std::bad_alloc&) {
+            return std::nullopt;
+        }
+    }
+    return luckOdds_->atLuckTest(now, *runningFight_->pendingLuckTest());
+}
