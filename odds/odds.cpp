@@ -79,6 +79,13 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     if (total > static_cast<double>(maxStates))
         throw Refused(Refused::Reason::TooLarge);
     lTop_ = static_cast<int>(top);
+    luckChances_.resize(static_cast<std::size_t>(lTop_) + 1);
+    for (int l = 1; l <= lTop_; ++l) {
+        int w = 0;
+        for (std::int64_t sum = 2; sum <= 12 && sum <= std::int64_t{minLuck_} + l - 1; ++sum)
+            w += ways(static_cast<int>(sum));
+        luckChances_[static_cast<std::size_t>(l)] = w / 36.0;
+    }
     nH_ = static_cast<std::int64_t>(nH);
     states_ = static_cast<std::size_t>(total);
 
@@ -155,14 +162,7 @@ void FightOdds::solveCluster(Cluster& cl)
 
 int FightOdds::lIndex(std::int64_t luck) const { return luck < minLuck_ ? 0 : static_cast<int>(luck - minLuck_ + 1); }
 
-double FightOdds::luckChance(int l) const
-{
-    const std::int64_t luck = std::int64_t{minLuck_} + l - 1;
-    int w = 0;
-    for (int sum = 2; sum <= 12 && sum <= luck; ++sum)
-        w += ways(sum);
-    return w / 36.0;
-}
+double FightOdds::luckChance(int l) const { return luckChances_[static_cast<std::size_t>(l)]; }
 
 std::int64_t FightOdds::mMax(int c, int l) const
 {

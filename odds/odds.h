@@ -83,6 +83,7 @@ private:
     void solveCluster(Cluster& cl);
 
     std::vector<Foe> foes_;
+    std::vector<double> luckChances_; // of a luck test, per luck class
     bool simultaneous_;
     std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_;
     std::int64_t heroStart_, heroLow_;

@@ -3,6 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 "$build/bench/fight_bench"
+"$build/bench/odds_bench"
 for lines in 100000 1000000; do
   "$build/bench/window_bench" bare "$lines"
   "$build/bench/window_bench" window "$lines"
