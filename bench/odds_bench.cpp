@@ -11,32 +11,25 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
-fight::TFightState threeMonsters()
+// Luck ticked with Mindestglück 0; monsters top row first.
+fight::TFightState heroAgainst(std::int32_t stamina, std::int32_t luck, std::vector<fight::TMonster> topFirst)
 {
     fight::TFightState s;
     s.fast = true;
-    s.heroStamina = 24;
+    s.heroStamina = stamina;
     s.heroSkill = 10;
-    s.luck = 12;
+    s.luck = luck;
     s.minLuck = 0;
-    s.monsters = {{8, 10, 2, 2}, {10, 9, 2, 2}, {12, 8, 2, 2}}; // fought from the back
+    s.monsters.assign(topFirst.rbegin(), topFirst.rend());
     return s;
 }
 
-fight::TFightState twoHundred()
-{
-    fight::TFightState s;
-    s.fast = true;
-    s.heroStamina = 200;
-    s.heroSkill = 10;
-    s.luck = 24;
-    s.minLuck = 0;
-    s.monsters = {{200, 10, 2, 2}};
-    return s;
-}
+fight::TFightState threeMonsters() { return heroAgainst(24, 12, {{12, 8, 2, 2}, {10, 9, 2, 2}, {8, 10, 2, 2}}); }
+fight::TFightState twoHundred() { return heroAgainst(200, 24, {{200, 10, 2, 2}}); }
 
 double peakMegabytes()
 {

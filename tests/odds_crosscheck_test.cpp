@@ -4,6 +4,7 @@
 #include "odds.h"
 
 #include "fight.h"
+#include "fight_states.h"
 #include "random.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <string>
 
 using namespace fight;
+using fight::testing::fightOf;
+using fight::testing::withExtra;
 
 namespace {
 
@@ -60,21 +63,6 @@ struct Config {
 
 void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
 
-TFightState config(std::int32_t stamina, std::int32_t skill, std::vector<TMonster> topFirst, std::int32_t luck,
-                   std::int32_t minLuck, std::int32_t extra = 0, std::int32_t round = 0)
-{
-    TFightState s;
-    s.fast = true;
-    s.heroStamina = stamina;
-    s.heroSkill = skill;
-    s.luck = luck;
-    s.minLuck = minLuck;
-    s.extraDamage = extra;
-    s.roundDamage = round;
-    s.monsters.assign(topFirst.rbegin(), topFirst.rend());
-    return s;
-}
-
 class CrossCheck : public ::testing::TestWithParam<Config> {
 protected:
     // Wins out of kFights, checked against `p` within 4.5 standard errors.
@@ -115,12 +103,13 @@ const std::vector<TMonster> kThree{{6, 7, 2, 2}, {5, 8, 2, 2}, {7, 6, 2, 2}};
 
 INSTANTIATE_TEST_SUITE_P(
     Odds, CrossCheck,
-    ::testing::Values(Config{"OneMonster", config(12, 8, {{12, 8, 2, 2}}, 8, 6), false},
-                      Config{"ThreeOneAfterAnother", config(14, 8, kThree, 9, 6), false},
-                      Config{"ThreeSimultaneous", config(16, 9, kThree, 9, 6), true},
-                      Config{"RoundInjury", config(14, 9, {{9, 8, 2, 2}}, 10, 7, 0, 1), false},
-                      Config{"OneHitMonsterAndExtraDamage", config(10, 8, {{8, 9, 3, 1}, {6, 8, 2, 2}}, 7, 5, 1), true},
-                      Config{"LowLuck", config(9, 8, {{9, 8, 2, 2}}, 5, 2), false}),
+    ::testing::Values(Config{"OneMonster", fightOf(12, 8, {{12, 8, 2, 2}}, 8, 6), false},
+                      Config{"ThreeOneAfterAnother", fightOf(14, 8, kThree, 9, 6), false},
+                      Config{"ThreeSimultaneous", fightOf(16, 9, kThree, 9, 6), true},
+                      Config{"RoundInjury", withExtra(fightOf(14, 9, {{9, 8, 2, 2}}, 10, 7), 0, 1), false},
+                      Config{"OneHitMonsterAndExtraDamage",
+                             withExtra(fightOf(10, 8, {{8, 9, 3, 1}, {6, 8, 2, 2}}, 7, 5), 1), true},
+                      Config{"LowLuck", fightOf(9, 8, {{9, 8, 2, 2}}, 5, 2), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

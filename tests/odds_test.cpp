@@ -2,7 +2,7 @@
 #include "oddstext.h"
 
 #include "int32.h"
-#include "random.h"
+#include "fight_states.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 using namespace fight;
+using fight::testing::fightOf;
+using fight::testing::withExtra;
 using odds::FightOdds;
 
 namespace {
@@ -21,20 +23,6 @@ constexpr double kEps = 1e-12;
 // Chance that the two attack rolls are equal when both skills are equal.
 constexpr double kTie = 146.0 / 1296;
 constexpr double kEqualWin = (1 - kTie) / 2;
-
-// Monsters top row first, as on screen; luck below minLuck means unticked.
-TFightState fightOf(std::int32_t heroStamina, std::int32_t heroSkill, std::vector<TMonster> topFirst,
-                    std::int32_t luck = 0, std::int32_t minLuck = kNoLuckTests)
-{
-    TFightState s;
-    s.fast = true;
-    s.heroStamina = heroStamina;
-    s.heroSkill = heroSkill;
-    s.luck = luck;
-    s.minLuck = minLuck;
-    s.monsters.assign(topFirst.rbegin(), topFirst.rend());
-    return s;
-}
 
 TEST(Odds, SmallFightsSolvedByHand)
 {
@@ -131,13 +119,6 @@ struct Absurd {
 };
 
 void PrintTo(const Absurd& a, std::ostream* os) { *os << a.name; }
-
-TFightState withExtra(TFightState s, std::int32_t extra, std::int32_t round = 0)
-{
-    s.extraDamage = extra;
-    s.roundDamage = round;
-    return s;
-}
 
 class AbsurdValues : public ::testing::TestWithParam<Absurd> {};
 
