@@ -52,10 +52,10 @@ private:
     void heading(const TMonster& m);
     void line(std::string text, LineKind kind);
 
-    TFightState s_;
-    FightHost& host_;
     bool ask(PendingLuckTest where, const std::string& text);
 
+    TFightState s_;
+    FightHost& host_;
     bool stopRequested_ = false;
     PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
     std::optional<PendingLuckTest> pendingLuck_;

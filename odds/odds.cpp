@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace odds {
 
@@ -243,7 +244,12 @@ FightOdds::Affine FightOdds::heroWounded(std::int64_t h, int l, Cluster* cur, Th
     if (l == 0)
         return no;
     const double p = luckChance(l);
-    const Affine yes = p * alive(addSat(h, 1), l - 1) + (1 - p) * alive(subSat(h, 1), l - 1);
+    return choose(p * alive(addSat(h, 1), l - 1) + (1 - p) * alive(subSat(h, 1), l - 1), no, cur);
+}
+
+// The better answer; inside a cluster, better for the guessed x.
+FightOdds::Affine FightOdds::choose(const Affine& yes, const Affine& no, Cluster* cur)
+{
     if (!cur)
         return yes.a > no.a ? yes : no;
     cur->guessUsed = cur->guessUsed || yes.b != 0 || no.b != 0;
@@ -262,17 +268,12 @@ FightOdds::Affine FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, in
         });
     if (f.loses > 0) {
         const std::int64_t m1 = fight::clamp32(m - f.monster.woundSize - extraDamage_);
-        const Affine no = afterMain(c, m1, h, l, cur);
-        Affine wounding = no;
+        Affine wounding = afterMain(c, m1, h, l, cur);
         if (l > 0) {
             const double p = luckChance(l);
-            const Affine yes =
-                p * afterMain(c, subSat(m1, 2), h, l - 1, cur) + (1 - p) * afterMain(c, addSat(m1, 1), h, l - 1, cur);
-            // The yes branch costs luck, so it never depends on x.
-            if (cur && no.b != 0)
-                cur->guessUsed = true;
-            if (yes.a > no.at(cur ? cur->guess : 0))
-                wounding = yes;
+            wounding = choose(
+                p * afterMain(c, subSat(m1, 2), h, l - 1, cur) + (1 - p) * afterMain(c, addSat(m1, 1), h, l - 1, cur),
+                wounding, cur);
         }
         v = v + f.loses * wounding;
     }
@@ -293,6 +294,8 @@ FightOdds::Affine FightOdds::defenceRound(int c, int i, bool alive, std::int64_t
 
 Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::PendingLuckTest& test) const
 {
+    if (!covers(now, simultaneous_, test))
+        throw std::out_of_range("luck question outside the solved fight");
     const int c = static_cast<int>(now.monsters.size()) - 1;
     const std::int64_t m = now.monsters[c].stamina, h = now.heroStamina;
     const int l = lIndex(now.luck);
@@ -314,7 +317,7 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
     return {clamp(p * then(addSat(h, 1), l - 1) + (1 - p) * then(subSat(h, 1), l - 1)), clamp(then(h, l))};
 }
 
-bool FightOdds::covers(const fight::TFightState& now, bool simultaneous) const
+bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const
 {
     const std::size_t count = now.monsters.size();
     if (simultaneous != simultaneous_ || count == 0 || count > foes_.size() || now.heroSkill != heroSkill_
@@ -327,13 +330,18 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous) const
             || a.woundSize != b.woundSize)
             return false;
     }
-    const std::int64_t l = now.luck < minLuck_ ? 0 : std::int64_t{now.luck} - minLuck_ + 1;
-    if (l > lTop_)
+    const int c = static_cast<int>(count) - 1;
+    using Phase = fight::PendingLuckTest::Phase;
+    const bool attackerFits = test.phase == Phase::Main ? test.attacker == c : test.attacker >= 0 && test.attacker < c;
+    // A question is only asked with luck at minLuck or above.
+    const std::int64_t l = std::int64_t{now.luck} - minLuck_ + 1;
+    if (!attackerFits || l < 1 || l > lTop_)
         return false;
-    const int c = static_cast<int>(count) - 1, li = static_cast<int>(l);
-    // A hero alive below 1 must be the one entered, as solved.
-    return (now.heroStamina > 0 || now.heroStamina == heroLow_) && now.heroStamina <= hMax(li)
-        && now.monsters[c].stamina <= mMax(c, li);
+    const int li = static_cast<int>(l);
+    // An unwounded hero alive below 1 must be the one entered, as solved.
+    const bool heroFits = now.heroStamina > 0 || now.heroStamina == heroLow_
+        || test.kind == fight::PendingLuckTest::Kind::Wounded;
+    return heroFits && now.heroStamina <= hMax(li) && now.monsters[c].stamina <= mMax(c, li);
 }
 
 double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, std::size_t maxStates)

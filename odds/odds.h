@@ -41,9 +41,11 @@ public:
     double victory() const { return root_; }
     // Victory chances after Yes and after No, each with the best use of luck
     // afterwards; `now` already holds the wound that prompted the question.
+    // Throws std::out_of_range unless covered.
     Chances atLuckTest(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
-    // Whether `now`, later in the same fight, lies within what was solved.
-    bool covers(const fight::TFightState& now, bool simultaneous) const;
+    // Whether the question `test` at `now`, later in the same fight or in one
+    // with the same values, can be answered from what was solved.
+    bool covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const;
 
     std::size_t states() const { return states_; }
 
@@ -78,6 +80,7 @@ private:
     Affine afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
     template <class Then>
     Affine heroWounded(std::int64_t h, int l, Cluster* cur, Then then) const;
+    static Affine choose(const Affine& yes, const Affine& no, Cluster* cur);
     Affine mainRound(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
     Affine defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
     void solveCluster(Cluster& cl);

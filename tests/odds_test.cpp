@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -91,24 +92,35 @@ TEST(Odds, WoundingTestAdviceFollowsTheChance)
     }
 }
 
-TEST(Odds, CoversLaterStatesOfTheSameFightOnly)
+TEST(Odds, CoversLaterQuestionsOfTheSameFightOnly)
 {
+    using P = PendingLuckTest;
+    const P wounded{P::Kind::Wounded, P::Phase::Main, 1}, wounding{P::Kind::Wounding, P::Phase::Main, 1};
     const TFightState start = fightOf(12, 8, {{6, 7}, {5, 8}}, 9, 6);
     const FightOdds odds(start, true);
     TFightState later = start;
     later.heroStamina = 13; // one luck success more than lost
     later.luck = 8;
     later.monsters[1].stamina = 4;
-    EXPECT_TRUE(odds.covers(later, true));
-    EXPECT_FALSE(odds.covers(later, false));
-    later.monsters.pop_back();
-    EXPECT_TRUE(odds.covers(later, true));
-    later.monsters[0].skill = 9;
-    EXPECT_FALSE(odds.covers(later, true));
-    later = start;
+    EXPECT_TRUE(odds.covers(later, true, wounded));
+    EXPECT_TRUE(odds.covers(later, true, {P::Kind::Wounded, P::Phase::Defence, 0}));
+    EXPECT_FALSE(odds.covers(later, true, {P::Kind::Wounded, P::Phase::Defence, 1})); // not a waiting monster
+    EXPECT_FALSE(odds.covers(later, false, wounded));
+    later.heroStamina = -1; // about to die unless lucky
+    EXPECT_TRUE(odds.covers(later, true, wounded));
+    EXPECT_FALSE(odds.covers(later, true, wounding)); // alive below 1 only as entered
+    EXPECT_THROW(odds.atLuckTest(later, wounding), std::out_of_range);
     later.heroStamina = 14; // more than luck could have given
+    EXPECT_FALSE(odds.covers(later, true, wounded));
+    later.heroStamina = 13;
+    later.luck = 5; // below minLuck: no question
+    EXPECT_FALSE(odds.covers(later, true, wounded));
+
     later.luck = 8;
-    EXPECT_FALSE(odds.covers(later, true));
+    later.monsters.pop_back();
+    EXPECT_TRUE(odds.covers(later, true, {P::Kind::Wounded, P::Phase::Main, 0}));
+    later.monsters[0].skill = 9;
+    EXPECT_FALSE(odds.covers(later, true, {P::Kind::Wounded, P::Phase::Main, 0}));
 }
 
 struct Absurd {

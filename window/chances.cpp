@@ -58,8 +58,9 @@ std::optional<odds::Chances> TForm1::luckChances()
     if (!runningFight_ || !runningFight_->pendingLuckTest())
         return std::nullopt;
     const fight::TFightState& now = runningFight_->state();
+    const fight::PendingLuckTest& test = *runningFight_->pendingLuckTest();
     const bool simultaneous = simultaneousMode();
-    if (!luckOdds_ || !luckOdds_->covers(now, simultaneous)) {
+    if (!luckOdds_ || !luckOdds_->covers(now, simultaneous, test)) {
         luckOdds_.reset();
         try {
             const WaitCursor wait;
@@ -70,5 +71,7 @@ std::optional<odds::Chances> TForm1::luckChances()
             return std::nullopt;
         }
     }
-    return luckOdds_->atLuckTest(now, *runningFight_->pendingLuckTest());
+    if (!luckOdds_->covers(now, simultaneous, test))
+        return std::nullopt;
+    return luckOdds_->atLuckTest(now, test);
 }
