@@ -244,12 +244,7 @@ FightOdds::Affine FightOdds::heroWounded(std::int64_t h, int l, Cluster* cur, Th
     if (l == 0)
         return no;
     const double p = luckChance(l);
-    return choose(p * alive(addSat(h, 1), l - 1) + (1 - p) * alive(subSat(h, 1), l - 1), no, cur);
-}
-
-// The better answer; inside a cluster, better for the guessed x.
-FightOdds::Affine FightOdds::choose(const Affine& yes, const Affine& no, Cluster* cur)
-{
+    const Affine yes = p * alive(addSat(h, 1), l - 1) + (1 - p) * alive(subSat(h, 1), l - 1);
     if (!cur)
         return yes.a > no.a ? yes : no;
     cur->guessUsed = cur->guessUsed || yes.b != 0 || no.b != 0;
@@ -268,12 +263,17 @@ FightOdds::Affine FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, in
         });
     if (f.loses > 0) {
         const std::int64_t m1 = fight::clamp32(m - f.monster.woundSize - extraDamage_);
-        Affine wounding = afterMain(c, m1, h, l, cur);
+        const Affine no = afterMain(c, m1, h, l, cur);
+        Affine wounding = no;
         if (l > 0) {
             const double p = luckChance(l);
-            wounding = choose(
-                p * afterMain(c, subSat(m1, 2), h, l - 1, cur) + (1 - p) * afterMain(c, addSat(m1, 1), h, l - 1, cur),
-                wounding, cur);
+            const Affine yes =
+                p * afterMain(c, subSat(m1, 2), h, l - 1, cur) + (1 - p) * afterMain(c, addSat(m1, 1), h, l - 1, cur);
+            // The yes branch costs luck, so it never depends on x.
+            if (cur && no.b != 0)
+                cur->guessUsed = true;
+            if (yes.a > no.at(cur ? cur->guess : 0))
+                wounding = yes;
         }
         v = v + f.loses * wounding;
     }

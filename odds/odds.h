@@ -80,7 +80,6 @@ private:
     Affine afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
     template <class Then>
     Affine heroWounded(std::int64_t h, int l, Cluster* cur, Then then) const;
-    static Affine choose(const Affine& yes, const Affine& no, Cluster* cur);
     Affine mainRound(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
     Affine defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
     void solveCluster(Cluster& cl);
