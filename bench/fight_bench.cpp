@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,14 @@ constexpr int kRounds = 100000;
 // Rolls fast dice and stops the fight after a fixed number of attack rounds.
 class BenchHost : public fight::FightHost {
 public:
-    explicit BenchHost(bool keep) : keep_(keep) { lines_.reserve(keep ? 4 * kRounds : 0); }
+    explicit BenchHost(bool keep) : keep_(keep)
+    {
+        if (keep) {
+            ends_.reserve(4 * kRounds);
+            kinds_.reserve(4 * kRounds);
+            text_.reserve(4 * kRounds * 40);
+        }
+    }
     fight::Fight* fight = nullptr;
     int rolls = 0;
 
@@ -27,18 +35,32 @@ public:
     }
     void appendLine(std::string text, fight::LineKind kind) override
     {
-        if (keep_)
-            lines_.emplace_back(std::move(text), kind);
+        if (keep_) {
+            text_ += text;
+            ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+            kinds_.push_back(kind);
+        }
     }
     bool askYesNo(const std::string&) override { return false; }
     void processPendingEvents() override {}
     bool simultaneousMode() const override { return false; }
     bool luckTicked() const override { return false; }
-    std::size_t kept() const { return lines_.size(); }
+    std::size_t kept() const { return ends_.size(); }
+    // Ready for the next fight; the lines' memory stays with the process, as in a running window.
+    void restart()
+    {
+        text_.clear();
+        ends_.clear();
+        kinds_.clear();
+        rolls = 0;
+    }
 
 private:
     bool keep_;
-    std::vector<std::pair<std::string, fight::LineKind>> lines_;
+    // Packed as the battle log keeps them: one text buffer, each line's end and kind.
+    std::string text_;
+    std::vector<std::uint32_t> ends_;
+    std::vector<fight::LineKind> kinds_;
 };
 
 fight::TFightState longFight()
@@ -57,8 +79,9 @@ void attackRounds(benchmark::State& state)
     const bool keep = state.range(0) != 0;
     fight::seedRandom(1);
     std::size_t lines = 0;
+    BenchHost host(keep);
     for (auto _ : state) {
-        BenchHost host(keep);
+        host.restart();
         fight::Fight f(longFight(), host);
         host.fight = &f;
         f.run();
