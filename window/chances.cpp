@@ -1,13 +1,13 @@
 // The "Chancen" button and the chances below each luck question.
 #include "form1.h"
 
-#include "convert.h"
 #include "oddstext.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -40,14 +40,10 @@ QString chancesText(const fight::TFightState& s, bool simultaneous)
 
 void TForm1::Button3Click()
 {
-    fight::TFightState s;
-    try {
-        s = fight::setupFight(readInput());
-    } catch (const fight::ConvertError& e) {
-        showConvertError(e.what());
+    const std::optional<fight::TFightState> s = readFight();
+    if (!s)
         return;
-    }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Fehdomat"), chancesText(s, simultaneousMode()),
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Fehdomat"), chancesText(*s, simultaneousMode()),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -60,18 +56,16 @@ std::optional<odds::Chances> TForm1::luckChances()
     const fight::TFightState& now = runningFight_->state();
     const fight::PendingLuckTest& test = *runningFight_->pendingLuckTest();
     const bool simultaneous = simultaneousMode();
-    if (!luckOdds_ || !luckOdds_->covers(now, simultaneous, test)) {
-        luckOdds_.reset();
-        try {
+    try {
+        if (!luckOdds_ || !luckOdds_->covers(now, simultaneous, test)) {
+            luckOdds_.reset();
             const WaitCursor wait;
             luckOdds_ = std::make_unique<odds::FightOdds>(now, simultaneous);
-        } catch (const odds::Refused&) {
-            return std::nullopt; // the question stands on its own
-        } catch (const std::bad_alloc&) {
-            return std::nullopt;
         }
+        return luckOdds_->atLuckTest(now, test);
+    } catch (const odds::Refused&) {
+    } catch (const std::out_of_range&) {
+    } catch (const std::bad_alloc&) {
     }
-    if (!luckOdds_->covers(now, simultaneous, test))
-        return std::nullopt;
-    return luckOdds_->atLuckTest(now, test);
+    return std::nullopt; // no exact answer: the question stands on its own
 }

@@ -233,15 +233,21 @@ void TForm1::showConvertError(const char* message)
     box.exec();
 }
 
-void TForm1::Button1Click()
+std::optional<fight::TFightState> TForm1::readFight()
 {
-    std::optional<fight::TFightState> next;
     try {
-        next = fight::setupFight(readInput());
+        return fight::setupFight(readInput());
     } catch (const fight::ConvertError& e) {
         showConvertError(e.what());
-        return;
+        return std::nullopt;
     }
+}
+
+void TForm1::Button1Click()
+{
+    std::optional<fight::TFightState> next = readFight();
+    if (!next)
+        return;
     if (runningFight_) {
         // A click from inside the running fight's event processing: that
         // fight stops, and the outer click below starts this one in its place.

@@ -133,6 +133,8 @@ private:
     void addMonsterRow();
     void resizeRowPanel();
     void showConvertError(const char* message);
+    // The fight as the window describes it, or none after showing the error box.
+    std::optional<fight::TFightState> readFight();
     std::optional<odds::Chances> luckChances();
 
     std::vector<QWidget*> rowTabOrder_; // row controls in the order they were made
