@@ -1,6 +1,6 @@
 // Attack rounds per second of a fast fight through the real fight object.
-#include "fight.h"
-#include "random.h"
+#include "fight/fight.h"
+#include "fight/random.h"
 
 #include <benchmark/benchmark.h>
 

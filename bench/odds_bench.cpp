@@ -1,9 +1,9 @@
 // How long the exact chances take, and how long a Monte Carlo estimate of
 // the same fight to ±0.1 % (95 %) takes with the engine.
-#include "odds.h"
+#include "odds/odds.h"
 
-#include "fight.h"
-#include "random.h"
+#include "fight/fight.h"
+#include "fight/random.h"
 
 #include <benchmark/benchmark.h>
 

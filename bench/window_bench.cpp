@@ -4,9 +4,9 @@
 // memory and, for the window, the slowest answer to a click while it ran.
 //
 //   window_bench window|bare LINES
-#include "form1.h"
-#include "logview.h"
-#include "random.h"
+#include "window/form1.h"
+#include "log/logview.h"
+#include "fight/random.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "fight/convert.h"
 
 #include <optional>
 

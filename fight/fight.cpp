@@ -1,6 +1,6 @@
-#include "fight.h"
+#include "fight/fight.h"
 
-#include "int32.h"
+#include "fight/int32.h"
 
 #include <algorithm>
 #include <charconv>

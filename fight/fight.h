@@ -1,7 +1,7 @@
 #pragma once
 // One fight from its first heading to death, victory or draw.
-#include "host.h"
-#include "state.h"
+#include "fight/host.h"
+#include "fight/state.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "random.h"
+#include "fight/random.h"
 
 #include <chrono>
 #include <random>

@@ -1,7 +1,7 @@
-#include "state.h"
+#include "fight/state.h"
 
-#include "convert.h"
-#include "int32.h"
+#include "fight/convert.h"
+#include "fight/int32.h"
 
 namespace fight {
 

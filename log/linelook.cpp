@@ -1,4 +1,4 @@
-#include "linelook.h"
+#include "log/linelook.h"
 
 #include <QFontMetrics>
 #include <QPainter>

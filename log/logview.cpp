@@ -1,4 +1,4 @@
-#include "logview.h"
+#include "log/logview.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

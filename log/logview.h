@@ -2,7 +2,7 @@
 // The battle log: a list of coloured lines that may grow to millions of
 // entries while a fight runs, so it keeps them compactly, knows every line's
 // top from running sums and paints only what is visible.
-#include "linelook.h"
+#include "log/linelook.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>

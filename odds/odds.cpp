@@ -1,6 +1,6 @@
-#include "odds.h"
+#include "odds/odds.h"
 
-#include "int32.h"
+#include "fight/int32.h"
 
 #include <algorithm>
 #include <cmath>

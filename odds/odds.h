@@ -2,7 +2,7 @@
 // Exact chances of victory for a fight as the engine plays it, with every
 // luck test answered in the best way (backward induction over the fight's
 // states), or with none taken.
-#include "fight.h"
+#include "fight/fight.h"
 
 #include <algorithm>
 #include <cstddef>

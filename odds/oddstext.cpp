@@ -1,4 +1,4 @@
-#include "oddstext.h"
+#include "odds/oddstext.h"
 
 #include <cmath>
 

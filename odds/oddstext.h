@@ -1,6 +1,6 @@
 #pragma once
 // How chances read in the window: German, with a decimal comma.
-#include "odds.h"
+#include "odds/odds.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "random.h"
+#include "fight/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Fight states as the window would set them up, for the odds tests.
-#include "state.h"
+#include "fight/state.h"
 
 #include <vector>
 

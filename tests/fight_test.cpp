@@ -1,5 +1,5 @@
-#include "fight.h"
-#include "scripted_host.h"
+#include "fight/fight.h"
+#include "tests/scripted_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The odds module and the fight engine are two implementations of the same
 // rules: many fast fights through the real engine must win as often as the
 // computed chance says.
-#include "odds.h"
+#include "odds/odds.h"
 
-#include "fight.h"
-#include "fight_states.h"
-#include "random.h"
+#include "fight/fight.h"
+#include "tests/fight_states.h"
+#include "fight/random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "odds.h"
-#include "oddstext.h"
+#include "odds/odds.h"
+#include "odds/oddstext.h"
 
-#include "int32.h"
-#include "fight_states.h"
+#include "fight/int32.h"
+#include "tests/fight_states.h"
 
 #include <gtest/gtest.h>
 

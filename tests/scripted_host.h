@@ -1,7 +1,7 @@
 #pragma once
 // A fight host that plays back fixed dice and answers and records what the
 // fight writes and asks.
-#include "fight.h"
+#include "fight/fight.h"
 
 #include <deque>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "convert.h"
-#include "state.h"
+#include "fight/convert.h"
+#include "fight/state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The main window driven as a user would: fields typed, buttons clicked,
 // dialogs answered; offscreen.
-#include "form1.h"
-#include "logview.h"
-#include "oddstext.h"
-#include "random.h"
+#include "window/form1.h"
+#include "log/logview.h"
+#include "odds/oddstext.h"
+#include "fight/random.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 // monsters in the simultaneous mode, for the README.
 //
 //   fehdomat_screenshot OUT.png
-#include "form1.h"
-#include "random.h"
+#include "window/form1.h"
+#include "fight/random.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The "Chancen" button and the chances below each luck question.
-#include "form1.h"
+#include "window/form1.h"
 
-#include "oddstext.h"
+#include "odds/oddstext.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "dicestrip.h"
+#include "window/dicestrip.h"
 
 #include <QMouseEvent>
 #include <QPainter>

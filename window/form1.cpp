@@ -1,9 +1,9 @@
-#include "form1.h"
+#include "window/form1.h"
 
-#include "convert.h"
-#include "logview.h"
-#include "oddstext.h"
-#include "random.h"
+#include "fight/convert.h"
+#include "log/logview.h"
+#include "odds/oddstext.h"
+#include "fight/random.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 // The main window: the hero's values, the monster rows, the battle log and
 // the dice strip. It is the fight's host: it rolls, shows lines, asks the
 // luck questions and keeps the window alive while a fight runs.
-#include "dicestrip.h"
-#include "fight.h"
-#include "linelook.h"
-#include "odds.h"
-#include "panels.h"
+#include "window/dicestrip.h"
+#include "fight/fight.h"
+#include "log/linelook.h"
+#include "odds/odds.h"
+#include "window/panels.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // The monster rows: made one per "Neues Monster", removed by their "weg" button.
-#include "form1.h"
+#include "window/form1.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "panels.h"
+#include "window/panels.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
