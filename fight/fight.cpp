@@ -76,6 +76,9 @@ void Fight::run()
         for (;;) {
             heading(s_.monsters[s_.current]);
             for (;;) {
+                // Only a hero entered at 0 or below gets here dead: every wound is tested at once.
+                if (!heroAlive())
+                    return;
                 if (cannotEnd()) {
                     line("Unentschieden: niemand kann mehr verletzt werden", LineKind::NoWound);
                     return;
@@ -96,7 +99,7 @@ void Fight::run()
                     line(withNumber("Du wurdest verletzt (Rundenschaden). Neue Stärke: ", s_.heroStamina),
                          LineKind::RoundInjury);
                 }
-                if (!heroDeadAfterWound() || !defendOthers())
+                if (!heroAlive() || !defendOthers())
                     return;
             }
             if (s_.current == 0)
@@ -104,12 +107,14 @@ void Fight::run()
             --s_.current;
         }
     }
+    if (!heroAlive()) // no monster to fight, and a hero entered dead
+        return;
     line(withNumber("Du gewinnst mit Stärke: ", s_.heroStamina), LineKind::Victory);
     if (host_.luckTicked())
         line(withNumber("Dein Glück beträgt: ", s_.luck), LineKind::Value);
 }
 
-bool Fight::heroDeadAfterWound()
+bool Fight::heroAlive()
 {
     if (s_.heroStamina > 0)
         return true;
@@ -139,7 +144,7 @@ bool Fight::combatRound(int index)
         if (s_.luck >= s_.minLuck && !luckTestWounded(m))
             return false;
         line(withNumber("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina), LineKind::HeroWounded);
-        return heroDeadAfterWound();
+        return heroAlive();
     }
     if (s_.monsterAttack == s_.heroAttack)
         line("Niemand wurde verletzt", LineKind::NoWound);
@@ -219,26 +224,32 @@ bool Fight::defendOthers()
     return goOn;
 }
 
-// True when no attack round, luck test or injury can ever change the outcome,
-// so the fight would otherwise repeat rounds forever.
+// True when the fight would otherwise repeat rounds forever: either no luck
+// test is left and nothing that can still happen costs anyone Stärke, or no
+// round can wound anyone at all, so no luck test can ever be offered either.
 bool Fight::cannotEnd() const
 {
-    if (s_.luck >= s_.minLuck || s_.roundDamage > 0)
-        return false;
     const TMonster& current = s_.monsters[s_.current];
+    if (s_.roundDamage > 0 || current.stamina <= 0)
+        return false;
     const std::int32_t heroLowest = addSat(2, s_.heroSkill);
     const std::int32_t heroHighest = addSat(12, s_.heroSkill);
-    const bool currentSafe = current.stamina > 0
-        && (std::int64_t{current.woundSize} + s_.extraDamage <= 0
-            || heroHighest <= addSat(2, current.skill));
-    if (!currentSafe)
-        return false;
-    auto harmless = [&](const TMonster& m) {
-        return m.damage <= 0 || addSat(12, m.skill) <= heroLowest;
+    // The monsters that attack in a defensive round: the ones still waiting.
+    const bool defences = s_.monsters.size() >= 2 && host_.simultaneousMode();
+    auto allWaiting = [&](auto rule) {
+        return !defences || std::all_of(s_.monsters.begin(), s_.monsters.begin() + s_.current, rule);
     };
-    if (s_.monsters.size() >= 2 && host_.simultaneousMode())
-        return std::all_of(s_.monsters.begin(), s_.monsters.end(), harmless);
-    return harmless(current);
+    auto cannotWin = [&](const TMonster& m) { return addSat(12, m.skill) <= heroLowest; };
+    if (s_.luck < s_.minLuck) {
+        auto harmless = [&](const TMonster& m) { return m.damage <= 0 || cannotWin(m); };
+        const bool currentSafe =
+            std::int64_t{current.woundSize} + s_.extraDamage <= 0 || heroHighest <= addSat(2, current.skill);
+        if (currentSafe && harmless(current) && allWaiting(harmless))
+            return true;
+    }
+    const bool onlyTies = heroLowest == heroHighest && addSat(2, current.skill) == heroLowest
+        && addSat(12, current.skill) == heroLowest;
+    return onlyTies && allWaiting(cannotWin);
 }
 
 } // namespace fight

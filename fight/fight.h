@@ -47,7 +47,8 @@ private:
     bool defendOthers();
     bool luckTestWounded(const TMonster& m);
     bool luckTestWounding(TMonster& m);
-    bool heroDeadAfterWound();
+    // Writes "Du bist tot" for a hero at 0 or below.
+    bool heroAlive();
     bool cannotEnd() const;
     void heading(const TMonster& m);
     void line(std::string text, LineKind kind);

@@ -57,7 +57,6 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     , extraDamage_(state.extraDamage)
     , roundDamage_(state.roundDamage)
     , heroStart_(state.heroStamina)
-    , heroLow_(std::min<std::int64_t>(state.heroStamina, 0))
 {
     if (roundDamage_ < 0)
         throw Refused(Refused::Reason::ValuesCanGrow);
@@ -108,6 +107,13 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         for (int i = 0; i <= c; ++i)
             allHarmless = allHarmless && foes_[i].harmless;
         f.neverEnds = roundDamage_ <= 0 && f.unhurt && (f.defenders > 0 ? allHarmless : f.harmless);
+        // Attack strengths that can only tie, and waiting monsters that can
+        // never win: no wound, hence no luck test, can ever come.
+        bool waitingCannotWin = true;
+        for (int i = 0; i < f.defenders; ++i)
+            waitingCannotWin = waitingCannotWin && addSat(12, foes_[i].monster.skill) <= heroLowest;
+        f.alwaysDraw = roundDamage_ <= 0 && heroLowest == heroHighest && addSat(2, f.monster.skill) == heroLowest
+            && addSat(12, f.monster.skill) == heroLowest && waitingCannotWin;
         f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
         f.main.assign(static_cast<std::size_t>((lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)), 0.0);
         f.dead.assign(static_cast<std::size_t>((lTop_ + 1) * f.defenders * nH_), 0.0);
@@ -122,7 +128,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
             Foe& f = foes_[c];
             for (std::int64_t h = 0; h <= hMax(l); ++h)
                 for (int i = f.defenders - 1; i >= 0; --i)
-                    f.dead[deadSlot(c, i, h, l)] = defenceRound(c, i, false, 0, hValue(h), l, nullptr).a;
+                    f.dead[deadSlot(c, i, h, l)] = defenceRound(c, i, false, 0, h, l, nullptr).a;
             cl.c = c;
             cl.l = l;
             cl.defence.resize(static_cast<std::size_t>(f.defenders));
@@ -137,7 +143,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
 void FightOdds::solveCluster(Cluster& cl)
 {
     const int c = cl.c, l = cl.l;
-    const std::int64_t m = mValue(c, cl.m), h = hValue(cl.h);
+    const std::int64_t m = mValue(c, cl.m), h = cl.h;
     const Foe& f = foes_[c];
     double x = 0;
     cl.guess = 0;
@@ -254,7 +260,8 @@ FightOdds::Affine FightOdds::heroWounded(std::int64_t h, int l, Cluster* cur, Th
 FightOdds::Affine FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const
 {
     const Foe& f = foes_[c];
-    if (l == 0 && m > 0 && f.neverEnds)
+    // A hero at 0 or below is dead before the round (only one entered so gets here).
+    if (h <= 0 || (m > 0 && (f.alwaysDraw || (l == 0 && f.neverEnds))))
         return {};
     Affine v = f.ties * afterMain(c, m, h, l, cur);
     if (f.wins > 0)
@@ -338,9 +345,8 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const f
     if (!attackerFits || l < 1 || l > lTop_)
         return false;
     const int li = static_cast<int>(l);
-    // An unwounded hero alive below 1 must be the one entered, as solved.
-    const bool heroFits = now.heroStamina > 0 || now.heroStamina == heroLow_
-        || test.kind == fight::PendingLuckTest::Kind::Wounded;
+    // Only a wound brings a living hero to 0 or below, and only until the luck test.
+    const bool heroFits = now.heroStamina > 0 || test.kind == fight::PendingLuckTest::Kind::Wounded;
     return heroFits && now.heroStamina <= hMax(li) && now.monsters[c].stamina <= mMax(c, li);
 }
 

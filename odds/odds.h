@@ -58,6 +58,7 @@ private:
         bool harmless = false;                // can never wound the hero
         bool unhurt = false;                  // can never lose Stärke
         bool neverEnds = false;               // rounds against it alone could repeat forever
+        bool alwaysDraw = false;              // no round can wound anyone, luck or not
         std::int64_t nM = 0;                  // Stärke indices 0 … nM−1
         int defenders = 0;                    // waiting monsters that attack in its rounds
         std::vector<double> main;             // main round, then each defence, per state
@@ -68,7 +69,6 @@ private:
     double luckChance(int l) const;
     std::int64_t hMax(int l) const { return std::max<std::int64_t>(heroStart_, 1) + (lTop_ - l); }
     std::int64_t mMax(int c, int l) const;
-    std::int64_t hValue(std::int64_t h) const { return h == 0 ? heroLow_ : h; }
     std::int64_t mValue(int c, std::int64_t m) const;
     std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l) const;
     std::size_t deadSlot(int c, int i, std::int64_t h, int l) const;
@@ -88,7 +88,7 @@ private:
     std::vector<double> luckChances_; // of a luck test, per luck class
     bool simultaneous_;
     std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_;
-    std::int64_t heroStart_, heroLow_;
+    std::int64_t heroStart_;
     int lTop_ = 0;
     std::int64_t nH_ = 0;
     std::size_t states_ = 0;

@@ -324,11 +324,66 @@ INSTANTIATE_TEST_SUITE_P(
                      s.monsters[0].skill = INT_MAX;
                      s.monsters[0].damage = 2;
                  }), false, true},
+        DrawCase{"only_ties_with_luck_left",
+                 with(drawBase(), [](TFightState& s) {
+                     s.heroSkill = INT_MAX;
+                     s.monsters[0].skill = INT_MAX - 2;
+                     s.monsters[0].damage = 2;
+                     s.luck = 12;
+                     s.minLuck = 0;
+                 }), false, true},
+        DrawCase{"only_ties_waiting_monster_parried",
+                 with(drawBase(), [](TFightState& s) {
+                     s.heroSkill = INT_MAX;
+                     s.monsters[0].skill = INT_MAX;
+                     s.monsters.insert(s.monsters.begin(), monster(5, 0, 2));
+                     s.luck = 12;
+                     s.minLuck = 0;
+                 }), true, true},
+        DrawCase{"only_ties_with_round_injury",
+                 with(drawBase(), [](TFightState& s) {
+                     s.heroSkill = INT_MAX;
+                     s.monsters[0].skill = INT_MAX;
+                     s.roundDamage = 1;
+                     s.luck = 12;
+                     s.minLuck = 0;
+                 }), false, false},
+        DrawCase{"saturated_hero_always_wins",
+                 with(drawBase(), [](TFightState& s) {
+                     s.heroSkill = INT_MAX;
+                     s.monsters[0].skill = INT_MAX - 3;
+                     s.luck = 12;
+                     s.minLuck = 0;
+                 }), false, false},
         DrawCase{"waiting_monster_attacks",
                  with(drawBase(), [](TFightState& s) { s.monsters.insert(s.monsters.begin(), monster(5, 30, 2)); }), true, false},
         DrawCase{"waiting_monster_idle_one_after_another",
                  with(drawBase(), [](TFightState& s) { s.monsters.insert(s.monsters.begin(), monster(5, 30, 2)); }), false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A hero entered at 0 or below never fights and never wins.
+TEST(Fight, HeroEnteredDeadDiesBeforeTheFirstRound)
+{
+    for (const std::int32_t stamina : {0, -5, INT_MIN}) {
+        SCOPED_TRACE(stamina);
+        for (const bool two : {false, true}) {
+            TFightState s = heroAgainst(stamina, 10, {monster(1, 0)});
+            if (two)
+                s.monsters.insert(s.monsters.begin(), monster(1, 0));
+            ScriptedHost host;
+            host.simultaneous = two;
+            host.luck = true;
+            host.dice = {2, 12};
+            play(s, host);
+            EXPECT_EQ(host.lines, (heading(1, 0) + std::vector<Line>{kHeroDead}));
+            EXPECT_EQ(host.dice.size(), 2u); // not a single roll
+        }
+    }
+    TFightState nobody = heroAgainst(0, 0, {});
+    ScriptedHost host;
+    play(nobody, host);
+    EXPECT_EQ(host.lines, (std::vector<Line>{kHeroDead}));
+}
 
 TEST(Fight, DrawArisesOnceLuckIsUsedUp)
 {

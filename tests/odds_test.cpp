@@ -34,8 +34,11 @@ TEST(Odds, SmallFightsSolvedByHand)
     TFightState injured = fightOf(1, 0, {{2, 0, 2, 2}});
     injured.roundDamage = 1;
     EXPECT_NEAR(FightOdds(injured, false).victory(), kEqualWin, kEps);
-    // A hero entered at 0 still fights the first round of a monster entered dead.
-    EXPECT_NEAR(FightOdds(fightOf(0, 0, {{-3, 0, 2, 2}}), false).victory(), 1 - kEqualWin, kEps);
+    // A hero entered at 0 or below is dead before the first round, even against a monster entered dead.
+    EXPECT_EQ(FightOdds(fightOf(0, 0, {{-3, 0, 2, 2}}), false).victory(), 0.0);
+    EXPECT_EQ(FightOdds(fightOf(-4, 30, {{1, 0, 2, 2}, {1, 0}}, 12, 0), true).victory(), 0.0);
+    // A monster entered dead still fights its one round against a living hero.
+    EXPECT_NEAR(FightOdds(fightOf(1, 0, {{-3, 0, 2, 2}}), false).victory(), 1 - kEqualWin, kEps);
     // Attack strengths that never meet.
     EXPECT_NEAR(FightOdds(fightOf(1, 100, {{50, 0}, {50, 0}}), true).victory(), 1.0, kEps);
     EXPECT_NEAR(FightOdds(fightOf(50, 0, {{1, 100}}), false).victory(), 0.0, kEps);
@@ -43,6 +46,8 @@ TEST(Odds, SmallFightsSolvedByHand)
     EXPECT_NEAR(FightOdds(fightOf(1, 0, {{9, 0, 0, 2}}), false).victory(), 1.0, 1e-9);
     // Nobody can ever be hurt: a draw, which is no victory.
     EXPECT_EQ(FightOdds(fightOf(5, 0, {{5, 100, 0, 2}}), false).victory(), 0.0);
+    // Attack strengths that can only tie: a draw however much luck is left.
+    EXPECT_EQ(FightOdds(fightOf(5, kInt32Max, {{5, kInt32Max}, {5, 0}}, 12, 0), true).victory(), 0.0);
 }
 
 // Hero 2 against a monster of 1, equal skills, wounds of 2: the first wound
