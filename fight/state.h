@@ -1,5 +1,7 @@
 #pragma once
 // The values one fight works on, and how they are built from the window's texts.
+#include "fight/convert.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,11 +49,26 @@ struct FightInput {
     std::string roundDamage = "0";
 };
 
+// Which text of the window a number was read from.
+struct Field {
+    enum class Kind { RowStamina, RowSkill, RowDamage, HeroStamina, HeroSkill, Luck, MinLuck, ExtraDamage, RoundDamage };
+    Kind kind;
+    int row = -1; // top row 0, for the row's fields
+    bool operator==(const Field&) const = default;
+};
+
+// A text that is not a whole number, and where it was typed.
+class FieldError : public ConvertError {
+public:
+    FieldError(std::string_view text, Field where);
+    Field where;
+};
+
 // minLuck when "Glück:" is not ticked: no luck test is offered.
 constexpr std::int32_t kNoLuckTests = 1000;
 
 // Converts the texts in the order the user reads the window (rows top to
-// bottom, then the hero); throws ConvertError for the first text that is not
+// bottom, then the hero); throws FieldError for the first text that is not
 // a whole number.
 TFightState setupFight(const FightInput& input);
 

@@ -143,6 +143,10 @@ void LogView::paintEvent(QPaintEvent*)
     const std::int64_t end = tops_.back() - scroll;
     if (end < height)
         p.fillRect(0, static_cast<int>(std::max<std::int64_t>(end, 0)), width, height, pal.color(QPalette::Base));
+    if (current_ < 0 && hasFocus()) { // no line to carry the focus: the whole list shows it
+        p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void LogView::resizeEvent(QResizeEvent* event)

@@ -63,6 +63,7 @@ struct BadField {
     const char* what;
     void (*spoil)(FightInput&);
     const char* message;
+    Field where;
 };
 
 void PrintTo(const BadField& f, std::ostream* os) { *os << f.what; }
@@ -76,8 +77,9 @@ TEST_P(SetupFailure, ReportsTheFirstBadTextInReadingOrder)
     try {
         setupFight(in);
         ADD_FAILURE() << "setup succeeded";
-    } catch (const ConvertError& e) {
+    } catch (const FieldError& e) {
         EXPECT_STREQ(e.what(), GetParam().message);
+        EXPECT_EQ(e.where, GetParam().where);
     }
 }
 
@@ -85,22 +87,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SetupFailure,
     ::testing::Values(
         BadField{"empty first row", [](FightInput& in) { in.rows[0].stamina = ""; in.heroStamina = ""; },
-                 "'' ist kein gültiger Integerwert"},
+                 "'' ist kein gültiger Integerwert", {Field::Kind::RowStamina, 0}},
         BadField{"row before hero",
                  [](FightInput& in) { in.rows[1].skill = "x"; in.heroStamina = "y"; },
-                 "'x' ist kein gültiger Integerwert"},
+                 "'x' ist kein gültiger Integerwert", {Field::Kind::RowSkill, 1}},
         BadField{"row damage before later row",
                  [](FightInput& in) { in.rows[0].damage = "a"; in.rows[2].stamina = "b"; },
-                 "'a' ist kein gültiger Integerwert"},
+                 "'a' ist kein gültiger Integerwert", {Field::Kind::RowDamage, 0}},
         BadField{"luck even when unticked",
                  [](FightInput& in) { in.luckTicked = false; in.luck = "x"; },
-                 "'x' ist kein gültiger Integerwert"},
+                 "'x' ist kein gültiger Integerwert", {Field::Kind::Luck}},
         BadField{"minimum luck even when unticked",
                  [](FightInput& in) { in.luckTicked = false; in.minLuck = "6 "; in.extraDamage = "z"; },
-                 "'6 ' ist kein gültiger Integerwert"},
+                 "'6 ' ist kein gültiger Integerwert", {Field::Kind::MinLuck}},
         BadField{"round injury last",
                  [](FightInput& in) { in.roundDamage = "1,5"; },
-                 "'1,5' ist kein gültiger Integerwert"}),
+                 "'1,5' ist kein gültiger Integerwert", {Field::Kind::RoundDamage}}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& c : n)

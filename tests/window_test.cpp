@@ -1,6 +1,7 @@
 // The main window driven as a user would: fields typed, buttons clicked,
 // dialogs answered; offscreen.
 #include "window/form1.h"
+#include "window/luckquestion.h"
 #include "log/logview.h"
 #include "odds/oddstext.h"
 #include "fight/random.h"
@@ -35,7 +36,10 @@ QList<LogLine> logOf(const TForm1& w)
     return lines;
 }
 
-// Answers every modal message box that opens, from a queue, and records it.
+// Answers every message box that opens, the luck question included, from a
+// queue, and records it. A box that nobody expected is closed at once (a
+// luck question with "Kampf abbrechen", any other box with its escape
+// button) and noted, so that a test fails instead of waiting forever.
 class DialogAnswerer : public QObject {
 public:
     struct Seen {
@@ -45,9 +49,14 @@ public:
         QMessageBox::StandardButtons buttons;
         QString informative;
     };
+    // Abort stands for "Kampf abbrechen".
+    static constexpr auto Abort = QMessageBox::Abort;
     std::deque<QMessageBox::StandardButton> answers;
+    std::optional<QMessageBox::StandardButton> otherwise; // once the queue is empty
     QList<Seen> seen;
+    QStringList unexpected;
     std::function<void(QMessageBox*)> instead; // act on the box instead of answering it
+    std::function<void(QMessageBox*)> answered; // right after the answer
 
     DialogAnswerer()
     {
@@ -56,9 +65,24 @@ public:
     }
 
 private:
+    static QMessageBox* openBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+    static void click(QMessageBox* box, QMessageBox::StandardButton which)
+    {
+        auto* question = qobject_cast<LuckQuestion*>(box);
+        QAbstractButton* b = which == Abort && question ? question->abortButton() : box->button(which);
+        if (!b)
+            b = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
+        b->click();
+    }
     void answer()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = openBox();
         if (!box || box == handled_)
             return;
         handled_ = box;
@@ -67,27 +91,41 @@ private:
             instead(box);
             return;
         }
-        const auto button = answers.empty() ? QMessageBox::No : answers.front();
+        if (answers.empty() && !otherwise) {
+            unexpected << box->text();
+            click(box, Abort);
+            return;
+        }
+        const auto button = answers.empty() ? *otherwise : answers.front();
         if (!answers.empty())
             answers.pop_front();
-        box->button(button)->click();
+        click(box, button);
+        if (answered)
+            answered(box);
     }
     QTimer poll_;
     QPointer<QMessageBox> handled_;
 };
 
-// Scripted dice; may act when a given roll is reached.
+// Scripted dice; may act when a given roll is reached. When the script runs
+// out, the running fight is stopped: a broken rule then ends a test at once.
 struct Dice {
     std::deque<int> values;
     int rolls = 0;
     std::function<void(int roll)> at = {};
+    TForm1* form = nullptr;
+    bool ranOut = false;
     int operator()(bool)
     {
         ++rolls;
         if (at)
             at(rolls);
-        if (values.empty())
-            return 7;
+        if (values.empty()) {
+            ranOut = true;
+            if (form && form->runningFight())
+                form->runningFight()->requestStop();
+            return 2;
+        }
         const int v = values.front();
         values.pop_front();
         return v;
@@ -129,7 +167,14 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<DialogAnswerer> dialogs;
     std::unique_ptr<TForm1> w;
+
+    void useDice(Dice& dice)
+    {
+        dice.form = w.get();
+        w->setDiceSource(std::ref(dice));
+    }
 
     void fillHero(const char* stamina, const char* skill)
     {
@@ -159,11 +204,18 @@ private:
 private slots:
     void init()
     {
+        dialogs = std::make_unique<DialogAnswerer>();
         w = std::make_unique<TForm1>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
-    void cleanup() { w.reset(); }
+    void cleanup()
+    {
+        const QStringList unexpected = dialogs->unexpected;
+        w.reset();
+        dialogs.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected dialog: ") + unexpected.join(" | ")));
+    }
 
     void startsWithTheStoredDefaults()
     {
@@ -179,7 +231,7 @@ private slots:
         QVERIFY(!w->CheckBox2->isChecked());
         QVERIFY(w->attackNacheinander->isChecked());
         QVERIFY(!w->attackOneDefendAll->isChecked());
-        QCOMPARE(w->Button1->text(), QStringLiteral("KAMPF"));
+        QCOMPARE(w->Button1->text(), QStringLiteral("&KAMPF")); // shown as KAMPF, with Alt+K
         QCOMPARE(w->CheckBox2->text(), QStringLiteral("Glück:"));
         QCOMPARE(w->Label1->text(), QStringLiteral("Mindestglück:"));
         QCOMPARE(int(w->monsterRows.size()), 1);
@@ -198,7 +250,7 @@ private slots:
         QCOMPARE(w->Edit4->geometry(), QRect(45, 16, 36, 21));
         QCOMPARE(w->Button1->geometry(), QRect(96, 72, 75, 25));
         QCOMPARE(w->Button3->geometry(), QRect(180, 72, 75, 25));
-        QCOMPARE(w->Button3->text(), QStringLiteral("Chancen"));
+        QCOMPARE(w->Button3->text(), QStringLiteral("&Chancen"));
         QCOMPARE(w->monsterList->geometry(), QRect(0, 100, 436, 354));
         QCOMPARE(w->ListBox1->geometry(), QRect(0, 0, 391, 415));
         QCOMPARE(w->PaintBox1->geometry(), QRect(2, 2, 387, 35));
@@ -252,6 +304,89 @@ private slots:
             seen << QApplication::focusWidget();
         }
         QCOMPARE(seen, expected); // the disabled "weg" of row 0 is skipped
+        // After the log the chain starts over: no invisible stop in between.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->Button2);
+    }
+
+    void focusShowsFromTheFirstFocusOn()
+    {
+        // No Tab pressed yet: a focused button and the focused log still show it.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        for (QWidget* target : {static_cast<QWidget*>(w->Button1), static_cast<QWidget*>(w->ListBox1)}) {
+            target->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+            const QImage focused = target->grab().toImage();
+            w->Edit4->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(!target->hasFocus());
+            QVERIFY2(target->grab().toImage() != focused, qPrintable(target->objectName()));
+        }
+    }
+
+    void kampfFromTheKeyboard()
+    {
+        fillHero("10", "10");
+        fillRow(0, "1", "0");
+        w->CheckBox1->setChecked(true);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Edit5->setFocus();
+        QTest::keyClick(w->Edit5, Qt::Key_Return); // Return alone does nothing new
+        QCOMPARE(w->ListBox1->count(), 0);
+        using Key = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+        for (const auto& [key, modifiers] : {Key{Qt::Key_Return, Qt::ControlModifier},
+                                             Key{Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+                                             Key{Qt::Key_K, Qt::AltModifier}}) {
+            w->ListBox1->clear();
+            QTest::keyClick(w->Edit5, key, modifiers);
+            QTRY_VERIFY2(w->ListBox1->count() > 0, qPrintable(QKeySequence(key | modifiers).toString()));
+        }
+    }
+
+    void minimumSizeKeepsTheLeftHalfAndTheDice()
+    {
+        w->resize(10, 10);
+        QCOMPARE(w->size(), w->minimumSize());
+        QCOMPARE(w->Panel1->width(), 436);
+        QVERIFY(w->GroupBox2->geometry().bottom() < w->Panel1->height());
+        // The first row is whole.
+        const TMonsterRow& row = w->monsterRows[0];
+        QVERIFY(QRect(row.removeButton->mapTo(w.get(), QPoint()), row.removeButton->size()).bottom() < w->height());
+        QVERIFY(w->PaintBox1->width() >= 70);
+        QFont bold = w->ListBox1->font();
+        bold.setBold(true);
+        const int line = 4 + QFontMetrics(bold).horizontalAdvance(
+                                 QStringLiteral("Unentschieden: niemand kann mehr verletzt werden"));
+        QVERIFY2(w->ListBox1->viewport()->width() >= line, qPrintable(QString::number(w->ListBox1->viewport()->width())));
+    }
+
+    void failingFieldGetsTheFocus_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("hero Gewandheit") << "Edit5";
+        QTest::newRow("second row's Gewandheit") << "row1.skill";
+        QTest::newRow("Mindestglück") << "Edit1";
+    }
+    void failingFieldGetsTheFocus()
+    {
+        QFETCH(QString, field);
+        w->Button2->click();
+        fillHero("10", "10");
+        fillRow(0, "1", "0");
+        fillRow(1, "1", "0");
+        QLineEdit* bad = field == QStringLiteral("row1.skill") ? w->monsterRows[1].skillEdit
+                                                               : w->findChild<QLineEdit*>(field);
+        bad->setText(QStringLiteral("1 2"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Edit4->setFocus();
+        dialogs->answers = {QMessageBox::Ok};
+        w->Button1->click();
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].text, QStringLiteral("'1 2' ist kein gültiger Integerwert."));
+        QTRY_COMPARE(w->focusWidget(), bad);
+        QCOMPARE(bad->selectedText(), QStringLiteral("1 2"));
     }
 
     void fightsThroughTheWindowAndTheRealLuckDialog()
@@ -261,8 +396,8 @@ private slots:
         w->Edit8->setText(QStringLiteral("9"));
         fillRow(0, "4", "5");
         Dice dice{{7, 6, 10, 9, 4, 8, 2, 3, 5, 5}};
-        w->setDiceSource(std::ref(dice));
-        DialogAnswerer answerer;
+        useDice(dice);
+        DialogAnswerer& answerer = *dialogs;
         answerer.answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No, QMessageBox::No};
         QTest::mouseClick(w->Button1, Qt::LeftButton);
 
@@ -327,7 +462,7 @@ private slots:
 
         w->Edit7->setText(QStringLiteral("1,5"));
         w->Edit4->setText(QStringLiteral("zehn"));
-        DialogAnswerer answerer;
+        DialogAnswerer& answerer = *dialogs;
         answerer.answers = {QMessageBox::Ok};
         w->Button1->click();
         QCOMPARE(answerer.seen.size(), 1);
@@ -344,7 +479,7 @@ private slots:
         // saves the hero's last wound.
         fillHero("2", "0");
         fillRow(0, "1", "0");
-        DialogAnswerer answerer;
+        DialogAnswerer& answerer = *dialogs;
         answerer.answers = {QMessageBox::Ok, QMessageBox::Ok};
         QTest::mouseClick(w->Button3, Qt::LeftButton);
         w->CheckBox2->setChecked(true);
@@ -364,7 +499,7 @@ private slots:
     {
         fillHero("zehn", "8");
         fillRow(0, "10", "8");
-        DialogAnswerer answerer;
+        DialogAnswerer& answerer = *dialogs;
         answerer.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
         w->Button3->click();
         w->Edit4->setText(QStringLiteral("2000000000"));
@@ -389,12 +524,13 @@ private slots:
         w->Edit8->setText(QStringLiteral("9"));
         fillRow(0, "4", "5");
         const fight::TFightState start = fight::setupFight(w->readInput());
-        Dice dice{{7, 6, 9, 4}};
-        w->setDiceSource(std::ref(dice));
-        DialogAnswerer answerer;
+        Dice dice{{7, 6, 9, 4, 7, 7}};
+        useDice(dice);
+        DialogAnswerer& answerer = *dialogs;
+        answerer.otherwise = QMessageBox::No;
         QTest::mouseClick(w->Button1, Qt::LeftButton);
 
-        // First the monster is wounded to 2, then the hero to 8; sevens follow.
+        // First the monster is wounded to 2, then the hero to 8, then the monster dies.
         QCOMPARE(answerer.seen.size(), 3);
         const odds::FightOdds expected(start, false);
         fight::TFightState now = start;
@@ -413,7 +549,7 @@ private slots:
         w->Edit6->setText(QStringLiteral("-3"));
         w->Edit4->setText(QStringLiteral("2"));
         Dice again{{7, 6, 12, 2}}; // the monster grows to 5, then the hero falls to 0
-        w->setDiceSource(std::ref(again));
+        useDice(again);
         QTest::mouseClick(w->Button1, Qt::LeftButton);
         QCOMPARE(answerer.seen.size(), 5);
         QCOMPARE(answerer.seen[3].informative, QString());
@@ -563,7 +699,7 @@ private slots:
             }
         };
         dice.values.assign(49, 7); // ties until the second click
-        w->setDiceSource(std::ref(dice));
+        useDice(dice);
         w->Button1->click();
         QVERIFY(!w->fightRunning());
         const QList<LogLine> lines = logOf(*w);
@@ -580,6 +716,7 @@ private slots:
         fillRow(0, "100000", "0");
         w->CheckBox1->setChecked(true);
         Dice dice;
+        dice.values.assign(40, 7);
         int linesAtClose = -1;
         dice.at = [&](int roll) {
             if (roll == 20)
@@ -588,12 +725,133 @@ private slots:
                     linesAtClose = w->ListBox1->count();
                 });
         };
-        w->setDiceSource(std::ref(dice));
+        useDice(dice);
         w->Button1->click();
         QVERIFY(!w->fightRunning());
         QVERIFY(linesAtClose > 0);
         QCOMPARE(w->ListBox1->count(), linesAtClose);
         QVERIFY(!w->isVisible());
+    }
+
+    void kampfAbbrechenStopsTheFight()
+    {
+        fillHero("10", "0");
+        fillRow(0, "10", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit1->setText(QStringLiteral("0"));
+        w->Edit8->setText(QStringLiteral("12"));
+        Dice dice{{12, 2}}; // the monster wins: the wounded question opens
+        useDice(dice);
+        dialogs->answers = {DialogAnswerer::Abort};
+        w->Button1->click();
+        QVERIFY(!w->fightRunning());
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(logOf(*w).last().text, QStringLiteral("Kampfkraft (Du): 2")); // nothing after the question
+        QCOMPARE(dice.rolls, 2);
+
+        fillRow(0, "1", "0"); // a later KAMPF plays its fight to the end
+        dialogs->answers = {QMessageBox::No};
+        Dice again{{2, 12}};
+        useDice(again);
+        w->Button1->click();
+        QCOMPARE(logOf(*w).mid(logOf(*w).size() - 2),
+                 (QList<LogLine>{{8, "Du gewinnst mit Stärke: 10"}, {0, "Dein Glück beträgt: 12"}}));
+    }
+
+    void escapeAndTheQuestionsCloseButtonAnswerNein()
+    {
+        fillHero("10", "0");
+        fillRow(0, "4", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit1->setText(QStringLiteral("0"));
+        w->Edit8->setText(QStringLiteral("12"));
+        int question = 0;
+        dialogs->instead = [&](QMessageBox* box) {
+            QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+            if (++question == 1)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        };
+        Dice dice{{2, 12, 2, 12}}; // the hero wounds the monster twice
+        useDice(dice);
+        w->Button1->click();
+        QCOMPARE(question, 2);
+        QCOMPARE(dice.rolls, 4); // no luck roll
+        QCOMPARE(logOf(*w).last(), (LogLine{0, "Dein Glück beträgt: 12"}));
+    }
+
+    void questionLeavesTheMainWindowClosable()
+    {
+        fillHero("10", "0");
+        fillRow(0, "10", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit1->setText(QStringLiteral("0"));
+        w->Edit8->setText(QStringLiteral("12"));
+        Dice dice{{12, 2}};
+        useDice(dice);
+        bool blocked = true;
+        dialogs->instead = [&](QMessageBox*) {
+            // Nothing blocks the main window for the window system: its close button reaches it.
+            blocked = QGuiApplication::modalWindow() != nullptr;
+            QTest::mouseClick(w->Button2, Qt::LeftButton); // but it takes no input
+            w->close();
+        };
+        QTimer::singleShot(0, w->Button1, &QPushButton::click);
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        const int code = QApplication::exec();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+        QCOMPARE(code, 0);
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY(!blocked);
+        QCOMPARE(int(w->monsterRows.size()), 1);
+        QVERIFY(!w->fightRunning());
+        QVERIFY(!w->luckDialog());
+        QCOMPARE(logOf(*w).last().text, QStringLiteral("Kampfkraft (Du): 2"));
+    }
+
+    void closedQuestionIsPaintedOverBeforeTheLuckRoll()
+    {
+        fillHero("10", "0");
+        fillRow(0, "10", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit1->setText(QStringLiteral("0"));
+        w->Edit8->setText(QStringLiteral("12"));
+        // Every paint of the main window's widgets, in window coordinates.
+        struct PaintRecorder : QObject {
+            QWidget* window;
+            QRegion painted;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                auto* widget = qobject_cast<QWidget*>(o);
+                if (e->type() == QEvent::Paint && widget && widget->window() == window)
+                    painted += static_cast<QPaintEvent*>(e)->region().translated(widget->mapTo(window, QPoint()));
+                return false;
+            }
+        } paints;
+        paints.window = w.get();
+        qApp->installEventFilter(&paints);
+        QRect covered;
+        QRegion paintedBeforeRoll;
+        dialogs->answers = {QMessageBox::Yes};
+        dialogs->answered = [&](QMessageBox* box) {
+            covered = QRect(w->mapFromGlobal(box->frameGeometry().topLeft()), box->frameGeometry().size());
+            paints.painted = QRegion();
+        };
+        Dice dice{{12, 2, 2}}; // the monster wins; Ja; the luck roll
+        dice.at = [&](int roll) {
+            if (roll == 3)
+                paintedBeforeRoll = paints.painted;
+        };
+        useDice(dice);
+        w->Button1->click();
+        qApp->removeEventFilter(&paints);
+        QVERIFY(dice.rolls >= 3);
+        const QRect uncovered = covered.intersected(w->rect());
+        QVERIFY(!uncovered.isEmpty());
+        QVERIFY2((QRegion(uncovered) - paintedBeforeRoll).isEmpty(),
+                 "the closed question's place was not painted before the luck roll");
     }
 
     void closingWithTheLuckDialogOpen()
@@ -604,8 +862,8 @@ private slots:
         w->Edit1->setText(QStringLiteral("0"));
         w->Edit8->setText(QStringLiteral("12"));
         Dice dice{{12, 2}}; // the monster wins: the wounded dialog opens
-        w->setDiceSource(std::ref(dice));
-        DialogAnswerer answerer;
+        useDice(dice);
+        DialogAnswerer& answerer = *dialogs;
         answerer.instead = [&](QMessageBox*) { w->close(); };
         w->Button1->click();
         QCOMPARE(answerer.seen.size(), 1);
@@ -619,12 +877,12 @@ private slots:
     {
         fillHero("10", "0");
         fillRow(0, "10", "0");
-        Dice dice;
+        Dice dice{{7, 7, 7}};
         dice.at = [&](int roll) {
             if (roll == 3)
                 w->close(); // the close arrives while the dice tumble
         };
-        w->setDiceSource(std::ref(dice));
+        useDice(dice);
         QTimer::singleShot(0, w->Button1, &QPushButton::click);
         const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
         QGuiApplication::setQuitOnLastWindowClosed(true);

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, and only the missing ones.
 set -euo pipefail
 packages=(g++ cmake make ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth fonts-liberation)
+          xvfb xauth openbox xdotool wmctrl fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

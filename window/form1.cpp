@@ -1,5 +1,7 @@
 #include "window/form1.h"
 
+#include "window/luckquestion.h"
+
 #include "fight/convert.h"
 #include "log/logview.h"
 #include "odds/oddstext.h"
@@ -16,6 +18,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 
 #include <thread>
@@ -80,6 +84,7 @@ TForm1::TForm1(QWidget* parent)
     buildControls();
     move(189, 100);
     resize(827, 454); // the client area of an 835 × 481 window
+    setMinimumSize(minimumClientSize());
     FormCreate();
 }
 
@@ -102,8 +107,8 @@ void TForm1::buildControls()
     Label7 = label(GroupBox2, "Label7", "Extraverletzung:", 118, 52);
     Edit7 = edit(GroupBox2, "Edit7", "0", 199, 49, 36);
     CheckBox1 = checkBox(GroupBox2, "CheckBox1", "schnell", 8, 75);
-    Button1 = place(new QPushButton(QStringLiteral("KAMPF"), GroupBox2), "Button1", 96, 72, 75, 25);
-    Button3 = place(new QPushButton(QStringLiteral("Chancen"), GroupBox2), "Button3", 180, 72, 75, 25);
+    Button1 = place(new QPushButton(QStringLiteral("&KAMPF"), GroupBox2), "Button1", 96, 72, 75, 25);
+    Button3 = place(new QPushButton(QStringLiteral("&Chancen"), GroupBox2), "Button3", 180, 72, 75, 25);
 
     monsterList = place(new FramedGroupBox(QStringLiteral("Monster"), Panel1), "monsterList", 0, kHeroHeight, kLeftWidth, 354);
     Button2 = place(new QPushButton(QStringLiteral("Neues Monster"), monsterList), "Button2", 8, 19, 75, 25);
@@ -116,6 +121,7 @@ void TForm1::buildControls()
     rowScroller = new QScrollArea(monsterList);
     rowScroller->setObjectName(QStringLiteral("rowScroller"));
     rowScroller->setFrameShape(QFrame::NoFrame);
+    rowScroller->setFocusPolicy(Qt::NoFocus); // Tab goes through the rows, not to their frame
     rowScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rowScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rowScroller->setWidgetResizable(false);
@@ -147,6 +153,10 @@ void TForm1::buildControls()
     Timer1->setInterval(100);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // KAMPF from anywhere in the window; Return alone stays with the field.
+    auto* fightKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    fightKey->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(fightKey, &QShortcut::activated, Button1, &QPushButton::click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -169,6 +179,9 @@ void TForm1::FormShow()
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Buttons and boxes show their focus from the start, not only after the
+    // first Tab (showing the window clears this).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     closing_ = false;
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -199,6 +212,26 @@ void TForm1::layoutHalves()
     PaintBox1->setGeometry(2, 2, std::max(0, right - 4), kStripHeight - 4);
 }
 
+// The left half always whole, with the monster header and the first row; the
+// log wide enough for the two dice and its usual lines.
+QSize TForm1::minimumClientSize() const
+{
+    QFont bold = ListBox1->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    int longest = 0;
+    for (const char* line : {"Unentschieden: niemand kann mehr verletzt werden",
+                             "Du wurdest verletzt (Rundenschaden). Neue Stärke: -999",
+                             "Das Monster wurde verletzt. Neue Stärke: -999"})
+        longest = std::max(longest, fm.horizontalAdvance(QString::fromUtf8(line)));
+    const int frame = 2 * ListBox1->frameWidth();
+    const int logWidth = 4 + longest + 4 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + frame;
+    const int diceWidth = 70 + 8; // two faces and the strip's bevel
+    const int leftHeight = kHeroHeight + rowTop(1) + 2;
+    const int rightHeight = kStripHeight + 3 * fm.height() + frame;
+    return {kLeftWidth + std::max(logWidth, diceWidth), std::max(leftHeight, rightHeight)};
+}
+
 void TForm1::setTabOrders()
 {
     std::vector<QWidget*> chain{Button2, attackNacheinander, attackOneDefendAll};
@@ -225,22 +258,44 @@ fight::FightInput TForm1::readInput() const
     return in;
 }
 
-void TForm1::showConvertError(const char* message)
+void TForm1::showConvertError(const char* message, QLineEdit* field)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"), QString::fromUtf8(message) + u'.',
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+    // Show which field it was.
+    if (field) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    }
 }
 
 std::optional<fight::TFightState> TForm1::readFight()
 {
     try {
         return fight::setupFight(readInput());
-    } catch (const fight::ConvertError& e) {
-        showConvertError(e.what());
+    } catch (const fight::FieldError& e) {
+        showConvertError(e.what(), fieldEdit(e.where));
         return std::nullopt;
     }
+}
+
+QLineEdit* TForm1::fieldEdit(fight::Field where) const
+{
+    using K = fight::Field::Kind;
+    switch (where.kind) {
+    case K::RowStamina: return monsterRows.at(where.row).strengthEdit;
+    case K::RowSkill: return monsterRows.at(where.row).skillEdit;
+    case K::RowDamage: return monsterRows.at(where.row).damageEdit;
+    case K::HeroStamina: return Edit4;
+    case K::HeroSkill: return Edit5;
+    case K::Luck: return Edit8;
+    case K::MinLuck: return Edit1;
+    case K::ExtraDamage: return Edit6;
+    case K::RoundDamage: return Edit7;
+    }
+    return nullptr;
 }
 
 void TForm1::Button1Click()
@@ -275,9 +330,12 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (runningFight_)
         runningFight_->requestStop();
     if (luckDialog_)
-        luckDialog_->done(QMessageBox::No);
+        luckDialog_->dismiss();
     Timer1->stop();
     event->accept();
+    // Said outright: the quit that follows the last window on its own is lost
+    // when a fight's inner event loop is the one that sees it.
+    QCoreApplication::quit();
 }
 
 int TForm1::rollDice(bool fast)
@@ -309,19 +367,16 @@ bool TForm1::askYesNo(const std::string& text)
 {
     if (closing_)
         return false;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Fehdomat"),
-                    QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
-    box.setDefaultButton(QMessageBox::Yes);
+    LuckQuestion question(QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+    question.setAwaitUncovered(runningFight_ && !runningFight_->state().fast);
     if (const auto chances = luckChances())
-        box.setInformativeText(QString::fromStdString(odds::luckAdviceText(*chances)));
-    luckDialog_ = &box;
-    const int answer = box.exec();
+        question.setChances(QString::fromStdString(odds::luckAdviceText(*chances)));
+    luckDialog_ = &question;
+    const LuckQuestion::Answer answer = question.ask();
     luckDialog_ = nullptr;
-    return answer == QMessageBox::Yes;
+    if (answer == LuckQuestion::Answer::Abort && runningFight_)
+        runningFight_->requestStop(); // the log keeps what it shows
+    return answer == LuckQuestion::Answer::Yes;
 }
 
 void TForm1::processPendingEvents() { QCoreApplication::processEvents(); }

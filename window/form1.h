@@ -21,7 +21,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
+class LuckQuestion;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
@@ -104,7 +104,7 @@ public:
     void setDiceSource(std::function<int(bool fast)> source) { diceSource_ = std::move(source); }
     void setFrameDelay(std::chrono::milliseconds delay) { frameDelay_ = delay; }
     fight::Fight* runningFight() const { return runningFight_; }
-    QMessageBox* luckDialog() const { return luckDialog_; }
+    LuckQuestion* luckDialog() const { return luckDialog_; }
 
     fight::FightInput readInput() const;
 
@@ -129,10 +129,12 @@ protected:
 private:
     void buildControls();
     void layoutHalves();
+    QSize minimumClientSize() const;
     void setTabOrders();
     void addMonsterRow();
     void resizeRowPanel();
-    void showConvertError(const char* message);
+    void showConvertError(const char* message, QLineEdit* field);
+    QLineEdit* fieldEdit(fight::Field where) const;
     // The fight as the window describes it, or none after showing the error box.
     std::optional<fight::TFightState> readFight();
     std::optional<odds::Chances> luckChances();
@@ -142,7 +144,7 @@ private:
     std::chrono::milliseconds frameDelay_{70};
     fight::Fight* runningFight_ = nullptr;
     std::optional<fight::TFightState> pendingFight_;
-    QMessageBox* luckDialog_ = nullptr;
+    LuckQuestion* luckDialog_ = nullptr;
     std::unique_ptr<odds::FightOdds> luckOdds_; // solved once, kept while later questions fall within
     bool closing_ = false;
     bool shownOnce_ = false;

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Under a real X server with a window manager: a fast fight asks a luck
+# question, and the main window is closed, once with its close button (as the
+# window manager sends it) and once with Alt+F4 on the main window. The
+# program must end with status 0 each time.
+#
+#   close-during-question.sh PATH/TO/fehdomat
+set -euo pipefail
+program=$1
+for tool in Xvfb openbox xdotool wmctrl; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+workdir=$(mktemp -d)
+cleanup() {
+  kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$workdir/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$workdir/display")"
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+# The program is run for its behaviour here; its leaks are checked offscreen.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export QT_QPA_PLATFORM=xcb
+
+# Hero and monster 2000/0, luck 12 from 0 ticked, "schnell": a question comes at once.
+start_fight() {
+  local main
+  main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Morvaheim \(Fehdomat\)$' | head -1)
+  [ -n "$main" ] || { echo "no main window" >&2; return 1; }
+  xdotool windowactivate --sync "$main"
+  sleep 0.2
+  # Tab order from "Neues Monster": mode, the row's fields, then the hero's.
+  local keys=(Tab Tab "2000" Tab "0" Tab Tab Tab "2000" Tab "0" Tab Tab Tab space Tab "12" Tab Tab Tab space Tab "0")
+  for k in "${keys[@]}"; do
+    case $k in
+      Tab|space) xdotool key "$k" ;;
+      *) xdotool type --delay 10 "$k" ;;
+    esac
+  done
+  xdotool key alt+k
+  timeout 20 xdotool search --sync --onlyvisible --name '^Fehdomat$' >/dev/null || { echo "no question" >&2; return 1; }
+  echo "$main"
+}
+
+wait_exit() {
+  local started=$1 status=0
+  for _ in $(seq 500); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.01
+  done
+  if kill -0 "$app" 2>/dev/null; then
+    echo "FAIL: $2: still running 5 s after the close"
+    return 1
+  fi
+  wait "$app" || status=$?
+  local ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: $2: exit status $status"
+    return 1
+  fi
+  echo "ok: $2: exit 0 after $ms ms"
+}
+
+failed=0
+for how in "close button" "Alt+F4 on the main window"; do
+  "$program" >"$workdir/out" 2>&1 &
+  app=$!
+  main=$(start_fight) || { echo "FAIL: $how: the question did not come"; cat "$workdir/out"; failed=1; kill "$app"; continue; }
+  started=$(date +%s%N)
+  if [ "$how" = "close button" ]; then
+    wmctrl -i -c "$main"
+  else
+    xdotool windowactivate --sync "$main" key alt+F4
+  fi
+  wait_exit "$started" "$how" || { failed=1; cat "$workdir/out"; }
+done
+exit $failed
