@@ -56,4 +56,18 @@ TEST(Dice, RandomIsUniformOverItsRange)
     EXPECT_EQ(Random(0), 0);
 }
 
+// Every start plays other fights: the seed does not depend on what came before.
+TEST(Dice, RandomizeSeedsAnew)
+{
+    auto afterRandomize = [] {
+        seedRandom(1);
+        Randomize();
+        std::array<int, 32> rolls{};
+        for (int& r : rolls)
+            r = Random(6);
+        return rolls;
+    };
+    EXPECT_NE(afterRandomize(), afterRandomize());
+}
+
 } // namespace

@@ -191,6 +191,19 @@ TEST(Fight, LuckQuestionsTellWhereTheyStand)
     EXPECT_FALSE(f.pendingLuckTest());
 }
 
+TEST(Fight, TieInADefensiveRoundWoundsNobody)
+{
+    // A (top) dies in the first round; B's defensive attack then ties.
+    TFightState s = heroAgainst(20, 10, {monster(1, 0), monster(5, 8)});
+    ScriptedHost host;
+    host.simultaneous = true;
+    host.dice = {2, 2, /*B*/ 4, 2};
+    play(s, host);
+    EXPECT_EQ(host.lines, (heading(1, 0) + attack(2, 12)
+                              + std::vector<Line>{monsterWounded(-1), kMonsterDead, kDefend} + attack(12, 12)
+                              + std::vector<Line>{{6, "Niemand wurde verletzt"}} + heading(5, 8)));
+}
+
 TEST(Fight, OneAfterAnotherHasNoDefensivePhase)
 {
     TFightState s = heroAgainst(20, 10, {monster(1, 0), monster(1, 0)});

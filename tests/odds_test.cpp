@@ -128,6 +128,41 @@ TEST(Odds, CoversLaterQuestionsOfTheSameFightOnly)
     EXPECT_FALSE(odds.covers(later, true, {P::Kind::Wounded, P::Phase::Main, 0}));
 }
 
+// The monster's hits cost nothing (Extraschaden −2), so the hero wins
+// anyway; a luck test could only kill the hero (wounded) or prolong the
+// fight (wounding), and must never be advised.
+TEST(Odds, LuckIsNotSpentWhereItCannotHelp)
+{
+    const TFightState s = fightOf(1, 0, {{2, 0, 0, 2}}, 2, 2);
+    const FightOdds odds(s, false);
+    EXPECT_NEAR(odds.victory(), 1.0, 1e-12);
+    EXPECT_GE(odds.victory(), odds::victoryWithoutLuck(s, false));
+}
+
+// A solve answers only for a fight with the same rules.
+TEST(Odds, SolveCoversOnlyTheSameRules)
+{
+    using P = PendingLuckTest;
+    const P question{P::Kind::Wounded, P::Phase::Main, 0};
+    const TFightState start = withExtra(fightOf(12, 8, {{6, 7}}, 9, 6), 1, 1);
+    const FightOdds odds(start, false);
+    ASSERT_TRUE(odds.covers(start, false, question));
+    const std::pair<const char*, void (*)(TFightState&)> changes[] = {
+        {"Mindestglück", [](TFightState& s) { s.minLuck = 5; }},
+        {"Extraschaden", [](TFightState& s) { s.extraDamage = 2; }},
+        {"Extraverletzung", [](TFightState& s) { s.roundDamage = 0; }},
+        {"hero's Gewandheit", [](TFightState& s) { s.heroSkill = 9; }},
+        {"monster's Gewandheit", [](TFightState& s) { s.monsters[0].skill = 6; }},
+        {"monster's Extraschaden", [](TFightState& s) { s.monsters[0].damage = 3; }},
+        {"1 Treffer statt 2", [](TFightState& s) { s.monsters[0].woundSize = 1; }},
+    };
+    for (const auto& [what, change] : changes) {
+        TFightState other = start;
+        change(other);
+        EXPECT_FALSE(odds.covers(other, false, question)) << what;
+    }
+}
+
 struct Absurd {
     const char* name;
     TFightState state;

@@ -169,6 +169,10 @@ class WindowTest : public QObject {
 private:
     std::unique_ptr<DialogAnswerer> dialogs;
     std::unique_ptr<TForm1> w;
+    // No fight of these tests lasts long: one that does is stopped and fails
+    // its test, also where it plays with real dice.
+    QTimer watchdog;
+    bool endless = false;
 
     void useDice(Dice& dice)
     {
@@ -202,19 +206,33 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        watchdog.setInterval(10000);
+        connect(&watchdog, &QTimer::timeout, this, [this] {
+            if (w && w->fightRunning()) {
+                endless = true;
+                w->runningFight()->requestStop();
+            }
+        });
+    }
     void init()
     {
         dialogs = std::make_unique<DialogAnswerer>();
         w = std::make_unique<TForm1>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        endless = false;
+        watchdog.start();
     }
     void cleanup()
     {
+        watchdog.stop();
         const QStringList unexpected = dialogs->unexpected;
         w.reset();
         dialogs.reset();
         QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected dialog: ") + unexpected.join(" | ")));
+        QVERIFY2(!endless, "a fight did not end and was stopped");
     }
 
     void startsWithTheStoredDefaults()
@@ -265,6 +283,36 @@ private slots:
         QCOMPARE(w->ListBox1->geometry(), QRect(0, 0, 564, 561));
         QCOMPARE(w->Panel3->geometry(), QRect(0, 561, 564, 39));
         QCOMPARE(row.strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, 50));
+    }
+
+    void heroGroupStandsAsTheFormPlacesIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place"); // an empty size: a label sized to its text
+        const std::pair<const char*, QRect> controls[] = {
+            {"Label4", {8, 21, 0, 0}},    {"Edit4", {45, 16, 36, 21}},  {"Label5", {85, 21, 0, 0}},
+            {"Edit5", {148, 16, 37, 21}}, {"Label1", {296, 20, 0, 0}},  {"Edit8", {252, 16, 37, 21}},
+            {"Edit1", {372, 16, 37, 21}}, {"Label6", {6, 53, 0, 0}},    {"Edit6", {77, 48, 36, 21}},
+            {"Label7", {118, 52, 0, 0}},  {"Edit7", {199, 49, 36, 21}}, {"Button1", {96, 72, 75, 25}},
+            {"CheckBox2", {192, 18, 0, 17}}, {"CheckBox1", {8, 75, 0, 17}}, {"Button3", {180, 72, 75, 25}},
+        };
+        for (const auto& [name, place] : controls)
+            QTest::newRow(name) << QString::fromLatin1(name) << place;
+    }
+    void heroGroupStandsAsTheFormPlacesIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QWidget* c = w->GroupBox2->findChild<QWidget*>(name);
+        QVERIFY(c);
+        QCOMPARE(c->parentWidget(), w->GroupBox2);
+        QCOMPARE(c->pos(), place.topLeft());
+        if (qobject_cast<QCheckBox*>(c)) // as wide as the design allows without covering its field
+            QCOMPARE(c->size(), QSize(std::min(97, c->sizeHint().width()), 17));
+        else if (place.width() > 0)
+            QCOMPARE(c->size(), place.size());
+        else
+            QCOMPARE(c->size(), c->sizeHint());
     }
 
     void labelsNeverOverlapTheirFields()
@@ -493,6 +541,36 @@ private slots:
         QCOMPARE(answerer.seen[0].text, QStringLiteral("Siegchance: 50,0 %"));
         QCOMPARE(answerer.seen[1].text, QStringLiteral("Siegchance: 75,0 %\nOhne Glücksproben: 50,0 %"));
         QCOMPARE(w->ListBox1->count(), 0); // the log is left alone
+    }
+
+    void withoutLuckTestsOnlyWhenTestsCanBeOffered()
+    {
+        // Luck exactly at Mindestglück still offers a test; one below does not.
+        fillHero("2", "0");
+        fillRow(0, "1", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit1->setText(QStringLiteral("6"));
+        dialogs->answers = {QMessageBox::Ok, QMessageBox::Ok};
+        w->Edit8->setText(QStringLiteral("6"));
+        w->Button3->click();
+        w->Edit8->setText(QStringLiteral("5"));
+        w->Button3->click();
+        QCOMPARE(dialogs->seen.size(), 2);
+        QCOMPARE(dialogs->seen[0].text, QStringLiteral("Siegchance: 60,4 %\nOhne Glücksproben: 50,0 %"));
+        QCOMPARE(dialogs->seen[1].text, QStringLiteral("Siegchance: 50,0 %"));
+    }
+
+    void everyStartPlaysOtherDice()
+    {
+        auto rollsOfANewWindow = [] {
+            fight::seedRandom(1);
+            const TForm1 form;
+            QList<int> rolls;
+            for (int i = 0; i < 32; ++i)
+                rolls << fight::fastRoll();
+            return rolls;
+        };
+        QVERIFY(rollsOfANewWindow() != rollsOfANewWindow());
     }
 
     void chancesButtonReportsBadFieldsAndRefusals()
