@@ -1,27 +1,38 @@
 // A fast fight of a given number of log lines, either through the real window
-// (shown, offscreen) or "bare": the engine with a host that keeps the lines in
-// a vector and processes events the same way. Prints time per line, peak
-// memory and, for the window, the slowest answer to a click while it ran.
+// (shown) or "bare": the engine with a host that keeps its lines exactly as
+// the log does and runs an event pass at each of the fight's three calls per
+// round ("bare-paced": only when the window would). Prints the time per line,
+// the memory per line, peak memory, the longest time between two event
+// passes, and for the window the slowest answer to clicks posted at random
+// moments from another thread.
 //
-//   window_bench window|bare LINES
-#include "window/form1.h"
-#include "log/logview.h"
+//   window_bench window|bare|bare-paced LINES
 #include "fight/random.h"
+#include "log/linestore.h"
+#include "log/logview.h"
+#include "window/eventpacer.h"
+#include "window/form1.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
+#include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 long peakKiB()
 {
@@ -48,9 +59,36 @@ fight::FightInput longFight()
     return in;
 }
 
+// The longest time between two event passes, taken from the dispatcher.
+class PassGaps {
+public:
+    PassGaps()
+    {
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                         [this] { pass(); });
+    }
+    void start() { last_ = Clock::now(), longest_ = {}; }
+    double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    void pass()
+    {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    Clock::time_point last_{};
+    Clock::duration longest_{};
+};
+
 class BareHost : public fight::FightHost {
 public:
-    std::vector<std::pair<std::string, fight::LineKind>> lines;
+    BareHost(bool paced, const LineHeights& heights)
+        : paced_(paced)
+        , heights_(heights)
+    {
+    }
+    LineStore lines;
     fight::Fight* fight = nullptr;
     std::size_t limit = 0;
     int rollDice(bool) override
@@ -59,36 +97,121 @@ public:
             fight->requestStop();
         return fight::fastRoll();
     }
-    void appendLine(std::string text, fight::LineKind kind) override { lines.emplace_back(std::move(text), kind); }
+    void appendLine(std::string text, fight::LineKind kind) override
+    {
+        lines.append(text, static_cast<int>(kind), heights_[static_cast<int>(kind)]);
+    }
     bool askYesNo(const std::string&) override { return false; }
-    void processPendingEvents() override { QCoreApplication::processEvents(); }
+    void processPendingEvents() override
+    {
+        if (paced_)
+            pacer_.pass();
+        else
+            QCoreApplication::processEvents();
+    }
     bool simultaneousMode() const override { return false; }
     bool luckTicked() const override { return false; }
+
+private:
+    bool paced_;
+    EventPacer pacer_;
+    LineHeights heights_;
 };
+
+// Clicks "Glück:" at random moments: another thread posts the click, one at a
+// time, and the longest wait from posting to handling is kept. (Mouse events
+// themselves must be made in the main thread; the posted event makes them
+// there, in the pass that handles it.)
+class Clicker : public QObject {
+public:
+    explicit Clicker(QCheckBox* box)
+        : box_(box)
+    {
+        QObject::connect(box, &QCheckBox::toggled, [this] {
+            const auto waited = Clock::now() - Clock::time_point(Clock::duration(posted_.load()));
+            slowest_ = std::max(slowest_, waited);
+            ++handled_;
+            pending_ = false;
+        });
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Clicker() override
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    int handled() const { return handled_; }
+    double slowestMs() const { return std::chrono::duration<double, std::milli>(slowest_).count(); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const QPointF at(5, 8);
+        const QPointF global = box_->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(box_, &press);
+        QCoreApplication::sendEvent(box_, &release);
+        return true;
+    }
+
+private:
+    void run()
+    {
+        std::mt19937 gen(42);
+        std::uniform_int_distribution<int> pause(500, 6000); // µs
+        while (!stop_) {
+            std::this_thread::sleep_for(std::chrono::microseconds(pause(gen)));
+            if (pending_ || stop_)
+                continue;
+            pending_ = true;
+            posted_ = Clock::now().time_since_epoch().count();
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+    }
+    QCheckBox* box_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> pending_{false};
+    std::atomic<Clock::rep> posted_{0};
+    Clock::duration slowest_{};
+    int handled_ = 0;
+};
+
+void report(const char* what, std::size_t lines, qint64 ns, std::size_t logBytes, const PassGaps& gaps, long before)
+{
+    std::printf("%s: %zu lines, %.3f us/line, %.1f bytes/line (text included), longest gap between event passes "
+                "%.1f ms, peak %.1f MB (start %.1f MB)",
+                what, lines, ns / 1000.0 / double(lines), double(logBytes) / double(lines), gaps.longestMs(),
+                peakKiB() / 1024.0, before / 1024.0);
+}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3 || (std::strcmp(argv[1], "window") != 0 && std::strcmp(argv[1], "bare") != 0)) {
-        std::fprintf(stderr, "usage: window_bench window|bare LINES\n");
+    const bool valid = argc == 3
+        && (!std::strcmp(argv[1], "window") || !std::strcmp(argv[1], "bare") || !std::strcmp(argv[1], "bare-paced"));
+    if (!valid) {
+        std::fprintf(stderr, "usage: window_bench window|bare|bare-paced LINES\n");
         return 2;
     }
     QApplication app(argc, argv);
     const std::size_t limit = std::stoul(argv[2]);
-    const bool window = std::strcmp(argv[1], "window") == 0;
-    fight::seedRandom(1);
     const long before = peakKiB();
+    PassGaps gaps;
     QElapsedTimer clock;
-    std::size_t lines = 0;
-    qint64 slowestClick = -1;
-    int clicks = 0;
-    std::size_t overhead = 0;
 
-    if (window) {
+    if (!std::strcmp(argv[1], "window")) {
         TForm1 form;
         form.show();
-        QCoreApplication::processEvents();
+        // As a player would: the window is on screen before KAMPF is pressed.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const fight::FightInput in = longFight();
         form.Edit4->setText(QString::fromStdString(in.heroStamina));
         form.Edit5->setText(QString::fromStdString(in.heroSkill));
@@ -100,46 +223,27 @@ int main(int argc, char* argv[])
                 form.runningFight()->requestStop();
             return fight::fastRoll();
         });
-        // A click on "schnell"'s neighbour every 100 ms, timed until it is handled.
-        QElapsedTimer sincePost;
-        bool posted = false;
-        QObject::connect(form.CheckBox2, &QCheckBox::toggled, [&] {
-            slowestClick = std::max(slowestClick, sincePost.elapsed());
-            ++clicks;
-            posted = false;
-        });
-        QTimer clicker;
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (posted)
-                return;
-            const QPointF at(5, 8);
-            QCoreApplication::postEvent(form.CheckBox2, new QMouseEvent(QEvent::MouseButtonPress, at, form.CheckBox2->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(form.CheckBox2, new QMouseEvent(QEvent::MouseButtonRelease, at, form.CheckBox2->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-            sincePost.start();
-            posted = true;
-        });
-        clicker.start(100);
+        fight::seedRandom(1); // after the window's own seeding: the same dice as the bare run
+        Clicker clicker(form.CheckBox2);
+        gaps.start();
         clock.start();
         form.Button1->click();
         const qint64 ns = clock.nsecsElapsed();
-        lines = std::size_t(form.ListBox1->count());
-        overhead = form.ListBox1->overheadBytes();
-        std::printf("window: %zu lines, %.3f us/line, peak %.1f MB (start %.1f MB), log overhead %.1f bytes/line, "
-                    "slowest of %d clicks %lld ms\n",
-                    lines, ns / 1000.0 / lines, peakKiB() / 1024.0, before / 1024.0, double(overhead) / lines,
-                    clicks, static_cast<long long>(slowestClick));
+        report("window", std::size_t(form.ListBox1->count()), ns, form.ListBox1->storedBytes(), gaps, before);
+        std::printf(", slowest of %d clicks %.1f ms\n", clicker.handled(), clicker.slowestMs());
     } else {
-        BareHost host;
+        QWidget probe; // the log's font, for the line heights
+        BareHost host(!std::strcmp(argv[1], "bare-paced"), measureLineHeights(probe.font()));
         host.limit = limit;
-        host.lines.reserve(0);
+        fight::seedRandom(1);
         fight::Fight f(fight::setupFight(longFight()), host);
         host.fight = &f;
+        gaps.start();
         clock.start();
         f.run();
         const qint64 ns = clock.nsecsElapsed();
-        lines = host.lines.size();
-        std::printf("bare: %zu lines, %.3f us/line, peak %.1f MB (start %.1f MB)\n", lines, ns / 1000.0 / lines,
-                    peakKiB() / 1024.0, before / 1024.0);
+        report(argv[1], host.lines.size(), ns, host.lines.bytes(), gaps, before);
+        std::printf("\n");
     }
     return 0;
 }

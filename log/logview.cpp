@@ -22,7 +22,6 @@ LogView::LogView(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     heights_.fill(fontMetrics().height());
-    tops_.push_back(0);
     rangeTimer_.setSingleShot(true);
     connect(&rangeTimer_, &QTimer::timeout, this, &LogView::updateRange);
     sinceRangeUpdate_.start();
@@ -31,11 +30,8 @@ LogView::LogView(QWidget* parent)
 void LogView::appendLine(std::string_view utf8, int kind)
 {
     const int row = count();
-    starts_.push_back(text_.size());
-    text_.append(utf8);
-    kinds_.push_back(static_cast<std::uint8_t>(kind));
-    const std::int64_t top = tops_.back();
-    tops_.push_back(top + ListBox1MeasureItem(heights_, kind));
+    const std::int64_t top = lines_.top(row);
+    lines_.append(utf8, kind, ListBox1MeasureItem(heights_, kind));
 
     // Appending never scrolls: only a line that lands in view needs painting.
     const std::int64_t viewTop = verticalScrollBar()->value();
@@ -46,10 +42,7 @@ void LogView::appendLine(std::string_view utf8, int kind)
 
 void LogView::clear()
 {
-    text_.clear();
-    starts_.clear();
-    kinds_.clear();
-    tops_.assign(1, 0);
+    lines_.clear();
     current_ = -1;
     rangeTimer_.stop();
     updateRange();
@@ -59,15 +52,8 @@ void LogView::clear()
 
 QString LogView::text(int index) const
 {
-    const std::uint64_t begin = starts_[index];
-    const std::uint64_t end = index + 1 < count() ? starts_[index + 1] : text_.size();
-    return QString::fromUtf8(text_.data() + begin, static_cast<qsizetype>(end - begin));
-}
-
-std::size_t LogView::overheadBytes() const
-{
-    return starts_.capacity() * sizeof(starts_[0]) + kinds_.capacity() * sizeof(kinds_[0])
-        + tops_.capacity() * sizeof(tops_[0]) + (text_.capacity() - text_.size());
+    const std::string_view t = lines_.text(index);
+    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
 void LogView::setCurrentRow(int row)
@@ -84,10 +70,7 @@ int LogView::topRow() const { return count() == 0 ? -1 : rowAt(0); }
 
 int LogView::rowAt(int viewportY) const
 {
-    const std::int64_t y = std::int64_t{verticalScrollBar()->value()} + viewportY;
-    // The line whose top is the last one at or above y.
-    const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
-    return static_cast<int>(it - tops_.begin()) - 1;
+    return static_cast<int>(lines_.lineAt(std::int64_t{verticalScrollBar()->value()} + viewportY));
 }
 
 void LogView::scheduleRangeUpdate()
@@ -101,7 +84,7 @@ void LogView::scheduleRangeUpdate()
 void LogView::updateRange()
 {
     sinceRangeUpdate_.restart();
-    const std::int64_t total = tops_.back();
+    const std::int64_t total = lines_.top(lines_.size());
     const std::int64_t max = std::max<std::int64_t>(0, total - viewport()->height());
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, static_cast<int>(std::min<std::int64_t>(max, INT_MAX)));
@@ -115,8 +98,8 @@ void LogView::ensureVisible(int row)
         return;
     updateRange();
     QScrollBar* bar = verticalScrollBar();
-    const std::int64_t top = tops_[row];
-    const std::int64_t bottom = tops_[row + 1];
+    const std::int64_t top = lines_.top(row);
+    const std::int64_t bottom = lines_.top(row + 1);
     if (top < bar->value())
         bar->setValue(static_cast<int>(top));
     else if (bottom > std::int64_t{bar->value()} + viewport()->height())
@@ -131,16 +114,16 @@ void LogView::paintEvent(QPaintEvent*)
     const std::int64_t scroll = verticalScrollBar()->value();
     const QPalette pal = palette();
     if (count() > 0) {
-        for (int row = rowAt(0); row < count() && tops_[row] < scroll + height; ++row) {
-            const QRect rect(0, static_cast<int>(tops_[row] - scroll), width, lineHeight(row));
-            ListBox1DrawItem(p, rect, text(row), kinds_[row], row == current_, pal, font());
+        for (int row = rowAt(0); row < count() && lines_.top(row) < scroll + height; ++row) {
+            const QRect rect(0, static_cast<int>(lines_.top(row) - scroll), width, lineHeight(row));
+            ListBox1DrawItem(p, rect, text(row), lines_.kind(row), row == current_, pal, font());
             if (row == current_ && hasFocus()) {
                 p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 p.drawRect(rect.adjusted(0, 0, -1, -1));
             }
         }
     }
-    const std::int64_t end = tops_.back() - scroll;
+    const std::int64_t end = lines_.top(lines_.size()) - scroll;
     if (end < height)
         p.fillRect(0, static_cast<int>(std::max<std::int64_t>(end, 0)), width, height, pal.color(QPalette::Base));
     if (current_ < 0 && hasFocus()) { // no line to carry the focus: the whole list shows it
@@ -161,7 +144,7 @@ void LogView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && count() > 0) {
         const int row = rowAt(event->position().toPoint().y());
-        if (tops_.back() > std::int64_t{verticalScrollBar()->value()} + event->position().toPoint().y())
+        if (lines_.top(lines_.size()) > std::int64_t{verticalScrollBar()->value()} + event->position().toPoint().y())
             setCurrentRow(row);
     }
     QAbstractScrollArea::mousePressEvent(event);

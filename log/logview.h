@@ -3,15 +3,14 @@
 // entries while a fight runs, so it keeps them compactly, knows every line's
 // top from running sums and paints only what is visible.
 #include "log/linelook.h"
+#include "log/linestore.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -21,12 +20,12 @@ public:
     void appendLine(std::string_view utf8, int kind);
     void clear();
 
-    int count() const { return static_cast<int>(kinds_.size()); }
+    int count() const { return static_cast<int>(lines_.size()); }
     QString text(int index) const;
-    int kind(int index) const { return kinds_[index]; }
-    int lineHeight(int index) const { return static_cast<int>(tops_[index + 1] - tops_[index]); }
+    int kind(int index) const { return lines_.kind(index); }
+    int lineHeight(int index) const { return lines_.height(index); }
     // Top of the line within the whole list (not the viewport).
-    std::int64_t lineTop(int index) const { return tops_[index]; }
+    std::int64_t lineTop(int index) const { return lines_.top(index); }
 
     int currentRow() const { return current_; }
     void setCurrentRow(int row);
@@ -35,8 +34,8 @@ public:
     const LineHeights& lineHeights() const { return heights_; }
     void setLineHeights(const LineHeights& heights) { heights_ = heights; }
 
-    // Bytes held for the lines beyond their text (for the benchmark).
-    std::size_t overheadBytes() const;
+    // Bytes held for the lines, their texts included (for the benchmark).
+    std::size_t storedBytes() const { return lines_.bytes(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,10 +51,7 @@ private:
     void ensureVisible(int row);
 
     LineHeights heights_{};
-    std::string text_;                 // all texts, UTF-8, one after another
-    std::vector<std::uint64_t> starts_; // where each text begins in text_
-    std::vector<std::uint8_t> kinds_;
-    std::vector<std::int64_t> tops_;    // running sum of heights; tops_[n] is the total
+    LineStore lines_;
     int current_ = -1;
     QElapsedTimer sinceRangeUpdate_;
     QTimer rangeTimer_;

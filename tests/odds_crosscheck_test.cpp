@@ -19,7 +19,11 @@ using fight::testing::withExtra;
 
 namespace {
 
+#ifdef FEHDOMAT_FEWER_FIGHTS
+constexpr int kFights = 20'000; // under the sanitizers, which run the engine ten times slower
+#else
 constexpr int kFights = 200'000;
+#endif
 
 // Plays fast dice, drops lines, and answers each luck question either as
 // the odds advise or always with No.

@@ -773,6 +773,7 @@ private slots:
             if (roll == 50) { // the first fight's hero roll; the click comes in after it
                 fillRow(0, "1", "0");
                 QTimer::singleShot(0, w->Button1, &QPushButton::click);
+                QTest::qSleep(2); // the window's next event pass is due by then
                 dice.values = {7, 2, 12};
             }
         };
@@ -797,11 +798,13 @@ private slots:
         dice.values.assign(40, 7);
         int linesAtClose = -1;
         dice.at = [&](int roll) {
-            if (roll == 20)
+            if (roll == 20) {
                 QTimer::singleShot(0, w.get(), [&] {
                     w->close();
                     linesAtClose = w->ListBox1->count();
                 });
+                QTest::qSleep(2); // the window's next event pass is due by then
+            }
         };
         useDice(dice);
         w->Button1->click();

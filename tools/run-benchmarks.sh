@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs the benchmarks of the build in $1 and prints their figures.
+# Runs the benchmarks of the build in $1 and prints their figures; the fights
+# through the window run three times each, as this machine's timings vary.
 set -euo pipefail
 build=${1:-build}
 "$build/bench/fight_bench"
 "$build/bench/odds_bench"
-for lines in 100000 1000000; do
-  "$build/bench/window_bench" bare "$lines"
-  "$build/bench/window_bench" window "$lines"
+for run in 1 2 3; do
+  "$build/bench/window_bench" bare 1000000
+  "$build/bench/window_bench" bare-paced 1000000
+  "$build/bench/window_bench" window 1000000
+  "$build/bench/window_bench" window 3000000
 done

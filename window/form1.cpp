@@ -344,6 +344,7 @@ int TForm1::rollDice(bool fast)
         return diceSource_(fast);
     if (fast)
         return fight::fastRoll();
+    pacer_.passNow(); // the window is up to date before it is busy for a while
     const int x = (PaintBox1->width() - 70) / 2;
     int first = 0;
     int second = 0;
@@ -365,6 +366,7 @@ void TForm1::appendLine(std::string text, fight::LineKind kind)
 
 bool TForm1::askYesNo(const std::string& text)
 {
+    pacer_.passNow(); // the log up to the question is on screen
     if (closing_)
         return false;
     LuckQuestion question(QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
@@ -379,7 +381,7 @@ bool TForm1::askYesNo(const std::string& text)
     return answer == LuckQuestion::Answer::Yes;
 }
 
-void TForm1::processPendingEvents() { QCoreApplication::processEvents(); }
+void TForm1::processPendingEvents() { pacer_.pass(); }
 
 bool TForm1::simultaneousMode() const { return attackOneDefendAll->isChecked(); }
 

@@ -3,6 +3,7 @@
 // the dice strip. It is the fight's host: it rolls, shows lines, asks the
 // luck questions and keeps the window alive while a fight runs.
 #include "window/dicestrip.h"
+#include "window/eventpacer.h"
 #include "fight/fight.h"
 #include "log/linelook.h"
 #include "odds/odds.h"
@@ -141,6 +142,7 @@ private:
 
     std::vector<QWidget*> rowTabOrder_; // row controls in the order they were made
     std::function<int(bool)> diceSource_;
+    EventPacer pacer_;
     std::chrono::milliseconds frameDelay_{70};
     fight::Fight* runningFight_ = nullptr;
     std::optional<fight::TFightState> pendingFight_;
