@@ -44,6 +44,7 @@ int luckChancePercent(std::int32_t luck)
 Fight::Fight(TFightState state, FightHost& host)
     : s_(std::move(state))
     , host_(host)
+    , monsterCount_(static_cast<int>(s_.monsters.size()))
 {
 }
 
@@ -69,7 +70,26 @@ void Fight::heading(const TMonster& m)
     line(withNumber("Gewandheit: ", m.skill), LineKind::Value);
 }
 
+FightResult Fight::result() const
+{
+    FightResult r;
+    r.outcome = outcome_;
+    r.heroStamina = s_.heroStamina;
+    r.luck = s_.luck;
+    r.luckShown = luckShown_;
+    const int at = outcome_ == FightResult::Outcome::HeroDead ? fellAt_ : s_.current;
+    r.monsterRow = at >= 0 ? monsterCount_ - at : 0;
+    return r;
+}
+
 void Fight::run()
+{
+    play();
+    if (outcome_ == FightResult::Outcome::Running) // every other way out is a stop
+        outcome_ = FightResult::Outcome::Stopped;
+}
+
+void Fight::play()
 {
     if (!s_.monsters.empty()) {
         s_.current = static_cast<int>(s_.monsters.size()) - 1;
@@ -81,6 +101,7 @@ void Fight::run()
                     return;
                 if (cannotEnd()) {
                     line("Unentschieden: niemand kann mehr verletzt werden", LineKind::NoWound);
+                    outcome_ = FightResult::Outcome::Draw;
                     return;
                 }
                 if (!combatRound(s_.current))
@@ -110,7 +131,9 @@ void Fight::run()
     if (!heroAlive()) // no monster to fight, and a hero entered dead
         return;
     line(withNumber("Du gewinnst mit Stärke: ", s_.heroStamina), LineKind::Victory);
-    if (host_.luckTicked())
+    outcome_ = FightResult::Outcome::Victory;
+    luckShown_ = host_.luckTicked();
+    if (luckShown_)
         line(withNumber("Dein Glück beträgt: ", s_.luck), LineKind::Value);
 }
 
@@ -119,6 +142,9 @@ bool Fight::heroAlive()
     if (s_.heroStamina > 0)
         return true;
     line("Du bist tot", LineKind::HeroDead);
+    outcome_ = FightResult::Outcome::HeroDead;
+    // Once the current monster has died, the fight has moved on to the next.
+    fellAt_ = phase_ == PendingLuckTest::Phase::DefenceAfterDeath ? s_.current - 1 : s_.current;
     return false;
 }
 

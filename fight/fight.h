@@ -1,6 +1,7 @@
 #pragma once
 // One fight from its first heading to death, victory or draw.
 #include "fight/host.h"
+#include "fight/result.h"
 #include "fight/state.h"
 
 #include <cstdint>
@@ -34,11 +35,14 @@ public:
     bool stopRequested() const { return stopRequested_; }
 
     const TFightState& state() const { return s_; }
+    // How it ended (Running while it runs); the values it ended with.
+    FightResult result() const;
     // Set while a luck question is being asked; the state then already holds
     // the wound that prompted it.
     const std::optional<PendingLuckTest>& pendingLuckTest() const { return pendingLuck_; }
 
 private:
+    void play();
     // Each returns false when the fight is over: hero dead or stop requested.
     bool pump();
     bool roll(std::int32_t& result);
@@ -58,6 +62,10 @@ private:
     TFightState s_;
     FightHost& host_;
     bool stopRequested_ = false;
+    int monsterCount_;
+    FightResult::Outcome outcome_ = FightResult::Outcome::Running;
+    bool luckShown_ = false;
+    int fellAt_ = -1; // index of the monster being fought when the hero died
     PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
     std::optional<PendingLuckTest> pendingLuck_;
 };

@@ -22,6 +22,7 @@ public:
 
     int count() const { return static_cast<int>(lines_.size()); }
     QString text(int index) const;
+    std::string_view utf8(int index) const { return lines_.text(index); }
     int kind(int index) const { return lines_.kind(index); }
     int lineHeight(int index) const { return lines_.height(index); }
     // Top of the line within the whole list (not the viewport).

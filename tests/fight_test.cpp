@@ -204,6 +204,52 @@ TEST(Fight, TieInADefensiveRoundWoundsNobody)
                               + std::vector<Line>{{6, "Niemand wurde verletzt"}} + heading(5, 8)));
 }
 
+TEST(Fight, ResultTellsHowItEnded)
+{
+    using O = FightResult::Outcome;
+    struct Case {
+        const char* name;
+        TFightState state;
+        std::deque<int> dice;
+        FightResult expected;
+    };
+    // A (top) 1/0 and B 10/20; the hero 2/0 fights them simultaneously.
+    const TFightState two = heroAgainst(2, 0, {monster(1, 0), monster(10, 20)});
+    TFightState withLuck = heroAgainst(5, 10, {monster(1, 0)});
+    withLuck.luck = 3;
+    withLuck.minLuck = 6;
+    const Case cases[] = {
+        {"won", withLuck, {2, 2}, {O::Victory, 5, 3, true, 1}},
+        // B's attack while A lives: A is being fought.
+        {"died while A lives", two, {2, 2, 12, 2}, {O::HeroDead, 0, 0, false, 1}},
+        // B's attack after A died: the fight has moved on to B.
+        {"died after A died", two, {2, 12, 12, 2}, {O::HeroDead, 0, 0, false, 2}},
+        {"drawn", heroAgainst(5, 0, {monster(5, 100, 0)}), {}, {O::Draw, 5, 0, false, 1}},
+        {"stopped", heroAgainst(5, 0, {monster(5, 0)}), {7, 7}, {O::Stopped, 5, 0, false, 1}},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        host.simultaneous = true;
+        host.luck = true;
+        host.dice = c.dice;
+        Fight f(c.state, host);
+        host.fight = &f;
+        EXPECT_EQ(f.result().outcome, O::Running);
+        f.run();
+        const FightResult r = f.result();
+        EXPECT_EQ(r.outcome, c.expected.outcome) << c.name;
+        EXPECT_EQ(r.monsterRow, c.expected.monsterRow) << c.name;
+        if (r.outcome == O::Victory) {
+            EXPECT_EQ(r, c.expected) << c.name;
+        }
+    }
+    EXPECT_EQ(resultText({O::Victory, 19, 6, true, 1}), "Sieg mit Stärke 19, Glück 6");
+    EXPECT_EQ(resultText({O::Victory, 19, 6, false, 1}), "Sieg mit Stärke 19");
+    EXPECT_EQ(resultText({O::HeroDead, -1, 6, false, 2}), "Tot im Kampf gegen Monster 2");
+    EXPECT_EQ(resultText({O::Draw}), "Unentschieden");
+    EXPECT_EQ(resultText({O::Stopped}), "Abgebrochen");
+}
+
 TEST(Fight, OneAfterAnotherHasNoDefensivePhase)
 {
     TFightState s = heroAgainst(20, 10, {monster(1, 0), monster(1, 0)});

@@ -2,6 +2,7 @@
 // dialogs answered; offscreen.
 #include "window/form1.h"
 #include "window/luckquestion.h"
+#include "window_fixture.h"
 #include "log/logview.h"
 #include "odds/oddstext.h"
 #include "fight/random.h"
@@ -10,6 +11,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,116 +24,6 @@
 #include <deque>
 
 namespace {
-
-struct LogLine {
-    int kind;
-    QString text;
-    bool operator==(const LogLine&) const = default;
-};
-
-QList<LogLine> logOf(const TForm1& w)
-{
-    QList<LogLine> lines;
-    for (int i = 0; i < w.ListBox1->count(); ++i)
-        lines.append({w.ListBox1->kind(i), w.ListBox1->text(i)});
-    return lines;
-}
-
-// Answers every message box that opens, the luck question included, from a
-// queue, and records it. A box that nobody expected is closed at once (a
-// luck question with "Kampf abbrechen", any other box with its escape
-// button) and noted, so that a test fails instead of waiting forever.
-class DialogAnswerer : public QObject {
-public:
-    struct Seen {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
-        QString informative;
-    };
-    // Abort stands for "Kampf abbrechen".
-    static constexpr auto Abort = QMessageBox::Abort;
-    std::deque<QMessageBox::StandardButton> answers;
-    std::optional<QMessageBox::StandardButton> otherwise; // once the queue is empty
-    QList<Seen> seen;
-    QStringList unexpected;
-    std::function<void(QMessageBox*)> instead; // act on the box instead of answering it
-    std::function<void(QMessageBox*)> answered; // right after the answer
-
-    DialogAnswerer()
-    {
-        connect(&poll_, &QTimer::timeout, this, [this] { answer(); });
-        poll_.start(5);
-    }
-
-private:
-    static QMessageBox* openBox()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                return box;
-        return nullptr;
-    }
-    static void click(QMessageBox* box, QMessageBox::StandardButton which)
-    {
-        auto* question = qobject_cast<LuckQuestion*>(box);
-        QAbstractButton* b = which == Abort && question ? question->abortButton() : box->button(which);
-        if (!b)
-            b = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
-        b->click();
-    }
-    void answer()
-    {
-        QMessageBox* box = openBox();
-        if (!box || box == handled_)
-            return;
-        handled_ = box;
-        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText()});
-        if (instead) {
-            instead(box);
-            return;
-        }
-        if (answers.empty() && !otherwise) {
-            unexpected << box->text();
-            click(box, Abort);
-            return;
-        }
-        const auto button = answers.empty() ? *otherwise : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        click(box, button);
-        if (answered)
-            answered(box);
-    }
-    QTimer poll_;
-    QPointer<QMessageBox> handled_;
-};
-
-// Scripted dice; may act when a given roll is reached. When the script runs
-// out, the running fight is stopped: a broken rule then ends a test at once.
-struct Dice {
-    std::deque<int> values;
-    int rolls = 0;
-    std::function<void(int roll)> at = {};
-    TForm1* form = nullptr;
-    bool ranOut = false;
-    int operator()(bool)
-    {
-        ++rolls;
-        if (at)
-            at(rolls);
-        if (values.empty()) {
-            ranOut = true;
-            if (form && form->runningFight())
-                form->runningFight()->requestStop();
-            return 2;
-        }
-        const int v = values.front();
-        values.pop_front();
-        return v;
-    }
-};
 
 // Counts 4-connected areas of pure red pixels: the pips of the dice.
 int countPips(const QImage& img, const QRect& area)
@@ -167,18 +60,11 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DialogAnswerer> dialogs;
-    std::unique_ptr<TForm1> w;
-    // No fight of these tests lasts long: one that does is stopped and fails
-    // its test, also where it plays with real dice.
-    QTimer watchdog;
-    bool endless = false;
+    WindowFixture fixture;
+    std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
+    std::unique_ptr<TForm1>& w = fixture.w;
 
-    void useDice(Dice& dice)
-    {
-        dice.form = w.get();
-        w->setDiceSource(std::ref(dice));
-    }
+    void useDice(Dice& dice) { fixture.useDice(dice); }
 
     void fillHero(const char* stamina, const char* skill)
     {
@@ -206,39 +92,16 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        watchdog.setInterval(10000);
-        connect(&watchdog, &QTimer::timeout, this, [this] {
-            if (w && w->fightRunning()) {
-                endless = true;
-                w->runningFight()->requestStop();
-            }
-        });
-    }
-    void init()
-    {
-        dialogs = std::make_unique<DialogAnswerer>();
-        w = std::make_unique<TForm1>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        endless = false;
-        watchdog.start();
-    }
-    void cleanup()
-    {
-        watchdog.stop();
-        const QStringList unexpected = dialogs->unexpected;
-        w.reset();
-        dialogs.reset();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(QStringLiteral("unexpected dialog: ") + unexpected.join(" | ")));
-        QVERIFY2(!endless, "a fight did not end and was stopped");
-    }
+    void init() { fixture.init(); }
+    void cleanup() { fixture.cleanup(); }
 
     void startsWithTheStoredDefaults()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("Morvaheim (Fehdomat)"));
-        QCOMPARE(w->size(), QSize(827, 454));
+        // The designed client area, between the menu bar and the status bar.
+        QCOMPARE(w->clientArea->size(), QSize(827, 454));
+        QCOMPARE(w->clientArea->y(), w->menuBar()->geometry().bottom() + 1);
+        QCOMPARE(w->clientArea->geometry().bottom() + 1, w->statusBar()->y());
         QCOMPARE(w->Edit4->text(), QString());
         QCOMPARE(w->Edit5->text(), QString());
         QCOMPARE(w->Edit8->text(), QStringLiteral("0"));
@@ -277,7 +140,8 @@ private slots:
         QCOMPARE(row.removeButton->mapTo(w->monsterList, QPoint()), QPoint(402, 48));
         QCOMPARE(row.removeButton->size(), QSize(25, 25));
 
-        w->resize(1000, 600);
+        w->resize(QSize(1000, 600) + w->size() - w->clientArea->size());
+        QCOMPARE(w->clientArea->size(), QSize(1000, 600));
         QCOMPARE(w->Panel1->width(), 436);
         QCOMPARE(w->monsterList->height(), 500);
         QCOMPARE(w->ListBox1->geometry(), QRect(0, 0, 564, 561));
@@ -395,7 +259,7 @@ private slots:
     void minimumSizeKeepsTheLeftHalfAndTheDice()
     {
         w->resize(10, 10);
-        QCOMPARE(w->size(), w->minimumSize());
+        QCOMPARE(w->clientArea->size(), w->clientArea->minimumSize());
         QCOMPARE(w->Panel1->width(), 436);
         QVERIFY(w->GroupBox2->geometry().bottom() < w->Panel1->height());
         // The first row is whole.

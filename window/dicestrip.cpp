@@ -1,7 +1,11 @@
 #include "window/dicestrip.h"
 
+#include "fight/random.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <thread>
 
 namespace {
 constexpr int kFace = 32;
@@ -71,13 +75,33 @@ void DiceStrip::drawFaces(int x, int first, int second)
     repaint(); // now: the roll does not return to the event loop between frames
 }
 
+std::array<int, 2> DiceStrip::roll(int dice, std::chrono::milliseconds frameDelay)
+{
+    std::array<int, 2> faces{-1, -1};
+    for (int frame = 0; frame < 20; ++frame) {
+        faces = throwAtOnce(dice);
+        std::this_thread::sleep_for(frameDelay);
+    }
+    return faces;
+}
+
+std::array<int, 2> DiceStrip::throwAtOnce(int dice)
+{
+    // The first die before the second: the order the dice are drawn in.
+    const int first = fight::Random(6);
+    const int second = dice == 2 ? fight::Random(6) : -1;
+    drawFaces((width() - (dice == 2 ? 70 : 32)) / 2, first, second);
+    return {first, second};
+}
+
 void DiceStrip::paintEvent(QPaintEvent*)
 {
     if (first_ < 0)
         return;
     QPainter p(this);
     p.drawImage(x_, 2, faces_[first_]);
-    p.drawImage(x_ + 37, 2, faces_[second_]);
+    if (second_ >= 0)
+        p.drawImage(x_ + 37, 2, faces_[second_]);
 }
 
 void DiceStrip::mouseReleaseEvent(QMouseEvent* event)

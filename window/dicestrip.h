@@ -4,6 +4,8 @@
 #include <QImage>
 
 #include <array>
+#include <chrono>
+#include <vector>
 
 // The six die faces, 32 × 32; face i shows i + 1 pips.
 using DieFaces = std::array<QImage, 6>;
@@ -18,8 +20,15 @@ class DiceStrip : public QWidget {
 public:
     DiceStrip(const DieFaces& faces, QWidget* parent = nullptr);
 
-    // Draws the two faces with the left one at (x, 2), at once.
+    // Draws the two faces with the left one at (x, 2), at once; a second
+    // face of -1 draws one die only.
     void drawFaces(int x, int first, int second);
+    // One or two dice tumbling: 20 frames `frameDelay` apart, drawn at once,
+    // without returning to the event loop. Returns the faces left (0 … 5;
+    // -1 for a second die not rolled).
+    std::array<int, 2> roll(int dice, std::chrono::milliseconds frameDelay);
+    // Random faces shown at once, without tumbling.
+    std::array<int, 2> throwAtOnce(int dice);
 
 signals:
     void clicked();

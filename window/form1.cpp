@@ -13,16 +13,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
-#include <thread>
 
 namespace {
 
@@ -76,23 +77,30 @@ std::vector<QWidget*> TMonsterRow::controls() const
 }
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Morvaheim (Fehdomat)"));
     setFont(windowFont());
+    clientArea = new QWidget;
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(clientArea);
     buildControls();
+    buildBars();
+    clientArea->installEventFilter(this); // both halves follow its size
+    clientArea->setMinimumSize(minimumClientSize());
     move(189, 100);
-    resize(827, 454); // the client area of an 835 × 481 window
-    setMinimumSize(minimumClientSize());
+    // The client area of an 835 × 481 window, with the two bars around it.
+    resize(827, 454 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     FormCreate();
+    connectCapabilities();
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::buildControls()
 {
-    Panel1 = place(new QWidget(this), "Panel1", 0, 0, kLeftWidth, 454);
+    Panel1 = place(new QWidget(clientArea), "Panel1", 0, 0, kLeftWidth, 454);
     GroupBox2 = place(new FramedGroupBox(QStringLiteral("Held"), Panel1), "GroupBox2", 0, 0, kLeftWidth, kHeroHeight);
     Label4 = label(GroupBox2, "Label4", "Stärke:", 8, 21);
     Edit4 = edit(GroupBox2, "Edit4", "", 45, 16, 36);
@@ -141,7 +149,7 @@ void TForm1::buildControls()
             rowScroller->ensureWidgetVisible(now, 0, 4);
     });
 
-    Panel2 = place(new QWidget(this), "Panel2", kLeftWidth, 0, 391, 454);
+    Panel2 = place(new QWidget(clientArea), "Panel2", kLeftWidth, 0, 391, 454);
     ListBox1 = place(new LogView(Panel2), "ListBox1", 0, 0, 391, 454 - kStripHeight);
     Panel3 = place(new BevelPanel(Panel2), "Panel3", 0, 454 - kStripHeight, 391, kStripHeight);
     ImageList1 = makeDieFaces();
@@ -178,7 +186,7 @@ void TForm1::FormShow()
 
 void TForm1::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     // Buttons and boxes show their focus from the start, not only after the
     // first Tab (showing the window clears this).
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -189,17 +197,18 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    layoutHalves();
+    if (watched == clientArea && event->type() == QEvent::Resize)
+        layoutHalves();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The left half keeps its width; the log and the monster group take the change.
 void TForm1::layoutHalves()
 {
-    const int w = width();
-    const int h = height();
+    const int w = clientArea->width();
+    const int h = clientArea->height();
     const int right = std::max(0, w - kLeftWidth);
     Panel1->setGeometry(0, 0, kLeftWidth, h);
     GroupBox2->setGeometry(0, 0, kLeftWidth, kHeroHeight);
@@ -310,17 +319,21 @@ void TForm1::Button1Click()
         runningFight_->requestStop();
         return;
     }
+    fight::FightResult result;
     while (next && !closing_) {
+        emit fightStarted();
         ListBox1->clear();
         fight::Fight f(std::move(*next), *this);
         next.reset();
         runningFight_ = &f;
         f.run();
         runningFight_ = nullptr;
+        result = f.result();
         next = std::exchange(pendingFight_, std::nullopt);
     }
     luckOdds_.reset();
-    emit fightFinished();
+    if (!closing_)
+        emit fightFinished(result);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -345,16 +358,8 @@ int TForm1::rollDice(bool fast)
     if (fast)
         return fight::fastRoll();
     pacer_.passNow(); // the window is up to date before it is busy for a while
-    const int x = (PaintBox1->width() - 70) / 2;
-    int first = 0;
-    int second = 0;
-    for (int frame = 0; frame < 20; ++frame) {
-        first = fight::Random(6);
-        second = fight::Random(6);
-        PaintBox1->drawFaces(x, first, second);
-        std::this_thread::sleep_for(frameDelay_);
-    }
-    return first + second + 2;
+    const std::array<int, 2> faces = PaintBox1->roll(2, frameDelay_);
+    return faces[0] + faces[1] + 2;
 }
 
 void TForm1::PaintBox1Click() { rollDice(false); }

@@ -1,15 +1,21 @@
 #pragma once
 // The main window: the hero's values, the monster rows, the battle log and
-// the dice strip. It is the fight's host: it rolls, shows lines, asks the
-// luck questions and keeps the window alive while a fight runs.
+// the dice strip in its client area, with a menu bar above and a status bar
+// below. It is the fight's host: it rolls, shows lines, asks the luck
+// questions and keeps the window alive while a fight runs. What grew around
+// the fight (files, the result carried over, dice between fights) lives in
+// classes of its own that the window only connects.
 #include "window/dicestrip.h"
 #include "window/eventpacer.h"
+#include "window/herofile.h"
+#include "window/menus.h"
 #include "fight/fight.h"
+#include "fight/result.h"
 #include "log/linelook.h"
 #include "odds/odds.h"
 #include "window/panels.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +24,7 @@
 #include <vector>
 
 class LogView;
+class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -42,12 +49,15 @@ struct TMonsterRow {
     std::vector<QWidget*> controls() const;
 };
 
-class TForm1 : public QWidget, public fight::FightHost {
+class TForm1 : public QMainWindow, public fight::FightHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Between the menu bar and the status bar: the window as it was designed,
+    // 827 × 454, holding both halves.
+    QWidget* clientArea;
     // The hero group.
     QWidget* Panel1;
     QGroupBox* GroupBox2;
@@ -108,6 +118,20 @@ public:
     LuckQuestion* luckDialog() const { return luckDialog_; }
 
     fight::FightInput readInput() const;
+    // The whole input, for the hero file; applying it rebuilds the rows.
+    herofile::Sheet readSheet() const;
+    void applySheet(const herofile::Sheet& sheet);
+
+    MenuActions menu;
+    // The status bar's message: how the last fight ended, a file, a roll.
+    QString statusText() const;
+    void showStatus(const QString& text);
+    // The conversion error box; afterwards `field` has the focus, its text selected.
+    void showConvertError(const char* message, QLineEdit* field);
+
+    // For dice rolled between fights.
+    const std::function<int(bool fast)>& diceSource() const { return diceSource_; }
+    std::chrono::milliseconds frameDelay() const { return frameDelay_; }
 
 public slots:
     void Button1Click();
@@ -118,23 +142,32 @@ public slots:
     void delMonsterClick();
 
 signals:
-    void fightFinished();
+    void fightStarted();
+    void fightFinished(const fight::FightResult& result);
+    // Any field, tick, mode or row changed, by the player or by the program.
+    void inputChanged();
+    // The player changed one of them.
+    void inputEdited();
 
 protected:
     void FormCreate();
     void FormShow();
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
+    void buildBars();
+    void connectCapabilities();
+    void watchInput(QLineEdit* field);
+    void watchInput(QAbstractButton* box);
     void layoutHalves();
     QSize minimumClientSize() const;
     void setTabOrders();
     void addMonsterRow();
     void resizeRowPanel();
-    void showConvertError(const char* message, QLineEdit* field);
+    void removeAllRows();
     QLineEdit* fieldEdit(fight::Field where) const;
     // The fight as the window describes it, or none after showing the error box.
     std::optional<fight::TFightState> readFight();
@@ -150,4 +183,5 @@ private:
     std::unique_ptr<odds::FightOdds> luckOdds_; // solved once, kept while later questions fall within
     bool closing_ = false;
     bool shownOnce_ = false;
+    QLabel* statusText_;
 };

@@ -60,13 +60,22 @@ void TForm1::addMonsterRow()
     for (std::size_t i = 0; i < made.size(); ++i)
         made[i]->setObjectName(QString::fromLatin1(names[i]));
 
+    for (QLineEdit* field : {row.strengthEdit, row.skillEdit, row.damageEdit})
+        watchInput(field);
+    watchInput(row.oneHitBox);
+
     rowTabOrder_.insert(rowTabOrder_.end(),
                         {row.strengthEdit, row.skillEdit, row.damageEdit, row.oneHitBox, row.removeButton});
     setTabOrders();
     resizeRowPanel();
 }
 
-void TForm1::Button2Click() { addMonsterRow(); }
+void TForm1::Button2Click()
+{
+    addMonsterRow();
+    emit inputChanged();
+    emit inputEdited();
+}
 
 void TForm1::delMonsterClick()
 {
@@ -97,6 +106,8 @@ void TForm1::Timer1Timer()
         }
     }
     resizeRowPanel();
+    emit inputChanged();
+    emit inputEdited();
 }
 
 void TForm1::resizeRowPanel()

@@ -1,0 +1,355 @@
+// Fight after fight: the result in the status bar and carried over, hero
+// files, the log kept, dice between fights; offscreen.
+#include "window_fixture.h"
+
+#include "window/herofiles.h"
+#include "window/logkeeper.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Runs `write` with the file size limit at 1 KiB: a write beyond it fails,
+// for root as for anyone.
+template <class F>
+void withSmallFileLimit(F write)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class AdventureTest : public QObject {
+    Q_OBJECT
+
+private:
+    WindowFixture fixture;
+    std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
+    std::unique_ptr<TForm1>& w = fixture.w;
+
+    void fillHero(const char* stamina, const char* skill)
+    {
+        w->Edit4->setText(QString::fromUtf8(stamina));
+        w->Edit5->setText(QString::fromUtf8(skill));
+    }
+    void fillRow(int k, const char* stamina, const char* skill, const char* damage = "0")
+    {
+        w->monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
+        w->monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
+        w->monsterRows[k].damageEdit->setText(QString::fromUtf8(damage));
+    }
+    HeroFiles* files() const { return w->findChild<HeroFiles*>(); }
+
+private slots:
+    void init() { fixture.init(); }
+    void cleanup() { fixture.cleanup(); }
+
+    void hasItsMenusAndShortcuts()
+    {
+        const std::pair<QAction*, QKeySequence> shortcuts[] = {
+            {w->menu.openHero, QKeySequence(Qt::CTRL | Qt::Key_O)},
+            {w->menu.saveHero, QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {w->menu.quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+        for (const auto& [action, keys] : shortcuts)
+            QCOMPARE(action->shortcut(), keys);
+        QStringList titles;
+        for (QAction* a : w->menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList{"&Datei", "&Bearbeiten", "&Würfel", "&Hilfe"}));
+    }
+
+    void resultShowsHowTheFightEnded_data()
+    {
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("canCarryOver");
+        QTest::newRow("won") << "won" << "Sieg mit Stärke 5" << true;
+        QTest::newRow("won with luck") << "won with luck" << "Sieg mit Stärke 5, Glück 9" << true;
+        QTest::newRow("lost") << "lost" << "Tot im Kampf gegen Monster 2" << false;
+        QTest::newRow("drawn") << "drawn" << "Unentschieden" << false;
+        QTest::newRow("stopped") << "stopped" << "Abgebrochen" << false;
+    }
+    void resultShowsHowTheFightEnded()
+    {
+        QFETCH(QString, ended);
+        QFETCH(QString, status);
+        QFETCH(bool, canCarryOver);
+        fillHero("5", "10");
+        fillRow(0, "1", "0");
+        Dice dice{{2, 2}};
+        if (ended == QStringLiteral("won with luck")) {
+            w->CheckBox2->setChecked(true);
+            w->Edit8->setText(QStringLiteral("9"));
+            w->Edit1->setText(QStringLiteral("20")); // ticked, but no test offered
+        } else if (ended == QStringLiteral("lost")) {
+            w->Button2->click();
+            fillRow(1, "10", "20");
+            w->attackOneDefendAll->setChecked(true);
+            fillHero("2", "0");
+            dice.values = {2, 12, 12, 2}; // the top row dies, then the second kills the hero
+        } else if (ended == QStringLiteral("drawn")) {
+            fillRow(0, "5", "100", "-2"); // it always wins, and its hits cost nothing
+        } else if (ended == QStringLiteral("stopped")) {
+            w->CheckBox2->setChecked(true);
+            w->Edit8->setText(QStringLiteral("12"));
+            w->Edit1->setText(QStringLiteral("0"));
+            dialogs->answers = {DialogAnswerer::Abort};
+        }
+        fixture.useDice(dice);
+        w->showStatus(QStringLiteral("vorher"));
+        w->Button1->click();
+        QCOMPARE(w->statusText(), status);
+        QCOMPARE(w->menu.carryOver->isEnabled(), canCarryOver);
+        // It stays until a field changes.
+        QTest::keyClicks(w->Edit7, "1");
+        QCOMPARE(w->statusText(), QString());
+    }
+
+    void resultIsCarriedOverAndBack()
+    {
+        fillHero("5", "10");
+        fillRow(0, "1", "0");
+        w->CheckBox2->setChecked(true);
+        w->Edit8->setText(QStringLiteral("9"));
+        w->Edit1->setText(QStringLiteral("0"));
+        dialogs->answers = {QMessageBox::Yes};
+        Dice dice{{2, 2, 12}}; // won, after a failed luck test: the monster is back to 0, luck 8
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 5, Glück 8"));
+        w->Edit4->setText(QStringLiteral(" 7")); // typed after the fight: carried over anyway
+        QVERIFY(!w->menu.undoCarryOver->isEnabled());
+        w->menu.carryOver->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("5"));
+        QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
+        QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("1")); // rows stay
+        QVERIFY(!w->menu.carryOver->isEnabled());
+        w->menu.undoCarryOver->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral(" 7"));
+        QCOMPARE(w->Edit8->text(), QStringLiteral("9"));
+
+        // Undo is refused once either field has been edited.
+        w->menu.carryOver->trigger();
+        QTest::keyClicks(w->Edit8, "0");
+        QVERIFY(!w->menu.undoCarryOver->isEnabled());
+        w->menu.undoCarryOver->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("5"));
+        QCOMPARE(w->Edit8->text(), QStringLiteral("80"));
+
+        // The next fight ends what can be carried over.
+        Dice again{{2, 2, 2, 2, 2, 2}}; // the hero loses this one
+        fixture.useDice(again);
+        fillRow(0, "1", "20");
+        w->CheckBox2->setChecked(false);
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Tot im Kampf gegen Monster 1"));
+        QVERIFY(!w->menu.carryOver->isEnabled());
+    }
+
+    void heroFileRoundTrip_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("simultaneous");
+        QTest::addColumn<bool>("ticks");
+        QTest::newRow("one row, one after another") << 1 << false << false;
+        QTest::newRow("several rows, simultaneous, ticked") << 4 << true << true;
+    }
+    void heroFileRoundTrip()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, simultaneous);
+        QFETCH(bool, ticks);
+        for (int k = 1; k < rows; ++k)
+            w->Button2->click();
+        for (int k = 0; k < rows; ++k) {
+            fillRow(k, QByteArray::number(k + 10).constData(), k == 1 ? "zwölf" : "8", k == 2 ? "$1F" : "0");
+            w->monsterRows[k].oneHitBox->setChecked(ticks && k % 2 == 0);
+        }
+        fillHero("24", " 10");
+        w->Edit8->setText(QStringLiteral("noch nichts"));
+        w->CheckBox1->setChecked(ticks);
+        w->CheckBox2->setChecked(ticks);
+        w->attackOneDefendAll->setChecked(simultaneous);
+        const herofile::Sheet before = w->readSheet();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        QCOMPARE(w->statusText(), QStringLiteral("Gespeichert: held.fehdomat"));
+        herofile::Sheet other;
+        other.input.rows = {{"1", "1", "0", false}, {"2", "2", "0", false}, {"3", "3", "0", false},
+                            {"4", "4", "0", false}, {"5", "5", "0", false}};
+        w->applySheet(other);
+        QVERIFY(files()->openFile(path));
+        QVERIFY(w->readSheet() == before);
+        QCOMPARE(int(w->monsterRows.size()), rows);
+        QCOMPARE(w->statusText(), QStringLiteral("Geöffnet: held.fehdomat"));
+        for (int k = 0; k < rows; ++k)
+            QCOMPARE(w->monsterRows[k].removeButton->isEnabled(), k != 0);
+
+        // "Held speichern" goes to the file opened last.
+        w->Edit4->setText(QStringLiteral("23"));
+        w->menu.saveHero->trigger();
+        QCOMPARE(herofile::load(path).sheet->input.heroStamina, std::string("23"));
+    }
+
+    void fileWithoutRowsGivesOneEmptyRow()
+    {
+        w->Button2->click();
+        fillRow(1, "9", "9");
+        herofile::Sheet none;
+        none.input.heroStamina = "3";
+        w->applySheet(none);
+        QCOMPARE(int(w->monsterRows.size()), 1);
+        QCOMPARE(w->monsterRows[0].strengthEdit->text(), QString());
+        QVERIFY(!w->monsterRows[0].removeButton->isEnabled());
+    }
+
+    void badHeroFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("Stärke 10") << "kein gültiges JSON";
+        QTest::newRow("not a hero file") << QByteArray(R"({"name": "Held"})") << "keine Fehdomat-Heldendatei";
+        QTest::newRow("newer") << QByteArray(R"({"format": "fehdomat-held", "version": 7})") << "Format 7";
+    }
+    void badHeroFilesChangeNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        fillHero("24", "10");
+        const herofile::Sheet before = w->readSheet();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kaputt.fehdomat"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        dialogs->answers = {QMessageBox::Ok};
+        QVERIFY(!files()->openFile(path));
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].icon, QMessageBox::Critical);
+        QVERIFY(dialogs->seen[0].text.contains(QStringLiteral("kaputt.fehdomat")));
+        QVERIFY2(dialogs->seen[0].informative.contains(reason), qPrintable(dialogs->seen[0].informative));
+        QVERIFY(w->readSheet() == before);
+        QVERIFY(files()->lastFile().isEmpty());
+    }
+
+    void failedSaveShowsWhyAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        const QByteArray old = contentsOf(path);
+        for (int k = 0; k < 20; ++k) // more than the limit below lets through, less than a write buffer
+            w->Button2->click();
+        dialogs->answers = {QMessageBox::Ok};
+        bool saved = true;
+        withSmallFileLimit([&] { saved = files()->saveFile(path); });
+        QVERIFY(!saved);
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY(dialogs->seen[0].text.contains(QStringLiteral("kann nicht gespeichert werden")));
+        QVERIFY(!dialogs->seen[0].informative.isEmpty()); // the system's reason
+        QCOMPARE(contentsOf(path), old);
+    }
+
+    void logIsCopiedAndSaved()
+    {
+        fillHero("5", "10");
+        fillRow(0, "1", "0");
+        Dice dice{{2, 2}};
+        fixture.useDice(dice);
+        w->Button1->click();
+        QStringList lines;
+        for (const LogLine& l : logOf(*w))
+            lines << l.text;
+        const QString all = lines.join(u'\n') + u'\n';
+
+        w->ListBox1->setCurrentRow(2);
+        w->activateWindow();
+        w->ListBox1->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->ListBox1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Stärke: 1"));
+        w->menu.copyLog->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), all);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kampf.txt"));
+        QVERIFY(w->findChild<LogKeeper*>()->saveFile(path));
+        QCOMPARE(QString::fromUtf8(contentsOf(path)), all);
+    }
+
+    void luckIsTestedBetweenFights()
+    {
+        w->Edit8->setText(QStringLiteral("9"));
+        Dice dice{{6, 11}};
+        fixture.useDice(dice);
+        w->menu.testLuck->trigger();
+        QCOMPARE(w->statusText(), QStringLiteral("Glück gehabt! Wurf 6, Glück 9."));
+        QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
+        w->menu.testLuck->trigger();
+        QCOMPARE(w->statusText(), QStringLiteral("Pech gehabt! Wurf 11, Glück 8."));
+        QCOMPARE(w->Edit8->text(), QStringLiteral("7"));
+
+        w->Edit8->setText(QStringLiteral("sieben"));
+        dialogs->answers = {QMessageBox::Ok};
+        w->menu.testLuck->trigger();
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].text, QStringLiteral("'sieben' ist kein gültiger Integerwert."));
+        QCOMPARE(dice.rolls, 2); // nothing rolled
+        QCOMPARE(w->Edit8->text(), QStringLiteral("sieben"));
+    }
+
+    void diceBetweenFightsOnlyBetweenFights()
+    {
+        w->setFrameDelay(std::chrono::milliseconds(0));
+        for (int k = 0; k < 20; ++k) {
+            w->menu.oneDie->trigger();
+            const int one = w->statusText().mid(6).toInt();
+            QVERIFY2(one >= 1 && one <= 6, qPrintable(w->statusText()));
+            w->menu.twoDice->trigger();
+            const int two = w->statusText().mid(6).toInt();
+            QVERIFY2(two >= 2 && two <= 12, qPrintable(w->statusText()));
+        }
+        fillHero("5", "10");
+        fillRow(0, "1", "0");
+        bool enabledDuringFight = true;
+        Dice dice{{2, 2}};
+        dice.at = [&](int) {
+            enabledDuringFight = w->menu.testLuck->isEnabled() || w->menu.oneDie->isEnabled()
+                || w->menu.twoDice->isEnabled();
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QVERIFY(!enabledDuringFight);
+        QVERIFY(w->menu.testLuck->isEnabled());
+    }
+};
+
+QTEST_MAIN(AdventureTest)
+#include "adventure_test.moc"

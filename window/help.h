@@ -1,0 +1,6 @@
+#pragma once
+// "Kurzanleitung" and "Über Fehdomat".
+class QWidget;
+
+void showQuickGuide(QWidget* parent);
+void showAbout(QWidget* parent);

@@ -1,0 +1,42 @@
+#pragma once
+// "Held öffnen…", "Held speichern" and "Held speichern unter…": the file
+// dialogs, the last file, and clear error boxes.
+#include "window/herofile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Where file dialogs start: the documents folder, or home where there is none.
+QString documentsFolder();
+
+class HeroFiles : public QObject {
+    Q_OBJECT
+public:
+    struct Window {
+        std::function<herofile::Sheet()> read;
+        std::function<void(const herofile::Sheet&)> apply;
+        std::function<void(const QString&)> status;
+    };
+    HeroFiles(QWidget* parent, Window window);
+
+    void open();
+    void save();   // to the last file opened or saved, else as saveAs()
+    void saveAs();
+
+    // Without a dialog; true when it worked, else an error box was shown.
+    bool openFile(const QString& path);
+    bool saveFile(const QString& path);
+
+    const QString& lastFile() const { return path_; }
+
+private:
+    QString directory() const;
+
+    QWidget* parent_;
+    Window window_;
+    QString path_;
+};

@@ -1,0 +1,92 @@
+#include "window/logkeeper.h"
+
+#include "log/logview.h"
+#include "window/herofiles.h"
+#include "window/safewrite.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+
+LogKeeper::LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status)
+    : QObject(window)
+    , log_(log)
+    , window_(window)
+    , saveAction_(saveAction)
+    , status_(std::move(status))
+{
+    log_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(log_, &QWidget::customContextMenuRequested, this, &LogKeeper::showMenu);
+    auto* copy = new QShortcut(QKeySequence::Copy, log_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, &LogKeeper::copyCurrent);
+    connect(saveAction_, &QAction::triggered, this, &LogKeeper::save);
+}
+
+void LogKeeper::showMenu(const QPoint& at)
+{
+    QMenu menu(log_);
+    QAction* copy = menu.addAction(QStringLiteral("&Kopieren"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(log_->currentRow() >= 0);
+    connect(copy, &QAction::triggered, this, &LogKeeper::copyCurrent);
+    QAction* all = menu.addAction(QStringLiteral("&Alles kopieren"));
+    all->setEnabled(log_->count() > 0);
+    connect(all, &QAction::triggered, this, &LogKeeper::copyAll);
+    menu.addSeparator();
+    menu.addAction(saveAction_);
+    menu.exec(log_->viewport()->mapToGlobal(at));
+}
+
+void LogKeeper::copyCurrent()
+{
+    if (log_->currentRow() >= 0)
+        QGuiApplication::clipboard()->setText(log_->text(log_->currentRow()));
+}
+
+void LogKeeper::copyAll() { QGuiApplication::clipboard()->setText(QString::fromUtf8(text())); }
+
+QByteArray LogKeeper::text() const
+{
+    QByteArray all;
+    for (int i = 0; i < log_->count(); ++i) {
+        const std::string_view line = log_->utf8(i);
+        all.append(line.data(), static_cast<qsizetype>(line.size()));
+        all.append('\n');
+    }
+    return all;
+}
+
+void LogKeeper::save()
+{
+    QString path = QFileDialog::getSaveFileName(window_, QStringLiteral("Protokoll speichern"),
+                                                QDir(documentsFolder()).filePath(QStringLiteral("Kampf.txt")),
+                                                QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    saveFile(path);
+}
+
+bool LogKeeper::saveFile(const QString& path)
+{
+    const QString reason = writeFileSafely(path, text());
+    if (!reason.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"),
+                        QStringLiteral("Das Protokoll kann nicht nach „%1“ gespeichert werden.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        QMessageBox::Ok, window_);
+        box.setTextFormat(Qt::PlainText);
+        box.setInformativeText(reason);
+        box.exec();
+        return false;
+    }
+    status_(QStringLiteral("Protokoll gespeichert: %1").arg(QFileInfo(path).fileName()));
+    return true;
+}

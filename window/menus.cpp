@@ -1,0 +1,50 @@
+#include "window/menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction* add(QMenu* menu, QObject* owner, const char* text, const char* objectName,
+             QKeySequence keys = QKeySequence())
+{
+    auto* a = new QAction(QString::fromUtf8(text), owner);
+    a->setObjectName(QString::fromLatin1(objectName));
+    a->setShortcut(keys);
+    menu->addAction(a);
+    return a;
+}
+
+} // namespace
+
+MenuActions buildMenus(QMenuBar* bar, QObject* owner)
+{
+    MenuActions m{};
+    QMenu* file = bar->addMenu(QStringLiteral("&Datei"));
+    m.openHero = add(file, owner, "Held ö&ffnen…", "openHero", QKeySequence::Open);
+    m.saveHero = add(file, owner, "Held &speichern", "saveHero", QKeySequence::Save);
+    m.saveHeroAs = add(file, owner, "Held speichern &unter…", "saveHeroAs", QKeySequence::SaveAs);
+    file->addSeparator();
+    m.saveLog = add(file, owner, "&Protokoll speichern…", "saveLog");
+    file->addSeparator();
+    m.quit = add(file, owner, "&Beenden", "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m.quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    m.carryOver = add(edit, owner, "&Ergebnis übernehmen", "carryOver");
+    m.undoCarryOver = add(edit, owner, "Übernehmen &rückgängig", "undoCarryOver");
+    edit->addSeparator();
+    m.copyLog = add(edit, owner, "&Protokoll kopieren", "copyLog");
+
+    QMenu* dice = bar->addMenu(QStringLiteral("&Würfel"));
+    m.testLuck = add(dice, owner, "&Glück testen", "testLuck");
+    m.oneDie = add(dice, owner, "&Ein Würfel", "oneDie");
+    m.twoDice = add(dice, owner, "&Zwei Würfel", "twoDice");
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Hilfe"));
+    m.quickGuide = add(help, owner, "&Kurzanleitung", "quickGuide", QKeySequence::HelpContents);
+    m.about = add(help, owner, "Ü&ber Fehdomat", "about");
+    m.about->setMenuRole(QAction::AboutRole);
+    return m;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The menu bar's menus and their actions; what they do is wired elsewhere.
+class QAction;
+class QMenuBar;
+class QObject;
+
+struct MenuActions {
+    // Datei
+    QAction* openHero;
+    QAction* saveHero;
+    QAction* saveHeroAs;
+    QAction* saveLog;
+    QAction* quit;
+    // Bearbeiten
+    QAction* carryOver;
+    QAction* undoCarryOver;
+    QAction* copyLog;
+    // Würfel
+    QAction* testLuck;
+    QAction* oneDie;
+    QAction* twoDice;
+    // Hilfe
+    QAction* quickGuide;
+    QAction* about;
+};
+
+// Fills `bar` with Datei, Bearbeiten, Würfel and Hilfe; the actions belong to `owner`.
+MenuActions buildMenus(QMenuBar* bar, QObject* owner);
