@@ -56,6 +56,21 @@ void exactAnswer(benchmark::State& state, fight::TFightState s, bool simultaneou
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+// What the window's live chances compute: the whole outcome for both policies.
+void wholeOutcome(benchmark::State& state, fight::TFightState s, bool simultaneous)
+{
+    double best = 0, none = 0;
+    for (auto _ : state) {
+        const odds::Analysis a = odds::analyse(s, simultaneous);
+        best = a.best ? a.best->victory : -1;
+        none = a.noLuck ? a.noLuck->victory : -1;
+        benchmark::DoNotOptimize(a);
+    }
+    state.counters["victory"] = best;
+    state.counters["without_luck"] = none;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
 // Always answers No, so it estimates the chance without luck tests.
 class SilentHost : public fight::FightHost {
 public:
@@ -99,6 +114,8 @@ void monteCarlo(benchmark::State& state, fight::TFightState s, bool simultaneous
 
 BENCHMARK_CAPTURE(exactAnswer, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exactAnswer, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeOutcome, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(monteCarlo, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(monteCarlo, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -150,6 +150,7 @@ bool Fight::heroAlive()
 
 bool Fight::combatRound(int index)
 {
+    roundStart_ = {phase_, index};
     if (!pump())
         return false;
     std::int32_t r = 0;

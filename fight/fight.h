@@ -23,6 +23,14 @@ struct PendingLuckTest {
     bool operator==(const PendingLuckTest&) const = default;
 };
 
+// Where the attack round under way started: its values are those of the
+// state until the round's wounds, after its last event pass.
+struct RoundStart {
+    PendingLuckTest::Phase phase = PendingLuckTest::Phase::Main;
+    int attacker = -1; // index in monsters of the monster that attacks; -1 before the first round
+    bool operator==(const RoundStart&) const = default;
+};
+
 class Fight {
 public:
     Fight(TFightState state, FightHost& host);
@@ -40,6 +48,8 @@ public:
     // Set while a luck question is being asked; the state then already holds
     // the wound that prompted it.
     const std::optional<PendingLuckTest>& pendingLuckTest() const { return pendingLuck_; }
+    // The attack round under way (asked from the host's event passes).
+    const RoundStart& roundStart() const { return roundStart_; }
 
 private:
     void play();
@@ -68,6 +78,7 @@ private:
     int fellAt_ = -1; // index of the monster being fought when the hero died
     PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
     std::optional<PendingLuckTest> pendingLuck_;
+    RoundStart roundStart_;
 };
 
 } // namespace fight

@@ -23,6 +23,9 @@ const char* refusalText(Refused::Reason reason)
         : "Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung.";
 }
 
+// A loop of rounds that change nothing and never ends is a fight without end.
+constexpr double kEndless = 1e-12;
+
 } // namespace
 
 Refused::Refused(Reason reason)
@@ -44,18 +47,66 @@ struct FightOdds::Affine {
 // that change nothing lead from one to the next and back to the main round.
 struct FightOdds::Cluster {
     int c = 0, l = 0;
-    std::int64_t m = 0, h = 0;
+    std::int64_t m = 0, h = 0; // indices
     std::vector<Affine> defence; // each defence in terms of x
     double guess = 0;            // x for choosing luck answers that depend on it
     bool guessUsed = false;
 };
 
-FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates)
+// What follows a step of the fight: a state, or how the fight ends.
+struct FightOdds::Target {
+    enum class Kind : std::uint8_t { Main, Defence, Dead, Victory, Death, Draw };
+    Kind kind = Kind::Draw;
+    bool enters = false;       // a main round of a monster fought for the first time
+    int c = 0;                 // the current monster; for Death the one being fought
+    int i = 0;                 // Defence, Dead: the waiting monster that attacks
+    std::int64_t m = 0, h = 0; // Stärke values
+    int l = 0;                 // luck class
+
+    static Target main(int c, std::int64_t m, std::int64_t h, int l) { return {Kind::Main, false, c, 0, m, h, l}; }
+    static Target defence(int c, int i, std::int64_t m, std::int64_t h, int l)
+    {
+        return {Kind::Defence, false, c, i, m, h, l};
+    }
+    static Target dead(int c, int i, std::int64_t h, int l) { return {Kind::Dead, false, c, i, 0, h, l}; }
+    static Target victory(std::int64_t h, int l) { return {Kind::Victory, false, 0, 0, 0, h, l}; }
+    static Target death(int c) { return {Kind::Death, false, c, 0, 0, 0, 0}; }
+    static Target draw() { return {}; }
+};
+
+// Values the successors of a round: a + b·x inside the cluster being solved,
+// plain numbers elsewhere; a luck question is answered by the better value.
+struct FightOdds::ValueSink {
+    const FightOdds& odds;
+    Cluster* cur;
+    Affine v{};
+
+    Affine value(const Target& t) const
+    {
+        if (cur && t.c == cur->c && t.l == cur->l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+            && std::max<std::int64_t>(t.m, 0) == cur->m && std::max<std::int64_t>(t.h, 0) == cur->h)
+            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
+        return {odds.value(t), 0};
+    }
+    void add(double w, const Target& t) { v = v + w * value(t); }
+    void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
+    {
+        const Affine n = value(no), y = p * value(success) + (1 - p) * value(failure);
+        const double x = cur ? cur->guess : 0;
+        if (cur)
+            cur->guessUsed = cur->guessUsed || n.b != 0 || y.b != 0;
+        v = v + w * (y.at(x) > n.at(x) ? y : n);
+    }
+};
+
+FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates,
+                     const std::atomic<bool>* cancel)
     : simultaneous_(simultaneous)
     , heroSkill_(state.heroSkill)
     , minLuck_(state.minLuck)
     , extraDamage_(state.extraDamage)
     , roundDamage_(state.roundDamage)
+    , startLuck_(state.luck)
     , heroStart_(state.heroStamina)
 {
     if (roundDamage_ < 0)
@@ -127,17 +178,28 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         for (int c = 0; c < count; ++c) {
             Foe& f = foes_[c];
             for (std::int64_t h = 0; h <= hMax(l); ++h)
-                for (int i = f.defenders - 1; i >= 0; --i)
-                    f.dead[deadSlot(c, i, h, l)] = defenceRound(c, i, false, 0, h, l, nullptr).a;
+                for (int i = f.defenders - 1; i >= 0; --i) {
+                    ValueSink sink{*this, nullptr};
+                    defenceRound(c, i, false, 0, h, l, sink);
+                    f.dead[deadSlot(c, i, h, l)] = sink.v.a;
+                }
             cl.c = c;
             cl.l = l;
             cl.defence.resize(static_cast<std::size_t>(f.defenders));
-            for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
+            for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m) {
+                checkCancel(cancel);
                 for (cl.h = 0; cl.h <= hMax(l); ++cl.h)
                     solveCluster(cl);
+            }
         }
     if (count > 0)
-        root_ = mainAt(count - 1, state.monsters.back().stamina, heroStart_, lTop_, nullptr).a;
+        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_));
+}
+
+void FightOdds::checkCancel(const std::atomic<bool>* cancel)
+{
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw Cancelled();
 }
 
 void FightOdds::solveCluster(Cluster& cl)
@@ -151,11 +213,16 @@ void FightOdds::solveCluster(Cluster& cl)
     // in closed form, and again until the answers no longer change it.
     for (int round = 0; round < 64; ++round) {
         cl.guessUsed = false;
-        for (int i = f.defenders - 1; i >= 0; --i)
-            cl.defence[i] = defenceRound(c, i, true, m, h, l, &cl);
-        const Affine main = mainRound(c, m, h, l, &cl);
+        for (int i = f.defenders - 1; i >= 0; --i) {
+            ValueSink sink{*this, &cl};
+            defenceRound(c, i, true, m, h, l, sink);
+            cl.defence[i] = sink.v;
+        }
+        ValueSink sink{*this, &cl};
+        mainRound(c, m, h, l, sink);
+        const Affine main = sink.v;
         // A cluster that can never be left is a fight without end: no victory.
-        x = 1 - main.b < 1e-12 ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
+        x = 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
         if (!cl.guessUsed || std::abs(x - cl.guess) <= 1e-15)
             break;
         cl.guess = x;
@@ -169,7 +236,14 @@ void FightOdds::solveCluster(Cluster& cl)
 
 int FightOdds::lIndex(std::int64_t luck) const { return luck < minLuck_ ? 0 : static_cast<int>(luck - minLuck_ + 1); }
 
-double FightOdds::luckChance(int l) const { return luckChances_[static_cast<std::size_t>(l)]; }
+// The luck a hero has in class l: below minLuck only the entered value, or
+// the one a last test left.
+std::int64_t FightOdds::luckValue(int l) const
+{
+    if (l > 0)
+        return std::int64_t{minLuck_} + l - 1;
+    return startLuck_ < minLuck_ ? startLuck_ : std::int64_t{minLuck_} - 1;
+}
 
 std::int64_t FightOdds::mMax(int c, int l) const
 {
@@ -181,8 +255,8 @@ std::int64_t FightOdds::mValue(int c, std::int64_t m) const
     return m == 0 ? std::min<std::int64_t>(foes_[c].monster.stamina, 0) : m;
 }
 
-// Stärke 0 or below stands for the value entered: only an unwounded hero or
-// monster can stand there alive.
+// Stärke 0 or below stands for the value entered: only an unwounded monster
+// can stand there alive (a hero there is dead).
 std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, int l) const
 {
     const Foe& f = foes_[c];
@@ -197,106 +271,91 @@ std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l) const
     return static_cast<std::size_t>((std::int64_t{l} * foes_[c].defenders + i) * nH_ + h);
 }
 
-FightOdds::Affine FightOdds::mainAt(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const
+double FightOdds::value(const Target& t) const
 {
-    m = std::max<std::int64_t>(m, 0);
-    h = std::max<std::int64_t>(h, 0);
-    if (cur && cur->c == c && cur->l == l && cur->m == m && cur->h == h)
-        return {0, 1};
-    return {foes_[c].main[mainSlot(c, m, h, l)], 0};
+    switch (t.kind) {
+    case Target::Kind::Main: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l)];
+    case Target::Kind::Defence: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l) + 1 + t.i];
+    case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l)];
+    case Target::Kind::Victory: return 1;
+    case Target::Kind::Death:
+    case Target::Kind::Draw: return 0;
+    }
+    return 0;
 }
 
-FightOdds::Affine FightOdds::defenceAt(int c, int i, std::int64_t m, std::int64_t h, int l, Cluster* cur) const
-{
-    if (cur && cur->c == c && cur->l == l && cur->m == m && cur->h == h)
-        return cur->defence[i];
-    return {foes_[c].main[mainSlot(c, m, h, l) + 1 + i], 0};
-}
-
-FightOdds::Affine FightOdds::nextMonster(int c, std::int64_t h, int l) const
+FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l) const
 {
     if (c == 0)
-        return {1, 0};
-    return mainAt(c - 1, foes_[c - 1].monster.stamina, h, l, nullptr);
+        return Target::victory(h, l);
+    Target t = Target::main(c - 1, foes_[c - 1].monster.stamina, h, l);
+    t.enters = true;
+    return t;
 }
 
-FightOdds::Affine FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const
+FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l) const
 {
     const Foe& f = foes_[c];
     if (m <= 0) // the monster is dead; in the simultaneous mode the others strike once more
-        return f.defenders > 0 ? Affine{f.dead[deadSlot(c, 0, h, l)], 0} : nextMonster(c, h, l);
+        return f.defenders > 0 ? Target::dead(c, 0, h, l) : nextMonster(c, h, l);
     h = subSat(h, roundDamage_);
     if (h <= 0)
-        return {};
-    return f.defenders > 0 ? defenceAt(c, 0, m, h, l, cur) : mainAt(c, m, h, l, cur);
+        return Target::death(c);
+    return f.defenders > 0 ? Target::defence(c, 0, m, h, l) : Target::main(c, m, h, l);
 }
 
-FightOdds::Affine FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l,
-                                          Cluster* cur) const
+FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l) const
 {
-    const Foe& f = foes_[c];
-    if (i + 1 < f.defenders)
-        return alive ? defenceAt(c, i + 1, m, h, l, cur) : Affine{f.dead[deadSlot(c, i + 1, h, l)], 0};
-    return alive ? mainAt(c, m, h, l, cur) : nextMonster(c, h, l);
+    if (i + 1 < foes_[c].defenders)
+        return alive ? Target::defence(c, i + 1, m, h, l) : Target::dead(c, i + 1, h, l);
+    return alive ? Target::main(c, m, h, l) : nextMonster(c, h, l);
 }
 
 // The hero has just been wounded to `h`; `then(h, l)` goes on from there
-// unless the wound killed.
-template <class Then>
-FightOdds::Affine FightOdds::heroWounded(std::int64_t h, int l, Cluster* cur, Then then) const
+// unless the wound killed. A luck question follows where luck allows.
+template <class Sink, class Then>
+void FightOdds::woundHero(double weight, std::int64_t h, int l, const Target& death, Then then, Sink& sink) const
 {
-    auto alive = [&](std::int64_t h2, int l2) { return h2 <= 0 ? Affine{} : then(h2, l2); };
-    const Affine no = alive(h, l);
+    auto alive = [&](std::int64_t h2, int l2) { return h2 <= 0 ? death : then(h2, l2); };
     if (l == 0)
-        return no;
-    const double p = luckChance(l);
-    const Affine yes = p * alive(addSat(h, 1), l - 1) + (1 - p) * alive(subSat(h, 1), l - 1);
-    if (!cur)
-        return yes.a > no.a ? yes : no;
-    cur->guessUsed = cur->guessUsed || yes.b != 0 || no.b != 0;
-    return yes.at(cur->guess) > no.at(cur->guess) ? yes : no;
+        sink.add(weight, alive(h, l));
+    else
+        sink.choose(weight, alive(h, l), luckChance(l), alive(addSat(h, 1), l - 1), alive(subSat(h, 1), l - 1));
 }
 
-FightOdds::Affine FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const
+template <class Sink>
+void FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, int l, Sink& sink) const
 {
     const Foe& f = foes_[c];
     // A hero at 0 or below is dead before the round (only one entered so gets here).
-    if (h <= 0 || (m > 0 && (f.alwaysDraw || (l == 0 && f.neverEnds))))
-        return {};
-    Affine v = f.ties * afterMain(c, m, h, l, cur);
+    if (h <= 0)
+        return sink.add(1, Target::death(c));
+    if (m > 0 && (f.alwaysDraw || (l == 0 && f.neverEnds)))
+        return sink.add(1, Target::draw());
+    if (f.ties > 0)
+        sink.add(f.ties, afterMain(c, m, h, l));
     if (f.wins > 0)
-        v = v + f.wins * heroWounded(subSat(h, f.monster.damage), l, cur, [&](std::int64_t h2, int l2) {
-            return afterMain(c, m, h2, l2, cur);
-        });
+        woundHero(f.wins, subSat(h, f.monster.damage), l, Target::death(c),
+                  [&](std::int64_t h2, int l2) { return afterMain(c, m, h2, l2); }, sink);
     if (f.loses > 0) {
         const std::int64_t m1 = fight::clamp32(m - f.monster.woundSize - extraDamage_);
-        const Affine no = afterMain(c, m1, h, l, cur);
-        Affine wounding = no;
-        if (l > 0) {
-            const double p = luckChance(l);
-            const Affine yes =
-                p * afterMain(c, subSat(m1, 2), h, l - 1, cur) + (1 - p) * afterMain(c, addSat(m1, 1), h, l - 1, cur);
-            // The yes branch costs luck, so it never depends on x.
-            if (cur && no.b != 0)
-                cur->guessUsed = true;
-            if (yes.a > no.at(cur ? cur->guess : 0))
-                wounding = yes;
-        }
-        v = v + f.loses * wounding;
+        if (l == 0)
+            sink.add(f.loses, afterMain(c, m1, h, l));
+        else
+            sink.choose(f.loses, afterMain(c, m1, h, l), luckChance(l), afterMain(c, subSat(m1, 2), h, l - 1),
+                        afterMain(c, addSat(m1, 1), h, l - 1));
     }
-    return v;
 }
 
-FightOdds::Affine FightOdds::defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l,
-                                          Cluster* cur) const
+template <class Sink>
+void FightOdds::defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Sink& sink) const
 {
     const Foe& attacker = foes_[i];
-    Affine v = (attacker.ties + attacker.loses) * afterDefence(c, i, alive, m, h, l, cur);
+    if (attacker.ties + attacker.loses > 0)
+        sink.add(attacker.ties + attacker.loses, afterDefence(c, i, alive, m, h, l));
     if (attacker.wins > 0)
-        v = v + attacker.wins
-                * heroWounded(subSat(h, attacker.monster.damage), l, cur,
-                              [&](std::int64_t h2, int l2) { return afterDefence(c, i, alive, m, h2, l2, cur); });
-    return v;
+        woundHero(attacker.wins, subSat(h, attacker.monster.damage), l, Target::death(alive ? c : c - 1),
+                  [&](std::int64_t h2, int l2) { return afterDefence(c, i, alive, m, h2, l2); }, sink);
 }
 
 Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::PendingLuckTest& test) const
@@ -309,22 +368,22 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
     const double p = luckChance(l);
     auto clamp = [](double v) { return std::clamp(v, 0.0, 1.0); };
     if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
-        const double yes = p * afterMain(c, subSat(m, 2), h, l - 1, nullptr).a
-            + (1 - p) * afterMain(c, addSat(m, 1), h, l - 1, nullptr).a;
-        return {clamp(yes), clamp(afterMain(c, m, h, l, nullptr).a)};
+        const double yes =
+            p * value(afterMain(c, subSat(m, 2), h, l - 1)) + (1 - p) * value(afterMain(c, addSat(m, 1), h, l - 1));
+        return {clamp(yes), clamp(value(afterMain(c, m, h, l)))};
     }
     auto then = [&](std::int64_t h2, int l2) {
         if (h2 <= 0)
             return 0.0;
         if (test.phase == fight::PendingLuckTest::Phase::Main)
-            return afterMain(c, m, h2, l2, nullptr).a;
+            return value(afterMain(c, m, h2, l2));
         const bool alive = test.phase == fight::PendingLuckTest::Phase::Defence;
-        return afterDefence(c, test.attacker, alive, m, h2, l2, nullptr).a;
+        return value(afterDefence(c, test.attacker, alive, m, h2, l2));
     };
     return {clamp(p * then(addSat(h, 1), l - 1) + (1 - p) * then(subSat(h, 1), l - 1)), clamp(then(h, l))};
 }
 
-bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const
+bool FightOdds::sameRules(const fight::TFightState& now, bool simultaneous) const
 {
     const std::size_t count = now.monsters.size();
     if (simultaneous != simultaneous_ || count == 0 || count > foes_.size() || now.heroSkill != heroSkill_
@@ -337,7 +396,14 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const f
             || a.woundSize != b.woundSize)
             return false;
     }
-    const int c = static_cast<int>(count) - 1;
+    return true;
+}
+
+bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const
+{
+    if (!sameRules(now, simultaneous))
+        return false;
+    const int c = static_cast<int>(now.monsters.size()) - 1;
     using Phase = fight::PendingLuckTest::Phase;
     const bool attackerFits = test.phase == Phase::Main ? test.attacker == c : test.attacker >= 0 && test.attacker < c;
     // A question is only asked with luck at minLuck or above.
@@ -350,12 +416,263 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const f
     return heroFits && now.heroStamina <= hMax(li) && now.monsters[c].stamina <= mMax(c, li);
 }
 
+std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
+                                           const fight::RoundStart& at) const
+{
+    if (!sameRules(now, simultaneous) || now.heroStamina <= 0)
+        return std::nullopt;
+    const int c = static_cast<int>(now.monsters.size()) - 1;
+    using Phase = fight::PendingLuckTest::Phase;
+    const bool attackerFits = at.phase == Phase::Main ? at.attacker == c : at.attacker >= 0 && at.attacker < c;
+    const int l = lIndex(now.luck);
+    const std::int64_t m = now.monsters[c].stamina;
+    const bool entered = m == foes_[c].monster.stamina; // only then can it stand at 0 or below, alive
+    if (!attackerFits || l > lTop_ || (at.phase == Phase::Main && m <= 0 && !entered)
+        || (at.phase == Phase::DefenceAfterDeath) != (m <= 0 && at.phase != Phase::Main)
+        || now.heroStamina > hMax(l) || m > mMax(c, l))
+        return std::nullopt;
+    switch (at.phase) {
+    case Phase::Main: return value(Target::main(c, m, now.heroStamina, l));
+    case Phase::Defence: return value(Target::defence(c, at.attacker, m, now.heroStamina, l));
+    case Phase::DefenceAfterDeath: return value(Target::dead(c, at.attacker, now.heroStamina, l));
+    }
+    return std::nullopt;
+}
+
+// The forward pass: how likely the fight is to stand in each state, under
+// the answers the solve found best, from the start to its ends. States are
+// visited in the reverse of the solving order, so each has all its mass
+// when it is reached; inside a cluster the rounds that change nothing form
+// one loop, whose visits are summed in closed form.
+class FightOdds::Flow {
+public:
+    Flow(const FightOdds& odds, const std::atomic<bool>* cancel)
+        : o_(odds)
+        , cancel_(cancel)
+    {
+    }
+    Outcome run();
+
+private:
+    using Outs = std::vector<std::pair<double, Target>>;
+    // Passes on a round's outcomes, each luck question answered as solved.
+    struct Collect {
+        const FightOdds& odds;
+        Outs& out;
+        void add(double w, const Target& t) { out.emplace_back(w, t); }
+        void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
+        {
+            if (p * odds.value(success) + (1 - p) * odds.value(failure) > odds.value(no)) {
+                out.emplace_back(w * p, success);
+                out.emplace_back(w * (1 - p), failure);
+            } else {
+                out.emplace_back(w, no);
+            }
+        }
+    };
+    void push(const Target& t, double mass);
+    void cluster(int c, int l, std::int64_t m, std::int64_t h);
+
+    const FightOdds& o_;
+    const std::atomic<bool>* cancel_;
+    std::vector<std::vector<double>> main_, dead_; // mass per state, laid out as the values
+    std::vector<Outs> outs_;                       // per round of the cluster at hand
+    std::vector<double> stay_, once_, before_;
+    double staminaSum_ = 0, luckSum_ = 0;
+    Outcome out_;
+};
+
+void FightOdds::Flow::push(const Target& t, double mass)
+{
+    switch (t.kind) {
+    case Target::Kind::Main:
+        main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l)] += mass;
+        if (t.enters)
+            out_.reached[t.c] += mass;
+        return;
+    case Target::Kind::Defence: main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l) + 1 + t.i] += mass; return;
+    case Target::Kind::Dead: dead_[t.c][o_.deadSlot(t.c, t.i, t.h, t.l)] += mass; return;
+    case Target::Kind::Victory:
+        out_.victory += mass;
+        out_.staminaAtVictory[static_cast<std::size_t>(t.h)] += mass;
+        staminaSum_ += mass * static_cast<double>(t.h);
+        luckSum_ += mass * static_cast<double>(o_.luckValue(t.l));
+        return;
+    case Target::Kind::Death:
+        out_.death += mass;
+        if (t.c >= 0)
+            out_.diesAt[t.c] += mass;
+        return;
+    case Target::Kind::Draw: out_.draw += mass; return;
+    }
+}
+
+// The main round at (m, h) and its defences: entering mass a_j at each, and
+// the rounds in loop order D_0 … D_{d−1}, M, each leading to the next with
+// weight s_j when nothing changes. Visits: v_j = a_j + s_{j−1}·v_{j−1}.
+void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
+{
+    const Foe& f = o_.foes_[c];
+    const int d = f.defenders, k = d + 1;
+    const std::size_t slot = o_.mainSlot(c, mIndex, h, l);
+    std::vector<double>& mass = main_[c];
+    double in = 0;
+    for (int j = 0; j < k; ++j)
+        in += mass[slot + j];
+    if (in == 0)
+        return;
+    auto entering = [&](int j) { return mass[slot + (j == d ? 0 : 1 + j)]; };
+    const std::int64_t m = o_.mValue(c, mIndex);
+    std::vector<double>& s = stay_;
+    s.assign(static_cast<std::size_t>(k), 0.0);
+    outs_.resize(static_cast<std::size_t>(k));
+    double loop = 1;
+    for (int j = 0; j < k; ++j) {
+        Outs& outs = outs_[j];
+        outs.clear();
+        Collect collect{o_, outs};
+        if (j < d)
+            o_.defenceRound(c, j, true, m, h, l, collect);
+        else
+            o_.mainRound(c, m, h, l, collect);
+        // The round that keeps every value leads on inside the loop.
+        std::erase_if(outs, [&](const std::pair<double, Target>& o) {
+            const Target& t = o.second;
+            const bool inside = t.c == c && t.l == l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+                && std::max<std::int64_t>(t.m, 0) == mIndex && std::max<std::int64_t>(t.h, 0) == h;
+            if (inside)
+                s[j] += o.first;
+            return inside;
+        });
+        loop *= s[j];
+    }
+    if (1 - loop < kEndless) { // the solve valued it as a fight without end
+        out_.draw += in;
+        return;
+    }
+    // Once round the loop from D_0 as if nothing came back into it, then
+    // what comes back from M.
+    std::vector<double>& w = once_;
+    std::vector<double>& before = before_; // product of s over the rounds before j
+    w.resize(static_cast<std::size_t>(k));
+    before.resize(static_cast<std::size_t>(k));
+    w[0] = entering(0);
+    before[0] = 1;
+    for (int j = 1; j < k; ++j) {
+        w[j] = entering(j) + s[j - 1] * w[j - 1];
+        before[j] = before[j - 1] * s[j - 1];
+    }
+    const double last = w[k - 1] / (1 - loop);
+    for (int j = 0; j < k; ++j) {
+        const double visits = j == k - 1 ? last : w[j] + before[j] * s[k - 1] * last;
+        for (const auto& [weight, t] : outs_[j])
+            push(t, visits * weight);
+    }
+}
+
+Outcome FightOdds::Flow::run()
+{
+    const int count = static_cast<int>(o_.foes_.size());
+    out_.reached.assign(static_cast<std::size_t>(count), 0);
+    out_.diesAt.assign(static_cast<std::size_t>(count), 0);
+    out_.staminaAtVictory.assign(static_cast<std::size_t>(o_.hMax(0)) + 1, 0);
+    if (count == 0) {
+        push(o_.heroStart_ > 0 ? Target::victory(o_.heroStart_, o_.lTop_) : Target::death(-1), 1);
+    } else {
+        main_.resize(static_cast<std::size_t>(count));
+        dead_.resize(static_cast<std::size_t>(count));
+        for (int c = 0; c < count; ++c) {
+            main_[c].assign(o_.foes_[c].main.size(), 0.0);
+            dead_[c].assign(o_.foes_[c].dead.size(), 0.0);
+        }
+        Target start = Target::main(count - 1, o_.foes_.back().monster.stamina, o_.heroStart_, o_.lTop_);
+        start.enters = true;
+        push(start, 1);
+    }
+    Outs outs;
+    for (int l = o_.lTop_; l >= 0; --l)
+        for (int c = count - 1; c >= 0; --c) {
+            for (std::int64_t m = o_.mMax(c, l); m >= 0; --m) {
+                checkCancel(cancel_);
+                for (std::int64_t h = o_.hMax(l); h >= 0; --h)
+                    cluster(c, l, m, h);
+            }
+            // The defences after the monster died, which nothing inside the cluster loops back to.
+            const Foe& f = o_.foes_[c];
+            for (std::int64_t h = o_.hMax(l); h >= 0; --h)
+                for (int i = 0; i < f.defenders; ++i) {
+                    const double mass = dead_[c][o_.deadSlot(c, i, h, l)];
+                    if (mass == 0)
+                        continue;
+                    outs.clear();
+                    Collect collect{o_, outs};
+                    o_.defenceRound(c, i, false, 0, h, l, collect);
+                    for (const auto& [weight, t] : outs)
+                        push(t, mass * weight);
+                }
+        }
+    if (out_.victory > 0) {
+        out_.expectedStamina = staminaSum_ / out_.victory;
+        out_.expectedLuck = luckSum_ / out_.victory;
+    }
+    // Top row first, as on screen.
+    std::reverse(out_.reached.begin(), out_.reached.end());
+    std::reverse(out_.diesAt.begin(), out_.diesAt.end());
+    return std::move(out_);
+}
+
+Outcome FightOdds::outcome(const std::atomic<bool>* cancel) const { return Flow(*this, cancel).run(); }
+
 double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, std::size_t maxStates)
 {
     fight::TFightState noLuck = state;
     noLuck.luck = fight::kInt32Min;
     noLuck.minLuck = fight::kInt32Max;
     return FightOdds(noLuck, simultaneous, maxStates).victory();
+}
+
+namespace {
+
+fight::TFightState withoutLuckTests(fight::TFightState s)
+{
+    s.luck = fight::kInt32Min;
+    s.minLuck = fight::kInt32Max;
+    return s;
+}
+
+} // namespace
+
+Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel,
+                 std::size_t maxStates)
+{
+    Analysis a;
+    a.luckTests = state.luck >= state.minLuck;
+    // Without luck tests the solve needs one luck class only: it fits where
+    // the best use of luck may not.
+    try {
+        const FightOdds none(withoutLuckTests(state), simultaneous, maxStates, cancel);
+        a.noLuck = none.outcome(cancel);
+        a.noLuck->expectedLuck = a.noLuck->victory > 0 ? state.luck : 0; // no test, no luck spent
+    } catch (const Refused& r) {
+        a.noLuckRefused = r;
+    } catch (const std::bad_alloc&) {
+        a.noLuckRefused = Refused(Refused::Reason::TooLarge);
+    }
+    if (!a.luckTests) {
+        a.best = a.noLuck;
+        a.bestRefused = a.noLuckRefused;
+    }
+    try {
+        auto best = std::make_shared<const FightOdds>(state, simultaneous, maxStates, cancel);
+        if (a.luckTests)
+            a.best = best->outcome(cancel);
+        a.bestOdds = std::move(best);
+    } catch (const Refused& r) {
+        a.bestRefused = r;
+    } catch (const std::bad_alloc&) {
+        a.bestRefused = Refused(Refused::Reason::TooLarge);
+    }
+    return a;
 }
 
 } // namespace odds

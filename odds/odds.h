@@ -1,12 +1,16 @@
 #pragma once
-// Exact chances of victory for a fight as the engine plays it, with every
-// luck test answered in the best way (backward induction over the fight's
-// states), or with none taken.
+// Exact chances for a fight as the engine plays it, with every luck test
+// answered in the best way (backward induction over the fight's states), or
+// with none taken; and the whole outcome under that policy (a forward pass
+// of the state probabilities).
 #include "fight/fight.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -20,10 +24,28 @@ public:
     Reason reason;
 };
 
+// A solve given up because its cancel flag was raised.
+class Cancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "odds solve cancelled"; }
+};
+
 // Victory chances after answering a pending luck question.
 struct Chances {
     double yes;
     double no;
+};
+
+// How a fight ends, under one policy for the luck questions.
+struct Outcome {
+    double victory = 0, death = 0, draw = 0; // add up to 1
+    // Per monster, top row first: the fight gets to it, and the hero dies
+    // while it is the monster being fought (after a monster died, the next).
+    std::vector<double> reached, diesAt;
+    // Chance of winning with Stärke s left, at index s; adds up to `victory`.
+    std::vector<double> staminaAtVictory;
+    // After a victory; 0 where there is none.
+    double expectedStamina = 0, expectedLuck = 0;
 };
 
 // 20 million values take 160 MB and about a second to solve.
@@ -34,8 +56,10 @@ public:
     // Solves every state reachable from `state`, which stands before a main
     // round of its current monster (the last element of `monsters`) or at a
     // luck question inside a round. Throws Refused when a value could grow or
-    // the states would be more than `maxStates`.
-    FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates);
+    // the states would be more than `maxStates`, and Cancelled once `cancel`
+    // is raised.
+    FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates,
+              const std::atomic<bool>* cancel = nullptr);
 
     // Victory chance from `state` with the best use of luck.
     double victory() const { return root_; }
@@ -46,12 +70,23 @@ public:
     // Whether the question `test` at `now`, later in the same fight or in one
     // with the same values, can be answered from what was solved.
     bool covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const;
+    // The victory chance at the start of the round `at` of a fight that began
+    // where this solve did; none where it does not fit.
+    std::optional<double> victoryAt(const fight::TFightState& now, bool simultaneous,
+                                    const fight::RoundStart& at) const;
+
+    // The whole outcome when every luck question is answered as solved here.
+    // Needs as much memory again as the solve, for as long as it runs.
+    Outcome outcome(const std::atomic<bool>* cancel = nullptr) const;
 
     std::size_t states() const { return states_; }
 
 private:
     struct Affine;
     struct Cluster;
+    struct Target;
+    struct ValueSink;
+    class Flow;
     struct Foe {
         fight::TMonster monster;
         double wins = 0, ties = 0, loses = 0; // its attack roll against the hero's
@@ -66,28 +101,34 @@ private:
     };
 
     int lIndex(std::int64_t luck) const;
-    double luckChance(int l) const;
+    double luckChance(int l) const { return luckChances_[static_cast<std::size_t>(l)]; }
+    std::int64_t luckValue(int l) const;
     std::int64_t hMax(int l) const { return std::max<std::int64_t>(heroStart_, 1) + (lTop_ - l); }
     std::int64_t mMax(int c, int l) const;
     std::int64_t mValue(int c, std::int64_t m) const;
     std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l) const;
     std::size_t deadSlot(int c, int i, std::int64_t h, int l) const;
+    bool sameRules(const fight::TFightState& now, bool simultaneous) const;
+    static void checkCancel(const std::atomic<bool>* cancel);
 
-    Affine mainAt(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
-    Affine defenceAt(int c, int i, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
-    Affine nextMonster(int c, std::int64_t h, int l) const;
-    Affine afterMain(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
-    Affine afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
-    template <class Then>
-    Affine heroWounded(std::int64_t h, int l, Cluster* cur, Then then) const;
-    Affine mainRound(int c, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
-    Affine defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Cluster* cur) const;
+    // What may follow a state; see odds.cpp.
+    Target afterMain(int c, std::int64_t m, std::int64_t h, int l) const;
+    Target afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l) const;
+    Target nextMonster(int c, std::int64_t h, int l) const;
+    template <class Sink, class Then>
+    void woundHero(double weight, std::int64_t h, int l, const Target& death, Then then, Sink& sink) const;
+    template <class Sink>
+    void mainRound(int c, std::int64_t m, std::int64_t h, int l, Sink& sink) const;
+    template <class Sink>
+    void defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Sink& sink) const;
+
+    double value(const Target& t) const;
     void solveCluster(Cluster& cl);
 
     std::vector<Foe> foes_;
     std::vector<double> luckChances_; // of a luck test, per luck class
     bool simultaneous_;
-    std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_;
+    std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_, startLuck_;
     std::int64_t heroStart_;
     int lTop_ = 0;
     std::int64_t nH_ = 0;
@@ -97,5 +138,17 @@ private:
 
 // Victory chance when no luck test is ever taken.
 double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates);
+
+// Both policies at once, for the window: each outcome where it can be had,
+// else the reason. The best-luck solve is kept for the fight that follows.
+struct Analysis {
+    bool luckTests = false; // the fight offers luck tests at all
+    std::optional<Outcome> best, noLuck;
+    std::optional<Refused> bestRefused, noLuckRefused;
+    std::shared_ptr<const FightOdds> bestOdds;
+};
+// Throws Cancelled once `cancel` is raised.
+Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel = nullptr,
+                 std::size_t maxStates = kMaxStates);
 
 } // namespace odds

@@ -4,6 +4,7 @@
 #include "odds/odds.h"
 
 #include "fight/fight.h"
+#include "fight/int32.h"
 #include "tests/fight_states.h"
 #include "fight/random.h"
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace fight;
 using fight::testing::fightOf;
@@ -114,6 +116,79 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"OneHitMonsterAndExtraDamage",
                              withExtra(fightOf(10, 8, {{8, 9, 3, 1}, {6, 8, 2, 2}}, 7, 5), 1), true},
                       Config{"LowLuck", fightOf(9, 8, {{9, 8, 2, 2}}, 5, 2), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How many of kFights ended each way, played through the real engine.
+struct Played {
+    std::vector<long> diesAt;          // per monster, top row first
+    std::vector<long> staminaAtVictory; // per Stärke left
+    long won = 0, draws = 0;
+};
+
+Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advice)
+{
+    seedRandom(20261216);
+    PlayerHost host(advice, simultaneous);
+    Played p;
+    p.diesAt.assign(s.monsters.size(), 0);
+    for (int n = 0; n < kFights; ++n) {
+        Fight f(s, host);
+        host.fight = &f;
+        f.run();
+        const FightResult r = f.result();
+        if (r.outcome == FightResult::Outcome::Victory) {
+            ++p.won;
+            if (p.staminaAtVictory.size() <= std::size_t(r.heroStamina))
+                p.staminaAtVictory.resize(std::size_t(r.heroStamina) + 1);
+            ++p.staminaAtVictory[std::size_t(r.heroStamina)];
+        } else if (r.outcome == FightResult::Outcome::HeroDead) {
+            ++p.diesAt.at(std::size_t(r.monsterRow - 1));
+        } else {
+            ++p.draws;
+        }
+    }
+    return p;
+}
+
+// A count of kFights against a computed chance, within `se` standard errors.
+void expectCount(long count, double p, double se, const std::string& what)
+{
+    const double rate = static_cast<double>(count) / kFights;
+    const double error = std::sqrt(std::max(p * (1 - p), 1e-6) / kFights);
+    EXPECT_LE(std::abs(rate - p), se * error) << what << ": played " << rate << ", computed " << p;
+}
+
+class OutcomeCrossCheck : public ::testing::TestWithParam<Config> {};
+
+TEST_P(OutcomeCrossCheck, PlayedFightsEndAsComputed)
+{
+    const Config& c = GetParam();
+    const odds::FightOdds best(c.state, c.simultaneous);
+    TFightState noLuck = c.state;
+    noLuck.luck = kInt32Min;
+    noLuck.minLuck = kInt32Max;
+    const odds::FightOdds none(noLuck, c.simultaneous);
+    for (const bool advised : {true, false}) {
+        SCOPED_TRACE(advised ? "luck as advised" : "no luck tests");
+        const odds::Outcome o = (advised ? best : none).outcome();
+        const Played played = play(advised ? c.state : noLuck, c.simultaneous, advised ? &best : nullptr);
+        // Generous: five standard errors for each of many figures.
+        expectCount(played.won, o.victory, 5, "victory");
+        expectCount(played.draws, o.draw, 5, "draw");
+        for (std::size_t m = 0; m < o.diesAt.size(); ++m)
+            expectCount(played.diesAt[m], o.diesAt[m], 5, "death against monster " + std::to_string(m + 1));
+        for (std::size_t h = 0; h < std::max(o.staminaAtVictory.size(), played.staminaAtVictory.size()); ++h) {
+            const double p = h < o.staminaAtVictory.size() ? o.staminaAtVictory[h] : 0;
+            const long count = h < played.staminaAtVictory.size() ? played.staminaAtVictory[h] : 0;
+            expectCount(count, p, 5, "victory with Stärke " + std::to_string(h));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Odds, OutcomeCrossCheck,
+    ::testing::Values(Config{"OneAfterAnother", withExtra(fightOf(14, 8, kThree, 9, 6), 0, 1), false},
+                      Config{"Simultaneous", fightOf(16, 9, kThree, 9, 6), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

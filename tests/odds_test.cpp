@@ -50,6 +50,67 @@ TEST(Odds, SmallFightsSolvedByHand)
     EXPECT_EQ(FightOdds(fightOf(5, kInt32Max, {{5, kInt32Max}, {5, 0}}, 12, 0), true).victory(), 0.0);
 }
 
+TEST(Outcome, SmallFightsSolvedByHand)
+{
+    // One decisive round, ties repeat it.
+    const odds::Outcome even = FightOdds(fightOf(2, 0, {{2, 0, 2, 2}}), false).outcome();
+    EXPECT_NEAR(even.victory, 0.5, kEps);
+    EXPECT_NEAR(even.death, 0.5, kEps);
+    EXPECT_EQ(even.draw, 0.0);
+    EXPECT_NEAR(even.staminaAtVictory.at(2), 0.5, kEps);
+    EXPECT_NEAR(even.expectedStamina, 2.0, kEps);
+    EXPECT_EQ(even.reached, std::vector<double>{1.0});
+    EXPECT_NEAR(even.diesAt.at(0), 0.5, kEps);
+    // Nobody can ever be hurt: a certain draw.
+    const odds::Outcome draw = FightOdds(fightOf(5, 0, {{5, 100, 0, 2}}), false).outcome();
+    EXPECT_EQ(draw.draw, 1.0);
+    EXPECT_EQ(draw.victory + draw.death, 0.0);
+    // Only to be lost, against the second row; the first is never fought to its end.
+    const odds::Outcome lost = FightOdds(fightOf(3, 0, {{20, 100}, {1, 0}}), false).outcome();
+    EXPECT_NEAR(lost.death, 1.0, kEps);
+    EXPECT_NEAR(lost.diesAt.at(0), 1.0, kEps);
+    EXPECT_NEAR(lost.diesAt.at(1), 0.0, kEps);
+    EXPECT_NEAR(lost.reached.at(1), 0.0, kEps);
+    // One round left against round injury: win it at once or die of the injury.
+    TFightState injured = fightOf(1, 0, {{2, 0, 2, 2}});
+    injured.roundDamage = 1;
+    const odds::Outcome hurt = FightOdds(injured, false).outcome();
+    EXPECT_NEAR(hurt.victory, kEqualWin, kEps);
+    EXPECT_NEAR(hurt.death, 1 - kEqualWin, kEps);
+    EXPECT_NEAR(hurt.staminaAtVictory.at(1), kEqualWin, kEps);
+}
+
+// The figures of every outcome fit together, for fights of every kind.
+TEST(Outcome, FiguresAddUp)
+{
+    const std::vector<TMonster> three{{6, 7, 2, 2}, {5, 8, 3, 1}, {7, 6, 2, 2}};
+    const std::pair<TFightState, bool> fights[] = {
+        {fightOf(12, 8, {{12, 8, 2, 2}}, 8, 6), false},
+        {fightOf(16, 9, three, 9, 6), true},
+        {fightOf(14, 8, three, 9, 6), false},
+        {withExtra(fightOf(14, 9, {{9, 8, 2, 2}}, 10, 7), 1, 1), false},
+        {fightOf(9, 8, {{9, 8, 0, 2}, {4, 9}}, 5, 2), true},
+        {fightOf(-2, 8, {{9, 8}}), false},
+        {fightOf(5, kInt32Max, {{5, kInt32Max}, {5, 0}}, 12, 0), true},
+    };
+    for (const auto& [state, simultaneous] : fights) {
+        const FightOdds odds(state, simultaneous);
+        const odds::Outcome o = odds.outcome();
+        EXPECT_NEAR(o.victory + o.death + o.draw, 1.0, 1e-9);
+        EXPECT_NEAR(o.victory, odds.victory(), 1e-9);
+        double atVictory = 0, dies = 0;
+        for (double p : o.staminaAtVictory)
+            atVictory += p;
+        for (double p : o.diesAt)
+            dies += p;
+        EXPECT_NEAR(atVictory, o.victory, 1e-9);
+        EXPECT_NEAR(dies, o.death, 1e-9);
+        EXPECT_EQ(o.reached.front(), 1.0);
+        for (std::size_t i = 1; i < o.reached.size(); ++i)
+            EXPECT_LE(o.reached[i], o.reached[i - 1] + 1e-12);
+    }
+}
+
 // Hero 2 against a monster of 1, equal skills, wounds of 2: the first wound
 // to the hero kills unless a luck test at `luck` saves one point; after that
 // one decisive round is left.
