@@ -13,6 +13,7 @@ struct TMonster {
     std::int32_t skill = 0;     // Gewandheit, added to its attack roll
     std::int32_t damage = 2;    // what the hero loses when this monster wins a round
     std::int32_t woundSize = 2; // what it loses when the hero wins, before extra damage
+    bool operator==(const TMonster&) const = default;
 };
 
 struct TFightState {
@@ -27,6 +28,7 @@ struct TFightState {
     std::int32_t roundDamage = 0;
     std::int32_t monsterAttack = 0;
     std::int32_t heroAttack = 0;
+    bool operator==(const TFightState&) const = default;
 };
 
 // What the window shows at the moment "KAMPF" is pressed.

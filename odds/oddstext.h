@@ -15,4 +15,14 @@ std::string summaryText(double best, std::optional<double> withoutLuck);
 // Shown below a luck question.
 std::string luckAdviceText(const Chances& c);
 
+// A refusal in a word or two, where the full reason does not fit.
+std::string shortRefusal(const Refused& r);
+// The window's live display: "Siegchance: 40,4 % · ohne Glück: 5,6 %"
+// (the second part only where luck tests can be offered).
+std::string liveText(const Analysis& a);
+// The reasons of the refusals in `a`, one per line; empty when there are none.
+std::string refusalReasons(const Analysis& a);
+// During a fight: "Siegchance jetzt: 62,3 %", or a dash where it is not known.
+std::string duringFightText(std::optional<double> chance);
+
 } // namespace odds

@@ -385,45 +385,6 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("zehn"));
     }
 
-    void chancesButtonShowsTheExactChances()
-    {
-        // Equal skills, one decisive round each: even, and a luck test at 12
-        // saves the hero's last wound.
-        fillHero("2", "0");
-        fillRow(0, "1", "0");
-        DialogAnswerer& answerer = *dialogs;
-        answerer.answers = {QMessageBox::Ok, QMessageBox::Ok};
-        QTest::mouseClick(w->Button3, Qt::LeftButton);
-        w->CheckBox2->setChecked(true);
-        w->Edit8->setText(QStringLiteral("12"));
-        w->Edit1->setText(QStringLiteral("0"));
-        QTest::mouseClick(w->Button3, Qt::LeftButton);
-
-        QCOMPARE(answerer.seen.size(), 2);
-        QCOMPARE(answerer.seen[0].title, QStringLiteral("Fehdomat"));
-        QCOMPARE(answerer.seen[0].icon, QMessageBox::Information);
-        QCOMPARE(answerer.seen[0].text, QStringLiteral("Siegchance: 50,0 %"));
-        QCOMPARE(answerer.seen[1].text, QStringLiteral("Siegchance: 75,0 %\nOhne Glücksproben: 50,0 %"));
-        QCOMPARE(w->ListBox1->count(), 0); // the log is left alone
-    }
-
-    void withoutLuckTestsOnlyWhenTestsCanBeOffered()
-    {
-        // Luck exactly at Mindestglück still offers a test; one below does not.
-        fillHero("2", "0");
-        fillRow(0, "1", "0");
-        w->CheckBox2->setChecked(true);
-        w->Edit1->setText(QStringLiteral("6"));
-        dialogs->answers = {QMessageBox::Ok, QMessageBox::Ok};
-        w->Edit8->setText(QStringLiteral("6"));
-        w->Button3->click();
-        w->Edit8->setText(QStringLiteral("5"));
-        w->Button3->click();
-        QCOMPARE(dialogs->seen.size(), 2);
-        QCOMPARE(dialogs->seen[0].text, QStringLiteral("Siegchance: 60,4 %\nOhne Glücksproben: 50,0 %"));
-        QCOMPARE(dialogs->seen[1].text, QStringLiteral("Siegchance: 50,0 %"));
-    }
-
     void everyStartPlaysOtherDice()
     {
         auto rollsOfANewWindow = [] {
@@ -435,28 +396,6 @@ private slots:
             return rolls;
         };
         QVERIFY(rollsOfANewWindow() != rollsOfANewWindow());
-    }
-
-    void chancesButtonReportsBadFieldsAndRefusals()
-    {
-        fillHero("zehn", "8");
-        fillRow(0, "10", "8");
-        DialogAnswerer& answerer = *dialogs;
-        answerer.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
-        w->Button3->click();
-        w->Edit4->setText(QStringLiteral("2000000000"));
-        w->Button3->click();
-        w->Edit4->setText(QStringLiteral("10"));
-        w->Edit6->setText(QStringLiteral("-3"));
-        w->Button3->click();
-
-        QCOMPARE(answerer.seen.size(), 3);
-        QCOMPARE(answerer.seen[0].icon, QMessageBox::Critical);
-        QCOMPARE(answerer.seen[0].text, QStringLiteral("'zehn' ist kein gültiger Integerwert."));
-        QCOMPARE(answerer.seen[1].text, QStringLiteral("Keine genaue Siegchance möglich: Die Werte sind zu groß für "
-                                                       "eine genaue Berechnung."));
-        QVERIFY(answerer.seen[2].text.contains(QStringLiteral("wachsen")));
-        QCOMPARE(w->ListBox1->count(), 0);
     }
 
     void luckDialogAddsTheChancesOfEachAnswer()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only the missing ones.
 set -euo pipefail
-packages=(g++ cmake make ninja-build qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth openbox xdotool wmctrl fonts-liberation)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,12 @@
 // The "Chancen" button and the chances below each luck question.
 #include "window/form1.h"
 
+#include "window/chanceswindow.h"
+#include "window/liveodds.h"
+
 #include "odds/oddstext.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <new>
 #include <stdexcept>
@@ -20,33 +22,18 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-QString chancesText(const fight::TFightState& s, bool simultaneous)
-{
-    try {
-        const WaitCursor wait;
-        const odds::FightOdds best(s, simultaneous);
-        std::optional<double> none;
-        if (s.luck >= s.minLuck)
-            none = odds::victoryWithoutLuck(s, simultaneous);
-        return QString::fromStdString(odds::summaryText(best.victory(), none));
-    } catch (const odds::Refused& r) {
-        return QString::fromUtf8(r.what());
-    } catch (const std::bad_alloc&) {
-        return QString::fromUtf8(odds::Refused(odds::Refused::Reason::TooLarge).what());
-    }
-}
-
 } // namespace
 
 void TForm1::Button3Click()
 {
-    const std::optional<fight::TFightState> s = readFight();
-    if (!s)
+    if (!readFight()) // the error box, as KAMPF gives it
         return;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Fehdomat"), chancesText(*s, simultaneousMode()),
-                    QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    liveOdds->solveNow();
+    if (!chancesWindow_)
+        chancesWindow_ = new ChancesWindow(liveOdds, this);
+    chancesWindow_->show();
+    chancesWindow_->raise();
+    chancesWindow_->activateWindow();
 }
 
 std::optional<odds::Chances> TForm1::luckChances()
@@ -56,6 +43,9 @@ std::optional<odds::Chances> TForm1::luckChances()
     const fight::TFightState& now = runningFight_->state();
     const fight::PendingLuckTest& test = *runningFight_->pendingLuckTest();
     const bool simultaneous = simultaneousMode();
+    // The fight's own solve, made in the background when it began.
+    if (const auto solved = liveOdds->fightOdds(); solved && solved->covers(now, simultaneous, test))
+        return solved->atLuckTest(now, test);
     try {
         if (!luckOdds_ || !luckOdds_->covers(now, simultaneous, test)) {
             luckOdds_.reset();

@@ -321,11 +321,12 @@ void TForm1::Button1Click()
     }
     fight::FightResult result;
     while (next && !closing_) {
-        emit fightStarted();
         ListBox1->clear();
         fight::Fight f(std::move(*next), *this);
         next.reset();
         runningFight_ = &f;
+        autoAnswer_ = false;
+        emit fightStarted();
         f.run();
         runningFight_ = nullptr;
         result = f.result();
@@ -374,15 +375,21 @@ bool TForm1::askYesNo(const std::string& text)
     pacer_.passNow(); // the log up to the question is on screen
     if (closing_)
         return false;
+    const std::optional<odds::Chances> chances = luckChances();
+    if (autoAnswer_ && chances)
+        return chances->yes > chances->no; // as the odds advise; No when both are equal
     LuckQuestion question(QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
     question.setAwaitUncovered(runningFight_ && !runningFight_->state().fast);
-    if (const auto chances = luckChances())
+    if (chances) {
         question.setChances(QString::fromStdString(odds::luckAdviceText(*chances)));
+        question.offerAutoAnswer();
+    }
     luckDialog_ = &question;
     const LuckQuestion::Answer answer = question.ask();
     luckDialog_ = nullptr;
     if (answer == LuckQuestion::Answer::Abort && runningFight_)
         runningFight_->requestStop(); // the log keeps what it shows
+    autoAnswer_ = autoAnswer_ || (answer != LuckQuestion::Answer::Abort && question.autoAnswerTicked());
     return answer == LuckQuestion::Answer::Yes;
 }
 

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class ChancesWindow;
+class LiveOdds;
 class LogView;
 class QAbstractButton;
 class QCheckBox;
@@ -116,6 +118,7 @@ public:
     void setFrameDelay(std::chrono::milliseconds delay) { frameDelay_ = delay; }
     fight::Fight* runningFight() const { return runningFight_; }
     LuckQuestion* luckDialog() const { return luckDialog_; }
+    ChancesWindow* chancesWindow() const { return chancesWindow_; }
 
     fight::FightInput readInput() const;
     // The whole input, for the hero file; applying it rebuilds the rows.
@@ -123,6 +126,9 @@ public:
     void applySheet(const herofile::Sheet& sheet);
 
     MenuActions menu;
+    // The live chance of victory, at the right of the status bar.
+    QLabel* oddsDisplay;
+    LiveOdds* liveOdds;
     // The status bar's message: how the last fight ended, a file, a roll.
     QString statusText() const;
     void showStatus(const QString& text);
@@ -181,7 +187,9 @@ private:
     std::optional<fight::TFightState> pendingFight_;
     LuckQuestion* luckDialog_ = nullptr;
     std::unique_ptr<odds::FightOdds> luckOdds_; // solved once, kept while later questions fall within
+    bool autoAnswer_ = false; // the rest of this fight's questions answered as the odds advise
     bool closing_ = false;
     bool shownOnce_ = false;
     QLabel* statusText_;
+    ChancesWindow* chancesWindow_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "window/carryover.h"
 #include "window/dicebetweenfights.h"
 #include "window/help.h"
+#include "window/liveodds.h"
 #include "window/herofiles.h"
 #include "window/logkeeper.h"
 
@@ -25,6 +26,9 @@ void TForm1::buildBars()
     statusText_->setObjectName(QStringLiteral("statusText"));
     statusText_->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(statusText_, 1);
+    oddsDisplay = new QLabel;
+    oddsDisplay->setObjectName(QStringLiteral("oddsDisplay"));
+    statusBar()->addPermanentWidget(oddsDisplay);
 }
 
 QString TForm1::statusText() const { return statusText_->text(); }
@@ -59,6 +63,11 @@ void TForm1::connectCapabilities()
     connect(this, &TForm1::fightFinished, this, [this](const fight::FightResult& r) {
         showStatus(QString::fromStdString(fight::resultText(r)));
     });
+
+    liveOdds = new LiveOdds(this, oddsDisplay);
+    connect(this, &TForm1::inputChanged, liveOdds, &LiveOdds::inputChanged);
+    connect(this, &TForm1::fightStarted, liveOdds, &LiveOdds::fightStarted);
+    connect(this, &TForm1::fightFinished, liveOdds, &LiveOdds::fightFinished);
 
     auto* carry = new CarryOver(Edit4, Edit8, menu.carryOver, menu.undoCarryOver, this);
     connect(this, &TForm1::fightStarted, carry, &CarryOver::fightStarted);

@@ -1,0 +1,267 @@
+// The chances in the window: the live display, the Chancen window and the
+// best answer on request; offscreen.
+#include "window_fixture.h"
+
+#include "window/chanceswindow.h"
+#include "window/liveodds.h"
+
+#include "odds/oddstext.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QThreadPool>
+
+class ChancesTest : public QObject {
+    Q_OBJECT
+
+private:
+    WindowFixture fixture;
+    std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
+    std::unique_ptr<TForm1>& w = fixture.w;
+
+    void fillHero(const char* stamina, const char* skill)
+    {
+        w->Edit4->setText(QString::fromUtf8(stamina));
+        w->Edit5->setText(QString::fromUtf8(skill));
+    }
+    void fillRow(int k, const char* stamina, const char* skill)
+    {
+        w->monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
+        w->monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
+    }
+    void setLuck(const char* luck, const char* minimum)
+    {
+        w->CheckBox2->setChecked(true);
+        w->Edit8->setText(QString::fromUtf8(luck));
+        w->Edit1->setText(QString::fromUtf8(minimum));
+    }
+    // The hero 24/10 with luck 12 from 0 against 12/8, 10/9 and 8/10, all at once.
+    void typicalFight()
+    {
+        fillHero("24", "10");
+        setLuck("12", "0");
+        fillRow(0, "12", "8");
+        w->Button2->click();
+        fillRow(1, "10", "9");
+        w->Button2->click();
+        fillRow(2, "8", "10");
+        w->attackOneDefendAll->setChecked(true);
+    }
+    fight::TFightState windowState() const { return fight::setupFight(w->readInput()); }
+    // Until the solve for the window's values is shown.
+    bool settled() const { return !w->liveOdds->busy() && w->oddsDisplay->isEnabled(); }
+
+private slots:
+    void init() { fixture.init(); }
+    void cleanup() { fixture.cleanup(); }
+
+    void liveDisplayFollowsTheWindow()
+    {
+        typicalFight();
+        QTRY_VERIFY(settled());
+        QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: 40,4 % · ohne Glück: 5,6 %"));
+        w->CheckBox2->setChecked(false); // no luck tests: no second figure
+        QVERIFY(!w->oddsDisplay->isEnabled()); // the old value, greyed, until the new one comes
+        QTRY_VERIFY(settled());
+        QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: 5,6 %"));
+    }
+
+    void liveDisplayForBadFieldsAndRefusals()
+    {
+        typicalFight();
+        QTest::keyClicks(w->Edit5, "x");
+        QTRY_VERIFY(settled());
+        QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: –"));
+        QCOMPARE(w->oddsDisplay->toolTip(), QStringLiteral("'10x' ist kein gültiger Integerwert."));
+        QVERIFY(dialogs->seen.isEmpty()); // no error box while typing
+        w->Edit5->setText(QStringLiteral("10"));
+        w->Edit4->setText(QStringLiteral("2000000000"));
+        QTRY_VERIFY(settled());
+        QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: zu groß · ohne Glück: zu groß"));
+        QVERIFY(w->oddsDisplay->toolTip().startsWith(QStringLiteral("Keine genaue Siegchance möglich: ")));
+    }
+
+    // The best use of luck may be too large where no luck at all still fits.
+    void withoutLuckWhereTheBestUseIsTooLarge()
+    {
+        fillHero("1200", "10");
+        fillRow(0, "1200", "10");
+        setLuck("12", "0");
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        QVERIFY2(w->oddsDisplay->text().startsWith(QStringLiteral("Siegchance: zu groß · ohne Glück: ")),
+                 qPrintable(w->oddsDisplay->text()));
+        QVERIFY(!w->oddsDisplay->text().endsWith(QStringLiteral("zu groß")));
+    }
+
+    void aNewerChangeWinsOverAnOlderSolve()
+    {
+        // Every analysis shown belongs to the values in the window at that moment.
+        QStringList mismatches;
+        connect(w->liveOdds, &LiveOdds::analysisChanged, this, [&] {
+            const auto& latest = w->liveOdds->latest();
+            if (!latest)
+                return;
+            fight::TFightState now = windowState();
+            now.fast = false;
+            if (!(latest->state == now) || latest->simultaneous != w->simultaneousMode())
+                mismatches << QString::number(latest->state.heroStamina);
+        });
+        fillHero("1180", "10");
+        fillRow(0, "1180", "10");
+        setLuck("12", "0");
+        QTest::qWait(LiveOdds::kPauseMs + 100); // the large solve is under way
+        QVERIFY(w->liveOdds->busy());
+        typicalFight();
+        w->Edit4->setText(QStringLiteral("24"));
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        // Whatever the large solve still delivers comes in now, and must be dropped.
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: 40,4 % · ohne Glück: 5,6 %"));
+        QCOMPARE(w->liveOdds->latest()->state.heroStamina, 24);
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(u' ')));
+    }
+
+    void chancesWindowShowsTheWholeOutcome()
+    {
+        typicalFight();
+        w->Button3->click();
+        ChancesWindow* c = w->chancesWindow();
+        QVERIFY(c && c->isVisible());
+        QCOMPARE(c->windowTitle(), QStringLiteral("Chancen"));
+        QTRY_COMPARE(c->summary(), QStringLiteral("Siegchance: 40,4 %\nOhne Glücksproben: 5,6 %"));
+        const odds::Analysis a = odds::analyse(windowState(), true);
+        auto text = [](double p) { return QString::fromStdString(odds::percentText(p)); };
+        QTableWidget* outcomes = c->outcomeTable();
+        QCOMPARE(outcomes->item(0, 1)->text(), text(a.best->victory));
+        QCOMPARE(outcomes->item(1, 1)->text(), text(a.best->death));
+        QCOMPARE(outcomes->item(2, 2)->text(), text(a.noLuck->draw));
+        QCOMPARE(outcomes->item(3, 1)->text(), QLocale(QLocale::German).toString(a.best->expectedStamina, 'f', 1));
+        QTableWidget* monsters = c->monsterTable();
+        QCOMPARE(monsters->rowCount(), 3);
+        for (int m = 0; m < 3; ++m) {
+            QCOMPARE(monsters->item(m, 0)->text(), QStringLiteral("Monster %1").arg(m + 1));
+            QCOMPARE(monsters->item(m, 1)->text(), text(a.best->reached[m]));
+            QCOMPARE(monsters->item(m, 4)->text(), text(a.noLuck->diesAt[m]));
+        }
+        QCOMPARE(w->ListBox1->count(), 0); // the log is left alone
+
+        // Ctrl+C copies the tables as text; the window follows the main window.
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        QTest::keyClick(c, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("Siegchance: 40,4 %\nOhne Glücksproben: 5,6 %\n\n\tBestes Glück")));
+        QVERIFY(copied.contains(QStringLiteral("Monster 3\t")));
+        w->CheckBox2->setChecked(false);
+        QTRY_COMPARE(c->summary(), QStringLiteral("Siegchance: 5,6 %"));
+        QVERIFY(c->outcomeTable()->isColumnHidden(2));
+    }
+
+    void chancesWindowFirstLines_data()
+    {
+        QTest::addColumn<QString>("luck");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("no luck") << "" << "Siegchance: 50,0 %";
+        QTest::newRow("luck 12") << "12 0" << "Siegchance: 75,0 %\nOhne Glücksproben: 50,0 %";
+        // Luck exactly at Mindestglück still offers a test; one below does not.
+        QTest::newRow("luck at the minimum") << "6 6" << "Siegchance: 60,4 %\nOhne Glücksproben: 50,0 %";
+        QTest::newRow("luck below the minimum") << "5 6" << "Siegchance: 50,0 %";
+    }
+    void chancesWindowFirstLines()
+    {
+        // Equal skills, one decisive round each: even, and luck saves the hero's last wound.
+        QFETCH(QString, luck);
+        QFETCH(QString, summary);
+        fillHero("2", "0");
+        fillRow(0, "1", "0");
+        if (!luck.isEmpty())
+            setLuck(luck.section(u' ', 0, 0).toUtf8().constData(), luck.section(u' ', 1, 1).toUtf8().constData());
+        w->Button3->click();
+        QTRY_COMPARE(w->chancesWindow()->summary(), summary);
+    }
+
+    void chancesButtonReportsBadFieldsAndRefusals()
+    {
+        fillHero("zehn", "8");
+        fillRow(0, "10", "8");
+        dialogs->answers = {QMessageBox::Ok};
+        w->Button3->click();
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(dialogs->seen[0].text, QStringLiteral("'zehn' ist kein gültiger Integerwert."));
+        QVERIFY(!w->chancesWindow());
+        w->Edit4->setText(QStringLiteral("2000000000"));
+        w->Button3->click();
+        QTRY_COMPARE(w->chancesWindow()->summary(),
+                     QStringLiteral("Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung."));
+        w->Edit4->setText(QStringLiteral("10"));
+        w->Edit6->setText(QStringLiteral("-3"));
+        QTRY_VERIFY(w->chancesWindow()->summary().contains(QStringLiteral("wachsen")));
+    }
+
+    void duringAFightTheDisplayFollowsIt()
+    {
+        fillHero("10", "8");
+        setLuck("9", "6");
+        fillRow(0, "4", "5");
+        QTRY_VERIFY(settled());
+        const odds::FightOdds solved(windowState(), false);
+        QString shown, expected;
+        Dice dice{{7, 6, 9, 4, 7, 7}};
+        dice.at = [&](int roll) {
+            if (roll != 3)
+                return;
+            // The second round starts: the monster is at 2, luck asked and answered No.
+            QTest::qWait(LiveOdds::kFightUpdateMs + 50);
+            shown = w->oddsDisplay->text();
+            const fight::Fight* f = w->runningFight();
+            expected = QString::fromStdString(
+                odds::duringFightText(solved.victoryAt(f->state(), false, f->roundStart())));
+        };
+        fixture.useDice(dice);
+        dialogs->otherwise = QMessageBox::No;
+        w->Button1->click();
+        QVERIFY(expected.startsWith(QStringLiteral("Siegchance jetzt: ")));
+        QVERIFY(!expected.endsWith(QStringLiteral("–")));
+        QCOMPARE(shown, expected);
+        QTRY_VERIFY(w->oddsDisplay->text().startsWith(QStringLiteral("Siegchance: "))); // back to the window's values
+    }
+
+    void theBetterAnswerForTheRestOfTheFight()
+    {
+        fillHero("20", "8");
+        setLuck("12", "0");
+        fillRow(0, "20", "8");
+        w->CheckBox1->setChecked(true);
+        int offered = 0;
+        dialogs->instead = [&](QMessageBox* box) {
+            offered += box->checkBox() != nullptr;
+            box->checkBox()->setChecked(true);
+            box->button(QMessageBox::No)->click();
+        };
+        w->Button1->click(); // real dice: many wounds, many luck tests
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(offered, 1);
+        const int last = logOf(*w).last().kind;
+        QVERIFY(last == 0 || last == 5); // the luck line after a victory, or death
+        QVERIFY(w->Edit8->text() == QStringLiteral("12")); // the field is not the fight's luck
+
+        // Where no exact answer exists, the box is not offered.
+        w->Edit6->setText(QStringLiteral("-3"));
+        dialogs->instead = [&](QMessageBox* box) {
+            QVERIFY(!box->checkBox());
+            static_cast<LuckQuestion*>(box)->abortButton()->click();
+        };
+        w->Button1->click();
+        QCOMPARE(dialogs->seen.size(), 2);
+    }
+};
+
+QTEST_MAIN(ChancesTest)
+#include "chances_test.moc"

@@ -1,0 +1,273 @@
+#include "window/chanceswindow.h"
+
+#include "window/liveodds.h"
+
+#include "odds/oddstext.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+QString percent(double p) { return QString::fromStdString(odds::percentText(p)); }
+
+// Up to this many bars per policy; more Stärke values are put together.
+constexpr int kMaxBars = 40;
+
+QTableWidget* table(const QStringList& columns)
+{
+    auto* t = new QTableWidget(0, static_cast<int>(columns.size()));
+    t->setHorizontalHeaderLabels(columns);
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::NoSelection);
+    t->setFocusPolicy(Qt::NoFocus);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return t;
+}
+
+void setRow(QTableWidget* t, int row, const QStringList& cells, const QString& tip = {})
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        item->setToolTip(tip);
+        item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        t->setItem(row, column, item);
+    }
+}
+
+QString tsv(const QTableWidget* t)
+{
+    QStringList lines;
+    QStringList header;
+    for (int c = 0; c < t->columnCount(); ++c)
+        header << t->horizontalHeaderItem(c)->text();
+    lines << header.join(u'\t');
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < t->columnCount(); ++c)
+            cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        lines << cells.join(u'\t');
+    }
+    return lines.join(u'\n');
+}
+
+QChartView* chartView(const QString& title)
+{
+    auto* chart = new QChart;
+    chart->setTitle(title);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(kGerman);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    auto* view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(360, 240);
+    return view;
+}
+
+// One bar per category and policy, in percent.
+void showBars(QChartView* view, const QStringList& categories, const QList<std::pair<QString, QList<qreal>>>& sets,
+              const QString& xTitle, const QString& yTitle)
+{
+    QChart* chart = view->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    if (categories.isEmpty())
+        return;
+    auto* series = new QBarSeries;
+    double highest = 0;
+    for (const auto& [name, values] : sets) {
+        auto* set = new QBarSet(name);
+        for (qreal v : values) {
+            set->append(v * 100);
+            highest = std::max(highest, v * 100);
+        }
+        series->append(set);
+    }
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    x->setTitleText(xTitle);
+    auto* y = new QValueAxis;
+    y->setRange(0, highest > 0 ? std::ceil(highest * 1.1) : 1);
+    y->setLabelFormat(QStringLiteral("%.1f %%"));
+    y->setTitleText(yTitle);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+} // namespace
+
+ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window)
+    , live_(live)
+{
+    setObjectName(QStringLiteral("chancesWindow"));
+    setWindowTitle(QStringLiteral("Chancen"));
+    summary_ = new QLabel;
+    summary_->setObjectName(QStringLiteral("summary"));
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = summary_->font();
+    bold.setBold(true);
+    summary_->setFont(bold);
+    outcomes_ = table({QString(), QStringLiteral("Bestes Glück"), QStringLiteral("Ohne Glücksproben")});
+    monsters_ = table({QStringLiteral("Monster"), QStringLiteral("erreicht"), QStringLiteral("stirbt dort"),
+                       QStringLiteral("erreicht ohne Glück"), QStringLiteral("stirbt dort ohne Glück")});
+    staminaChart_ = chartView(QStringLiteral("Stärke am Ende eines gewonnenen Kampfes"));
+    deathChart_ = chartView(QStringLiteral("Tod im Kampf gegen …"));
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* copyButton = buttons->addButton(QStringLiteral("&Kopieren"), QDialogButtonBox::ActionRole);
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    connect(copyButton, &QPushButton::clicked, this, &ChancesWindow::copy);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    new QShortcut(QKeySequence::Copy, this, this, &ChancesWindow::copy);
+
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(outcomes_, 2);
+    tables->addWidget(monsters_, 3);
+    auto* charts = new QHBoxLayout;
+    charts->addWidget(staminaChart_);
+    charts->addWidget(deathChart_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(summary_);
+    layout->addLayout(tables, 1);
+    layout->addLayout(charts, 2);
+    layout->addWidget(buttons);
+    resize(900, 620);
+
+    connect(live_, &LiveOdds::analysisChanged, this, &ChancesWindow::refresh);
+    refresh();
+}
+
+QString ChancesWindow::summary() const { return summary_->text(); }
+
+QString ChancesWindow::tableText() const
+{
+    return summary() + QStringLiteral("\n\n") + tsv(outcomes_) + QStringLiteral("\n\n") + tsv(monsters_) + u'\n';
+}
+
+void ChancesWindow::copy() { QGuiApplication::clipboard()->setText(tableText()); }
+
+void ChancesWindow::refresh()
+{
+    outcomes_->setRowCount(0);
+    monsters_->setRowCount(0);
+    const std::optional<LiveOdds::Result>& latest = live_->latest();
+    if (!latest) {
+        summary_->setText(live_->inputError().isEmpty() ? QStringLiteral("Siegchance: –") : live_->inputError());
+        showBars(staminaChart_, {}, {}, {}, {});
+        showBars(deathChart_, {}, {}, {}, {});
+        return;
+    }
+    const odds::Analysis& a = latest->analysis;
+    const odds::Outcome* best = a.best ? &*a.best : nullptr;
+    const odds::Outcome* none = a.luckTests && a.noLuck ? &*a.noLuck : nullptr;
+    const QString bestWhy = a.bestRefused ? QString::fromUtf8(a.bestRefused->what()) : QString();
+    const QString noneWhy = a.noLuckRefused ? QString::fromUtf8(a.noLuckRefused->what()) : QString();
+
+    // The first lines say what the old message box said.
+    QString first = best ? QString::fromStdString(odds::summaryText(best->victory, std::nullopt)) : bestWhy;
+    if (a.luckTests)
+        first += QStringLiteral("\nOhne Glücksproben: ") + (a.noLuck ? percent(a.noLuck->victory) : noneWhy);
+    summary_->setText(first);
+
+    outcomes_->setColumnHidden(2, !a.luckTests);
+    monsters_->setColumnHidden(3, !a.luckTests);
+    monsters_->setColumnHidden(4, !a.luckTests);
+    auto cell = [](const odds::Outcome* o, double odds::Outcome::*figure) {
+        return o ? percent(o->*figure) : QStringLiteral("–");
+    };
+    auto mean = [](const odds::Outcome* o, double odds::Outcome::*figure) {
+        return o && o->victory > 0 ? kGerman.toString(o->*figure, 'f', 1) : QStringLiteral("–");
+    };
+    const QString tip = QStringList{bestWhy, noneWhy}.join(u'\n').trimmed();
+    const std::pair<const char*, double odds::Outcome::*> rows[] = {
+        {"Sieg", &odds::Outcome::victory}, {"Tod", &odds::Outcome::death}, {"Unentschieden", &odds::Outcome::draw}};
+    outcomes_->setRowCount(5);
+    int row = 0;
+    for (const auto& [name, figure] : rows)
+        setRow(outcomes_, row++, {QString::fromUtf8(name), cell(best, figure), cell(none, figure)}, tip);
+    setRow(outcomes_, row++,
+           {QStringLiteral("Stärke nach einem Sieg, im Mittel"), mean(best, &odds::Outcome::expectedStamina),
+            mean(none, &odds::Outcome::expectedStamina)},
+           tip);
+    setRow(outcomes_, row++,
+           {QStringLiteral("Glück nach einem Sieg, im Mittel"), mean(best, &odds::Outcome::expectedLuck),
+            mean(none, &odds::Outcome::expectedLuck)},
+           tip);
+
+    const int count = static_cast<int>(latest->state.monsters.size());
+    monsters_->setRowCount(count);
+    QStringList names;
+    QList<qreal> bestDeaths, noneDeaths;
+    for (int m = 0; m < count; ++m) {
+        names << QStringLiteral("Monster %1").arg(m + 1);
+        auto at = [m](const odds::Outcome* o, const std::vector<double>& (*figure)(const odds::Outcome&)) {
+            return o ? percent(figure(*o)[static_cast<std::size_t>(m)]) : QStringLiteral("–");
+        };
+        auto reached = [](const odds::Outcome& o) -> const std::vector<double>& { return o.reached; };
+        auto dies = [](const odds::Outcome& o) -> const std::vector<double>& { return o.diesAt; };
+        setRow(monsters_, m, {names.back(), at(best, reached), at(best, dies), at(none, reached), at(none, dies)}, tip);
+        bestDeaths << (best ? best->diesAt[static_cast<std::size_t>(m)] : 0);
+        noneDeaths << (none ? none->diesAt[static_cast<std::size_t>(m)] : 0);
+    }
+
+    // Stärke left after a victory, the values of either policy that occur at all.
+    std::size_t low = SIZE_MAX, high = 0;
+    for (const odds::Outcome* o : {best, none})
+        if (o)
+            for (std::size_t s = 0; s < o->staminaAtVictory.size(); ++s)
+                if (o->staminaAtVictory[s] > 1e-6) {
+                    low = std::min(low, s);
+                    high = std::max(high, s);
+                }
+    QStringList staminas;
+    QList<qreal> bestStamina, noneStamina;
+    if (low <= high) {
+        const std::size_t width = (high - low + kMaxBars) / kMaxBars;
+        for (std::size_t from = low; from <= high; from += width) {
+            const std::size_t to = std::min(high, from + width - 1);
+            staminas << (from == to ? QString::number(from) : QStringLiteral("%1–%2").arg(from).arg(to));
+            auto sum = [&](const odds::Outcome* o) {
+                double p = 0;
+                for (std::size_t s = from; o && s <= to && s < o->staminaAtVictory.size(); ++s)
+                    p += o->staminaAtVictory[s];
+                return p;
+            };
+            bestStamina << sum(best);
+            noneStamina << sum(none);
+        }
+    }
+    QList<std::pair<QString, QList<qreal>>> staminaSets{{QStringLiteral("bestes Glück"), bestStamina}};
+    QList<std::pair<QString, QList<qreal>>> deathSets{{QStringLiteral("bestes Glück"), bestDeaths}};
+    if (a.luckTests) {
+        staminaSets.append({QStringLiteral("ohne Glücksproben"), noneStamina});
+        deathSets.append({QStringLiteral("ohne Glücksproben"), noneDeaths});
+    }
+    showBars(staminaChart_, staminas, staminaSets, QStringLiteral("Stärke nach dem Sieg"),
+             QStringLiteral("Wahrscheinlichkeit"));
+    showBars(deathChart_, names, deathSets, QStringLiteral("Monster"), QStringLiteral("Wahrscheinlichkeit"));
+}

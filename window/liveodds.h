@@ -1,0 +1,76 @@
+#pragma once
+// The chance of victory, always in view: solved off the UI thread a moment
+// after the player stops typing, a newer change cancelling an older solve;
+// during a fight read from the fight's own solve, round by round.
+#include "fight/state.h"
+#include "odds/odds.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class TForm1;
+
+class LiveOdds : public QObject {
+    Q_OBJECT
+public:
+    // The pause in typing before a solve starts.
+    static constexpr int kPauseMs = 150;
+    // How often the display follows a running fight.
+    static constexpr int kFightUpdateMs = 100;
+
+    LiveOdds(TForm1* form, QLabel* display);
+    ~LiveOdds() override;
+
+    // The latest analysis and the input it belongs to; none while the
+    // window's fields hold no fight.
+    struct Result {
+        fight::TFightState state;
+        bool simultaneous;
+        odds::Analysis analysis;
+    };
+    const std::optional<Result>& latest() const { return latest_; }
+    // Why there is no analysis: the conversion message; empty otherwise.
+    const QString& inputError() const { return inputError_; }
+    // The best-luck solve of the running fight, once there is one.
+    std::shared_ptr<const odds::FightOdds> fightOdds() const { return fightOdds_; }
+    // True while a solve for the window's values is under way or due.
+    bool busy() const;
+
+    void inputChanged();
+    // Solves at once where a pause in typing is still awaited.
+    void solveNow();
+    void fightStarted();
+    void fightFinished();
+
+signals:
+    // latest() or inputError() changed.
+    void analysisChanged();
+
+private:
+    struct Job;
+    // A solve for the window's values, or the best-luck solve of a fight that began without one.
+    enum Kind { Window, Fight };
+    void solveWindowValues();
+    void start(Kind kind, fight::TFightState state, bool simultaneous);
+    void solved(Kind kind, const std::shared_ptr<Job>& job);
+    void cancel(Kind kind);
+    void showWindowValues();
+    void showFight();
+
+    TForm1* form_;
+    QLabel* display_;
+    QTimer pause_;
+    QTimer fightUpdates_;
+    std::shared_ptr<Job> running_[2];
+    std::optional<Result> latest_;
+    QString inputError_;
+    std::shared_ptr<const odds::FightOdds> fightOdds_;
+    std::optional<fight::TFightState> fightStart_;
+    bool fightSimultaneous_ = false;
+};
