@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace odds {
@@ -27,6 +29,16 @@ const char* refusalText(Refused::Reason reason)
 constexpr double kEndless = 1e-12;
 
 } // namespace
+
+Doubles::Doubles(std::size_t n)
+    : data_(static_cast<double*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(double))))
+    , size_(n)
+{
+    if (!data_)
+        throw std::bad_alloc();
+}
+
+void Doubles::Free::operator()(double* p) const { std::free(p); }
 
 Refused::Refused(Reason reason)
     : std::runtime_error(refusalText(reason))
@@ -166,8 +178,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         f.alwaysDraw = roundDamage_ <= 0 && heroLowest == heroHighest && addSat(2, f.monster.skill) == heroLowest
             && addSat(12, f.monster.skill) == heroLowest && waitingCannotWin;
         f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
-        f.main.assign(static_cast<std::size_t>((lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)), 0.0);
-        f.dead.assign(static_cast<std::size_t>((lTop_ + 1) * f.defenders * nH_), 0.0);
+        f.main = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
+        f.dead = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.defenders * nH_));
     }
 
     // Every step lowers luck, or the current monster, or lowers or keeps each
@@ -179,6 +191,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
             Foe& f = foes_[c];
             for (std::int64_t h = 0; h <= hMax(l); ++h)
                 for (int i = f.defenders - 1; i >= 0; --i) {
+                    checkCancel(cancel);
                     ValueSink sink{*this, nullptr};
                     defenceRound(c, i, false, 0, h, l, sink);
                     f.dead[deadSlot(c, i, h, l)] = sink.v.a;
@@ -186,11 +199,11 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
             cl.c = c;
             cl.l = l;
             cl.defence.resize(static_cast<std::size_t>(f.defenders));
-            for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m) {
-                checkCancel(cancel);
-                for (cl.h = 0; cl.h <= hMax(l); ++cl.h)
+            for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
+                for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
+                    checkCancel(cancel);
                     solveCluster(cl);
-            }
+                }
         }
     if (count > 0)
         root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_));
@@ -475,7 +488,7 @@ private:
 
     const FightOdds& o_;
     const std::atomic<bool>* cancel_;
-    std::vector<std::vector<double>> main_, dead_; // mass per state, laid out as the values
+    std::vector<Doubles> main_, dead_; // mass per state, laid out as the values
     std::vector<Outs> outs_;                       // per round of the cluster at hand
     std::vector<double> stay_, once_, before_;
     double staminaSum_ = 0, luckSum_ = 0;
@@ -515,7 +528,7 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
     const Foe& f = o_.foes_[c];
     const int d = f.defenders, k = d + 1;
     const std::size_t slot = o_.mainSlot(c, mIndex, h, l);
-    std::vector<double>& mass = main_[c];
+    Doubles& mass = main_[c];
     double in = 0;
     for (int j = 0; j < k; ++j)
         in += mass[slot + j];
@@ -582,8 +595,8 @@ Outcome FightOdds::Flow::run()
         main_.resize(static_cast<std::size_t>(count));
         dead_.resize(static_cast<std::size_t>(count));
         for (int c = 0; c < count; ++c) {
-            main_[c].assign(o_.foes_[c].main.size(), 0.0);
-            dead_[c].assign(o_.foes_[c].dead.size(), 0.0);
+            main_[c] = Doubles(o_.foes_[c].main.size());
+            dead_[c] = Doubles(o_.foes_[c].dead.size());
         }
         Target start = Target::main(count - 1, o_.foes_.back().monster.stamina, o_.heroStart_, o_.lTop_);
         start.enters = true;
@@ -592,15 +605,16 @@ Outcome FightOdds::Flow::run()
     Outs outs;
     for (int l = o_.lTop_; l >= 0; --l)
         for (int c = count - 1; c >= 0; --c) {
-            for (std::int64_t m = o_.mMax(c, l); m >= 0; --m) {
-                checkCancel(cancel_);
-                for (std::int64_t h = o_.hMax(l); h >= 0; --h)
+            for (std::int64_t m = o_.mMax(c, l); m >= 0; --m)
+                for (std::int64_t h = o_.hMax(l); h >= 0; --h) {
+                    checkCancel(cancel_);
                     cluster(c, l, m, h);
-            }
+                }
             // The defences after the monster died, which nothing inside the cluster loops back to.
             const Foe& f = o_.foes_[c];
             for (std::int64_t h = o_.hMax(l); h >= 0; --h)
                 for (int i = 0; i < f.defenders; ++i) {
+                    checkCancel(cancel_);
                     const double mass = dead_[c][o_.deadSlot(c, i, h, l)];
                     if (mass == 0)
                         continue;

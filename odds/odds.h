@@ -51,6 +51,24 @@ struct Outcome {
 // 20 million values take 160 MB and about a second to solve.
 constexpr std::size_t kMaxStates = 20'000'000;
 
+// Zeroed doubles whose pages the system supplies only when first touched:
+// a large solve then spends its time where it can be cancelled.
+class Doubles {
+public:
+    Doubles() = default;
+    explicit Doubles(std::size_t n);
+    std::size_t size() const { return size_; }
+    double& operator[](std::size_t i) { return data_.get()[i]; }
+    double operator[](std::size_t i) const { return data_.get()[i]; }
+
+private:
+    struct Free {
+        void operator()(double* p) const;
+    };
+    std::unique_ptr<double[], Free> data_;
+    std::size_t size_ = 0;
+};
+
 class FightOdds {
 public:
     // Solves every state reachable from `state`, which stands before a main
@@ -96,8 +114,8 @@ private:
         bool alwaysDraw = false;              // no round can wound anyone, luck or not
         std::int64_t nM = 0;                  // Stärke indices 0 … nM−1
         int defenders = 0;                    // waiting monsters that attack in its rounds
-        std::vector<double> main;             // main round, then each defence, per state
-        std::vector<double> dead;             // defences after it died
+        Doubles main;                         // main round, then each defence, per state
+        Doubles dead;                         // defences after it died
     };
 
     int lIndex(std::int64_t luck) const;

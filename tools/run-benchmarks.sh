@@ -11,3 +11,6 @@ for run in 1 2 3; do
   "$build/bench/window_bench" window 1000000
   "$build/bench/window_bench" window 3000000
 done
+"$build/bench/liveodds_bench" keystroke
+"$build/bench/liveodds_bench" typing
+"$build/bench/liveodds_bench" cancel

@@ -7,6 +7,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -30,6 +31,8 @@ QString percent(double p) { return QString::fromStdString(odds::percentText(p));
 
 // Up to this many bars per policy; more Stärke values are put together.
 constexpr int kMaxBars = 40;
+// Up to this many bars each have a label.
+constexpr int kLabelledBars = 12;
 
 QTableWidget* table(const QStringList& columns)
 {
@@ -40,6 +43,8 @@ QTableWidget* table(const QStringList& columns)
     t->setSelectionMode(QAbstractItemView::NoSelection);
     t->setFocusPolicy(Qt::NoFocus);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+    t->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     return t;
 }
 
@@ -104,12 +109,25 @@ void showBars(QChartView* view, const QStringList& categories, const QList<std::
         series->append(set);
     }
     chart->addSeries(series);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
+    QAbstractAxis* x = nullptr;
+    if (categories.size() <= kLabelledBars) {
+        auto* names = new QBarCategoryAxis;
+        names->append(categories);
+        x = names;
+    } else { // a label under every few bars only, so that each can be read
+        auto* some = new QCategoryAxis;
+        some->setRange(-0.5, static_cast<double>(categories.size()) - 0.5);
+        some->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        const qsizetype step = (categories.size() + kLabelledBars - 1) / kLabelledBars;
+        for (qsizetype i = 0; i < categories.size(); i += step)
+            some->append(categories[i], static_cast<double>(i));
+        x = some;
+    }
     x->setTitleText(xTitle);
     auto* y = new QValueAxis;
-    y->setRange(0, highest > 0 ? std::ceil(highest * 1.1) : 1);
-    y->setLabelFormat(QStringLiteral("%.1f %%"));
+    y->setRange(0, highest > 0 ? highest : 1);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%.0f %")); // localised: the number with a decimal comma, then the sign
     y->setTitleText(yTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -146,8 +164,8 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     new QShortcut(QKeySequence::Copy, this, this, &ChancesWindow::copy);
 
     auto* tables = new QHBoxLayout;
-    tables->addWidget(outcomes_, 2);
-    tables->addWidget(monsters_, 3);
+    tables->addWidget(outcomes_, 4);
+    tables->addWidget(monsters_, 5);
     auto* charts = new QHBoxLayout;
     charts->addWidget(staminaChart_);
     charts->addWidget(deathChart_);
@@ -156,7 +174,7 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     layout->addLayout(tables, 1);
     layout->addLayout(charts, 2);
     layout->addWidget(buttons);
-    resize(900, 620);
+    resize(1060, 680);
 
     connect(live_, &LiveOdds::analysisChanged, this, &ChancesWindow::refresh);
     refresh();

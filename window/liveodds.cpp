@@ -54,6 +54,7 @@ LiveOdds::LiveOdds(TForm1* form, QLabel* display)
 {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
+    pause_.setTimerType(Qt::PreciseTimer);
     connect(&pause_, &QTimer::timeout, this, &LiveOdds::solveWindowValues);
     fightUpdates_.setInterval(kFightUpdateMs);
     connect(&fightUpdates_, &QTimer::timeout, this, &LiveOdds::showFight);
