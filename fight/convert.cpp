@@ -5,7 +5,7 @@
 namespace fight {
 
 ConvertError::ConvertError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' ist kein gültiger Integerwert")
+    : message_("'" + std::string(text) + "' ist kein gültiger Integerwert")
 {
 }
 

@@ -1,15 +1,21 @@
 #pragma once
 // Turning typed field text into a 32-bit whole number.
 #include <cstdint>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 
 namespace fight {
 
-class ConvertError : public std::runtime_error {
+class ConvertError : public std::exception {
 public:
     explicit ConvertError(std::string_view text);
+    const char* what() const noexcept override { return message_.c_str(); }
+    // The whole message, also where the text holds a NUL character.
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Accepts leading blanks, then an optional sign and decimal digits within the

@@ -629,6 +629,13 @@ Outcome FightOdds::Flow::run()
         out_.expectedStamina = staminaSum_ / out_.victory;
         out_.expectedLuck = luckSum_ / out_.victory;
     }
+    // Sums of many products may stray past the ends by a rounding error.
+    auto chance = [](double& p) { p = std::clamp(p, 0.0, 1.0); };
+    for (double* p : {&out_.victory, &out_.death, &out_.draw})
+        chance(*p);
+    for (std::vector<double>* figures : {&out_.reached, &out_.diesAt, &out_.staminaAtVictory})
+        for (double& p : *figures)
+            chance(p);
     // Top row first, as on screen.
     std::reverse(out_.reached.begin(), out_.reached.end());
     std::reverse(out_.diesAt.begin(), out_.diesAt.end());

@@ -53,4 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"12a", std::nullopt}, Case{"\t3", std::nullopt}, Case{"0b101", std::nullopt},
         Case{"drei", std::nullopt}, Case{"０", std::nullopt}));
 
+// Found by fuzzing: the message quotes the whole text, also past a NUL.
+TEST(Conversion, MessageQuotesTheWholeText)
+{
+    const std::string text("1\0002", 3);
+    try {
+        StrToInt(text);
+        ADD_FAILURE() << "converted";
+    } catch (const ConvertError& e) {
+        EXPECT_EQ(e.message(), "'" + text + "' ist kein gültiger Integerwert");
+    }
+}
+
 } // namespace

@@ -92,10 +92,17 @@ TEST(Outcome, FiguresAddUp)
         {fightOf(9, 8, {{9, 8, 0, 2}, {4, 9}}, 5, 2), true},
         {fightOf(-2, 8, {{9, 8}}), false},
         {fightOf(5, kInt32Max, {{5, kInt32Max}, {5, 0}}, 12, 0), true},
+        // Found by fuzzing: sums of many products strayed past 1.
+        {withExtra(fightOf(6, -3, {{2, -3, 0, 1}, {2, -3, 0, 1}}, 3, 3), 2), true},
+        {withExtra(fightOf(9, 4, {{7, 4}, {8, -4}}, 5, 8), -1, 2), true},
     };
     for (const auto& [state, simultaneous] : fights) {
         const FightOdds odds(state, simultaneous);
         const odds::Outcome o = odds.outcome();
+        for (double p : {o.victory, o.death, o.draw}) {
+            EXPECT_GE(p, 0.0);
+            EXPECT_LE(p, 1.0);
+        }
         EXPECT_NEAR(o.victory + o.death + o.draw, 1.0, 1e-9);
         EXPECT_NEAR(o.victory, odds.victory(), 1e-9);
         double atVictory = 0, dies = 0;

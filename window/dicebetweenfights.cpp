@@ -30,7 +30,7 @@ void DiceBetweenFights::testLuck()
     try {
         luck = fight::StrToInt(form_->Edit8->text().toStdString());
     } catch (const fight::ConvertError& e) {
-        form_->showConvertError(e.what(), form_->Edit8);
+        form_->showConvertError(e.message(), form_->Edit8);
         return;
     }
     const int r = throwDice(2);

@@ -267,9 +267,9 @@ fight::FightInput TForm1::readInput() const
     return in;
 }
 
-void TForm1::showConvertError(const char* message, QLineEdit* field)
+void TForm1::showConvertError(const std::string& message, QLineEdit* field)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"), QString::fromUtf8(message) + u'.',
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"), QString::fromStdString(message) + u'.',
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -285,7 +285,7 @@ std::optional<fight::TFightState> TForm1::readFight()
     try {
         return fight::setupFight(readInput());
     } catch (const fight::FieldError& e) {
-        showConvertError(e.what(), fieldEdit(e.where));
+        showConvertError(e.message(), fieldEdit(e.where));
         return std::nullopt;
     }
 }

@@ -133,7 +133,7 @@ public:
     QString statusText() const;
     void showStatus(const QString& text);
     // The conversion error box; afterwards `field` has the focus, its text selected.
-    void showConvertError(const char* message, QLineEdit* field);
+    void showConvertError(const std::string& message, QLineEdit* field);
 
     // For dice rolled between fights.
     const std::function<int(bool fast)>& diceSource() const { return diceSource_; }

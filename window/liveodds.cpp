@@ -95,7 +95,7 @@ void LiveOdds::solveWindowValues()
         state = forOdds(fight::setupFight(form_->readInput()));
     } catch (const fight::ConvertError& e) {
         latest_.reset();
-        inputError_ = QString::fromUtf8(e.what()) + u'.';
+        inputError_ = QString::fromStdString(e.message()) + u'.';
         if (!fightStart_) {
             display_->setText(QStringLiteral("Siegchance: –"));
             display_->setToolTip(inputError_);
