@@ -3,6 +3,10 @@
 # make test SANITIZE=1   the same with AddressSanitizer and UBSan, in build-asan/
 # make bench             builds and runs the benchmarks (release build)
 # make screenshot        writes docs/screenshot.png
+# make package           builds build/fehdomat_<version>_amd64.deb
+# make validate          checks the desktop entry and the AppStream metainfo
+# make fuzz              runs each fuzzer for FUZZ_SECONDS (clang, in build-fuzz/)
+# make icons             draws data/icons anew
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -13,8 +17,9 @@ BUILD ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo
 endif
 JOBS ?= 2
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench screenshot clean
+.PHONY: deps build run test bench screenshot package validate fuzz icons clean
 
 deps:
 	@tools/install-deps.sh
@@ -39,5 +44,20 @@ bench: build
 screenshot: build
 	tools/screenshot.sh $(BUILD)
 
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+validate: build
+	desktop-file-validate data/de.morvaheim.Fehdomat.desktop
+	appstreamcli validate --no-net $(BUILD)/data/de.morvaheim.Fehdomat.metainfo.xml
+
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DFEHDOMAT_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS)
+	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+icons: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/tools/fehdomat_icons data/icons
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

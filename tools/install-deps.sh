@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only the missing ones.
 set -euo pipefail
-packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth openbox xdotool wmctrl fonts-liberation)
+packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
+          libgtest-dev libgmock-dev libbenchmark-dev
+          xvfb xauth openbox xdotool wmctrl fonts-liberation
+          dpkg-dev desktop-file-utils appstream
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

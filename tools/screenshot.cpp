@@ -2,6 +2,7 @@
 // monsters in the simultaneous mode, for the README.
 //
 //   fehdomat_screenshot OUT.png
+#include "window/application.h"
 #include "window/form1.h"
 #include "fight/random.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    setUpApplication(app);
     TForm1 form;
     form.show();
     QApplication::processEvents();

@@ -1,0 +1,67 @@
+// The program as a desktop application: German standard texts, its icon and
+// desktop entry, and its command line.
+#include "window/application.h"
+#include "window/form1.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(setUpApplication(*qApp), "Qt's German texts were not found"); }
+
+    void standardTextsSpeakGerman()
+    {
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+        QLineEdit field;
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* a : menu->actions())
+            texts << a->text().section(u'\t', 0, 0); // without the shortcut
+        QVERIFY2(texts.contains(QStringLiteral("&Rückgängig")) && texts.contains(QStringLiteral("Alles auswählen")),
+                 qPrintable(texts.join(u'|')));
+    }
+
+    void windowCarriesTheIconAndTheDesktopEntry()
+    {
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.morvaheim.Fehdomat"));
+        const TForm1 form;
+        const QIcon icon = form.windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes().size(), 6);
+        QVERIFY(!icon.pixmap(32, 32).isNull());
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("version") << "--version" << "Fehdomat " FEHDOMAT_VERSION "\n";
+        QTest::newRow("help") << "--help" << "Optionen:";
+    }
+    void commandLine()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, output);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY")); // neither needs a window system
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(FEHDOMAT_PROGRAM), {option});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(QString::fromUtf8(program.readAllStandardOutput()).contains(output), qPrintable(option));
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"

@@ -1,0 +1,84 @@
+// A fight with values and dice drawn from the input: it ends, or stops when
+// asked, and does nothing undefined on the way.
+#include "fight/fight.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+
+namespace {
+
+class DrawnHost : public fight::FightHost {
+public:
+    explicit DrawnHost(FuzzedDataProvider& input)
+        : input_(input)
+    {
+    }
+    fight::Fight* fight = nullptr;
+    long calls = 0;
+    bool stopped = false;
+    bool ended = false; // a last line was written
+    bool won = false;
+
+    int rollDice(bool) override { return touch() ? input_.ConsumeIntegralInRange(2, 12) : 2; }
+    void appendLine(std::string text, fight::LineKind kind) override
+    {
+        // Nothing after a stop, or after the end (but the luck left after a victory).
+        const bool luckAfterVictory = won && text.rfind("Dein Glück beträgt: ", 0) == 0;
+        if (stopped || (ended && !luckAfterVictory))
+            std::abort();
+        won = kind == fight::LineKind::Victory;
+        ended = ended || won || kind == fight::LineKind::HeroDead
+            || text == "Unentschieden: niemand kann mehr verletzt werden";
+    }
+    bool askYesNo(const std::string&) override { return touch() && input_.ConsumeBool(); }
+    void processPendingEvents() override { touch(); }
+    bool simultaneousMode() const override { return simultaneous; }
+    bool luckTicked() const override { return true; }
+    bool simultaneous = false;
+
+private:
+    // Stops the fight once the input or the patience runs out.
+    bool touch()
+    {
+        if (!stopped && (input_.remaining_bytes() == 0 || ++calls > 20000)) {
+            fight->requestStop();
+            stopped = true;
+        }
+        return !stopped;
+    }
+    FuzzedDataProvider& input_;
+};
+
+std::int32_t value(FuzzedDataProvider& in)
+{
+    // Mostly small values, now and then anything at all.
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<std::int32_t>(-20, 40) : in.ConsumeIntegral<std::int32_t>();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    fight::TFightState s;
+    s.fast = in.ConsumeBool();
+    s.monsters.resize(in.ConsumeIntegralInRange(0, 5));
+    for (fight::TMonster& m : s.monsters)
+        m = {value(in), value(in), value(in), in.ConsumeBool() ? 1 : 2};
+    s.heroStamina = value(in);
+    s.heroSkill = value(in);
+    s.luck = value(in);
+    s.minLuck = value(in);
+    s.extraDamage = value(in);
+    s.roundDamage = value(in);
+    DrawnHost host(in);
+    host.simultaneous = in.ConsumeBool();
+    fight::Fight f(s, host);
+    host.fight = &f;
+    f.run();
+    const fight::FightResult r = f.result();
+    if (r.outcome == fight::FightResult::Outcome::Running || (r.outcome == fight::FightResult::Outcome::Stopped) != host.stopped)
+        std::abort();
+    return 0;
+}

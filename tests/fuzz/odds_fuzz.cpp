@@ -1,0 +1,58 @@
+// The odds of small fights drawn from the input: each chance in [0, 1] or a
+// refusal with its reason; the best use of luck never below none; victory,
+// death and draw adding up to 1.
+#include "odds/odds.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+bool chance(double p) { return p >= 0 && p <= 1; }
+
+void check(const odds::Outcome& o)
+{
+    if (!chance(o.victory) || !chance(o.death) || !chance(o.draw) || std::abs(o.victory + o.death + o.draw - 1) > 1e-9)
+        std::abort();
+    double sum = 0;
+    for (double p : o.staminaAtVictory)
+        sum += p;
+    if (std::abs(sum - o.victory) > 1e-9)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    fight::TFightState s;
+    s.monsters.resize(in.ConsumeIntegralInRange(1, 3));
+    for (fight::TMonster& m : s.monsters)
+        m = {in.ConsumeIntegralInRange(-2, 12), in.ConsumeIntegralInRange(-4, 14), in.ConsumeIntegralInRange(-1, 4),
+             in.ConsumeBool() ? 1 : 2};
+    s.heroStamina = in.ConsumeIntegralInRange(-2, 14);
+    s.heroSkill = in.ConsumeIntegralInRange(-4, 14);
+    s.luck = in.ConsumeIntegralInRange(-2, 13);
+    s.minLuck = in.ConsumeIntegralInRange(-2, 13);
+    s.extraDamage = in.ConsumeIntegralInRange(-3, 3);
+    s.roundDamage = in.ConsumeIntegralInRange(-1, 2);
+    const bool simultaneous = in.ConsumeBool();
+    const odds::Analysis a = odds::analyse(s, simultaneous, nullptr, 2'000'000);
+    for (const auto& [outcome, refused] : {std::pair(&a.best, &a.bestRefused), std::pair(&a.noLuck, &a.noLuckRefused)}) {
+        if (outcome->has_value() == refused->has_value())
+            std::abort(); // an outcome or a refusal, one of the two
+        if (*outcome)
+            check(**outcome);
+        else if (std::string_view((*refused)->what()).rfind("Keine genaue Siegchance möglich: ", 0) != 0)
+            std::abort();
+    }
+    if (a.best && a.noLuck && a.best->victory < a.noLuck->victory - 1e-9)
+        std::abort();
+    if (a.best && a.bestOdds && std::abs(a.bestOdds->victory() - a.best->victory) > 1e-9)
+        std::abort();
+    return 0;
+}
