@@ -27,6 +27,18 @@ const char* refusalText(Refused::Reason reason)
 
 // A loop of rounds that change nothing and never ends is a fight without end.
 constexpr double kEndless = 1e-12;
+// Chances closer than this are equal.
+constexpr double kTie = 1e-12;
+
+// Whether to take a luck test worth `yes` rather than not, worth `no`. On a
+// tie No keeps the luck, except where No stays in the loop of unchanged
+// rounds and there is something to win: a loop that nothing leaves is a
+// draw, worth less than either. (Where nothing can be won, staying keeps
+// the draw rather than risking the hero.)
+bool takeTest(double yes, double no, bool noStays)
+{
+    return noStays && yes > kTie ? yes >= no - kTie : yes > no + kTie;
+}
 
 } // namespace
 
@@ -107,7 +119,7 @@ struct FightOdds::ValueSink {
         const double x = cur ? cur->guess : 0;
         if (cur)
             cur->guessUsed = cur->guessUsed || n.b != 0 || y.b != 0;
-        v = v + w * (y.at(x) > n.at(x) ? y : n);
+        v = v + w * (takeTest(y.at(x), n.at(x), n.b != 0) ? y : n);
     }
 };
 
@@ -383,7 +395,10 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
     if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
         const double yes =
             p * value(afterMain(c, subSat(m, 2), h, l - 1)) + (1 - p) * value(afterMain(c, addSat(m, 1), h, l - 1));
-        return {clamp(yes), clamp(value(afterMain(c, m, h, l)))};
+        const double no = value(afterMain(c, m, h, l));
+        // A hit that costs nothing, and no round injury: No brings the round back.
+        const bool noStays = std::int64_t{foes_[c].monster.woundSize} + extraDamage_ == 0 && roundDamage_ == 0;
+        return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
     }
     auto then = [&](std::int64_t h2, int l2) {
         if (h2 <= 0)
@@ -393,7 +408,12 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
         const bool alive = test.phase == fight::PendingLuckTest::Phase::Defence;
         return value(afterDefence(c, test.attacker, alive, m, h2, l2));
     };
-    return {clamp(p * then(addSat(h, 1), l - 1) + (1 - p) * then(subSat(h, 1), l - 1)), clamp(then(h, l))};
+    const double yes = p * then(addSat(h, 1), l - 1) + (1 - p) * then(subSat(h, 1), l - 1), no = then(h, l);
+    // A wound that costs nothing brings the round back where No changes nothing else.
+    const bool noStays = foes_[test.attacker].monster.damage == 0
+        && (test.phase == fight::PendingLuckTest::Phase::Main ? roundDamage_ == 0
+                                                               : test.phase == fight::PendingLuckTest::Phase::Defence);
+    return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
 }
 
 bool FightOdds::sameRules(const fight::TFightState& now, bool simultaneous) const
@@ -472,10 +492,12 @@ private:
     struct Collect {
         const FightOdds& odds;
         Outs& out;
+        const Cluster* around = nullptr; // the cluster whose rounds these are, if any
         void add(double w, const Target& t) { out.emplace_back(w, t); }
         void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
         {
-            if (p * odds.value(success) + (1 - p) * odds.value(failure) > odds.value(no)) {
+            const bool stays = around && inside(*around, no);
+            if (takeTest(p * odds.value(success) + (1 - p) * odds.value(failure), odds.value(no), stays)) {
                 out.emplace_back(w * p, success);
                 out.emplace_back(w * (1 - p), failure);
             } else {
@@ -485,6 +507,12 @@ private:
     };
     void push(const Target& t, double mass);
     void cluster(int c, int l, std::int64_t m, std::int64_t h);
+    // Whether `t` is one of the cluster's own rounds.
+    static bool inside(const Cluster& cl, const Target& t)
+    {
+        return t.c == cl.c && t.l == cl.l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+            && std::max<std::int64_t>(t.m, 0) == cl.m && std::max<std::int64_t>(t.h, 0) == cl.h;
+    }
 
     const FightOdds& o_;
     const std::atomic<bool>* cancel_;
@@ -536,6 +564,11 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
         return;
     auto entering = [&](int j) { return mass[slot + (j == d ? 0 : 1 + j)]; };
     const std::int64_t m = o_.mValue(c, mIndex);
+    Cluster here;
+    here.c = c;
+    here.l = l;
+    here.m = mIndex;
+    here.h = h;
     std::vector<double>& s = stay_;
     s.assign(static_cast<std::size_t>(k), 0.0);
     outs_.resize(static_cast<std::size_t>(k));
@@ -543,19 +576,17 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
     for (int j = 0; j < k; ++j) {
         Outs& outs = outs_[j];
         outs.clear();
-        Collect collect{o_, outs};
+        Collect collect{o_, outs, &here};
         if (j < d)
             o_.defenceRound(c, j, true, m, h, l, collect);
         else
             o_.mainRound(c, m, h, l, collect);
         // The round that keeps every value leads on inside the loop.
         std::erase_if(outs, [&](const std::pair<double, Target>& o) {
-            const Target& t = o.second;
-            const bool inside = t.c == c && t.l == l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-                && std::max<std::int64_t>(t.m, 0) == mIndex && std::max<std::int64_t>(t.h, 0) == h;
-            if (inside)
+            const bool stays = inside(here, o.second);
+            if (stays)
                 s[j] += o.first;
-            return inside;
+            return stays;
         });
         loop *= s[j];
     }

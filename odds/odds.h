@@ -34,6 +34,12 @@ public:
 struct Chances {
     double yes;
     double no;
+    // The better answer: No when both are equal, unless No would bring the
+    // round back unchanged, where only a luck test can ever end the fight.
+    bool adviseYes = false;
+    // Nothing left to win either way, and No would bring the round back: no
+    // answer is better, and always No would never end the fight.
+    bool undecided = false;
 };
 
 // How a fight ends, under one policy for the luck questions.

@@ -48,7 +48,7 @@ public:
         if (!advice_)
             return false;
         const odds::Chances c = advice_->atLuckTest(fight->state(), *fight->pendingLuckTest());
-        const bool answer = c.yes > c.no;
+        const bool answer = c.adviseYes;
         yes += answer;
         return answer;
     }

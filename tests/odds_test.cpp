@@ -207,6 +207,41 @@ TEST(Odds, LuckIsNotSpentWhereItCannotHelp)
     EXPECT_GE(odds.victory(), odds::victoryWithoutLuck(s, false));
 }
 
+// Found by fuzzing. Neither side's hits cost anything: only wounding luck
+// tests can end the fight, two successes in a row at luck 3 and then 2. No
+// would bring the round back unchanged, so on equal chances the advice is Yes.
+TEST(Odds, OnlyLuckCanEndIt)
+{
+    const TFightState s = withExtra(fightOf(2, 13, {{3, 6, 0, 1}}, 3, 1), -1);
+    const FightOdds odds(s, false);
+    const double twoSuccesses = 3.0 / 36 * (1.0 / 36);
+    EXPECT_NEAR(odds.victory(), twoSuccesses, kEps);
+    const odds::Outcome o = odds.outcome();
+    EXPECT_NEAR(o.victory, twoSuccesses, kEps);
+    EXPECT_NEAR(o.draw, 1 - twoSuccesses, kEps);
+    const odds::Chances first =
+        odds.atLuckTest(s, {PendingLuckTest::Kind::Wounding, PendingLuckTest::Phase::Main, 0});
+    EXPECT_NEAR(first.yes, first.no, kEps);
+    EXPECT_TRUE(first.adviseYes);
+    EXPECT_FALSE(first.undecided);
+    // Once it cannot be won, No keeps the draw, and no answer is better.
+    TFightState lost = s;
+    lost.luck = 2;
+    lost.monsters[0].stamina = 4;
+    const odds::Chances hopeless =
+        odds.atLuckTest(lost, {PendingLuckTest::Kind::Wounded, PendingLuckTest::Phase::Main, 0});
+    EXPECT_FALSE(hopeless.adviseYes);
+    EXPECT_TRUE(hopeless.undecided);
+    // Where No changes the round, equal chances keep the luck.
+    const TFightState even = fightOf(2, 0, {{2, 0, 2, 2}}, 12, 0);
+    TFightState lastBlow = even;
+    lastBlow.monsters[0].stamina = 0;
+    const odds::Chances c = FightOdds(even, false).atLuckTest(
+        lastBlow, {PendingLuckTest::Kind::Wounding, PendingLuckTest::Phase::Main, 0});
+    EXPECT_NEAR(c.yes, c.no, kEps);
+    EXPECT_FALSE(c.adviseYes);
+}
+
 // A solve answers only for a fight with the same rules.
 TEST(Odds, SolveCoversOnlyTheSameRules)
 {

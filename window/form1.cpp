@@ -376,8 +376,8 @@ bool TForm1::askYesNo(const std::string& text)
     if (closing_)
         return false;
     const std::optional<odds::Chances> chances = luckChances();
-    if (autoAnswer_ && chances)
-        return chances->yes > chances->no; // as the odds advise; No when both are equal
+    if (autoAnswer_ && chances && !chances->undecided)
+        return chances->adviseYes; // as the odds advise
     LuckQuestion question(QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
     question.setAwaitUncovered(runningFight_ && !runningFight_->state().fast);
     if (chances) {
