@@ -1,13 +1,17 @@
 // Renders the window after a finished fight of one hero against three
-// monsters in the simultaneous mode, for the README.
+// monsters in the simultaneous mode, with the chances of the next, for the
+// README.
 //
 //   fehdomat_screenshot OUT.png
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/liveodds.h"
 #include "fight/random.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,6 +48,14 @@ int main(int argc, char* argv[])
     form.setDiceSource(nullptr);
     form.setFrameDelay(std::chrono::milliseconds(0));
     form.rollDice(false); // faces on the strip, as after a roll
+    // Luck for the next fight: the status bar shows both chances for it.
+    form.CheckBox2->setChecked(true);
+    form.Edit8->setText(QStringLiteral("12"));
+    form.Edit1->setText(QStringLiteral("0"));
+    QElapsedTimer waited;
+    waited.start();
+    while ((form.liveOdds->busy() || !form.oddsDisplay->isEnabled()) && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
