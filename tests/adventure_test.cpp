@@ -1,5 +1,6 @@
 // Fight after fight: the result in the status bar and carried over, hero
 // files, the log kept, dice between fights; offscreen.
+#include "file_limit.h"
 #include "window_fixture.h"
 
 #include "window/herofiles.h"
@@ -15,26 +16,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// Runs `write` with the file size limit at 1 KiB: a write beyond it fails,
-// for root as for anyone.
-template <class F>
-void withSmallFileLimit(F write)
-{
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    write();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-}
 
 QByteArray contentsOf(const QString& path)
 {
@@ -52,17 +34,6 @@ private:
     std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
     std::unique_ptr<TForm1>& w = fixture.w;
 
-    void fillHero(const char* stamina, const char* skill)
-    {
-        w->Edit4->setText(QString::fromUtf8(stamina));
-        w->Edit5->setText(QString::fromUtf8(skill));
-    }
-    void fillRow(int k, const char* stamina, const char* skill, const char* damage = "0")
-    {
-        w->monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
-        w->monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
-        w->monsterRows[k].damageEdit->setText(QString::fromUtf8(damage));
-    }
     HeroFiles* files() const { return w->findChild<HeroFiles*>(); }
 
 private slots:
@@ -99,25 +70,21 @@ private slots:
         QFETCH(QString, ended);
         QFETCH(QString, status);
         QFETCH(bool, canCarryOver);
-        fillHero("5", "10");
-        fillRow(0, "1", "0");
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
         Dice dice{{2, 2}};
         if (ended == QStringLiteral("won with luck")) {
-            w->CheckBox2->setChecked(true);
-            w->Edit8->setText(QStringLiteral("9"));
-            w->Edit1->setText(QStringLiteral("20")); // ticked, but no test offered
+            setLuck(*w, "9", "20"); // ticked, but no test offered
         } else if (ended == QStringLiteral("lost")) {
             w->Button2->click();
-            fillRow(1, "10", "20");
+            fillRow(*w, 1, "10", "20");
             w->attackOneDefendAll->setChecked(true);
-            fillHero("2", "0");
+            fillHero(*w, "2", "0");
             dice.values = {2, 12, 12, 2}; // the top row dies, then the second kills the hero
         } else if (ended == QStringLiteral("drawn")) {
-            fillRow(0, "5", "100", "-2"); // it always wins, and its hits cost nothing
+            fillRow(*w, 0, "5", "100", "-2"); // it always wins, and its hits cost nothing
         } else if (ended == QStringLiteral("stopped")) {
-            w->CheckBox2->setChecked(true);
-            w->Edit8->setText(QStringLiteral("12"));
-            w->Edit1->setText(QStringLiteral("0"));
+            setLuck(*w, "12", "0");
             dialogs->answers = {DialogAnswerer::Abort};
         }
         fixture.useDice(dice);
@@ -132,11 +99,9 @@ private slots:
 
     void resultIsCarriedOverAndBack()
     {
-        fillHero("5", "10");
-        fillRow(0, "1", "0");
-        w->CheckBox2->setChecked(true);
-        w->Edit8->setText(QStringLiteral("9"));
-        w->Edit1->setText(QStringLiteral("0"));
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
+        setLuck(*w, "9", "0");
         dialogs->answers = {QMessageBox::Yes};
         Dice dice{{2, 2, 12}}; // won, after a failed luck test: the monster is back to 0, luck 8
         fixture.useDice(dice);
@@ -164,7 +129,7 @@ private slots:
         // The next fight ends what can be carried over.
         Dice again{{2, 2, 2, 2, 2, 2}}; // the hero loses this one
         fixture.useDice(again);
-        fillRow(0, "1", "20");
+        fillRow(*w, 0, "1", "20");
         w->CheckBox2->setChecked(false);
         w->Button1->click();
         QCOMPARE(w->statusText(), QStringLiteral("Tot im Kampf gegen Monster 1"));
@@ -187,10 +152,10 @@ private slots:
         for (int k = 1; k < rows; ++k)
             w->Button2->click();
         for (int k = 0; k < rows; ++k) {
-            fillRow(k, QByteArray::number(k + 10).constData(), k == 1 ? "zwölf" : "8", k == 2 ? "$1F" : "0");
+            fillRow(*w, k, QByteArray::number(k + 10).constData(), k == 1 ? "zwölf" : "8", k == 2 ? "$1F" : "0");
             w->monsterRows[k].oneHitBox->setChecked(ticks && k % 2 == 0);
         }
-        fillHero("24", " 10");
+        fillHero(*w, "24", " 10");
         w->Edit8->setText(QStringLiteral("noch nichts"));
         w->CheckBox1->setChecked(ticks);
         w->CheckBox2->setChecked(ticks);
@@ -221,7 +186,7 @@ private slots:
     void fileWithoutRowsGivesOneEmptyRow()
     {
         w->Button2->click();
-        fillRow(1, "9", "9");
+        fillRow(*w, 1, "9", "9");
         herofile::Sheet none;
         none.input.heroStamina = "3";
         w->applySheet(none);
@@ -242,7 +207,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        fillHero("24", "10");
+        fillHero(*w, "24", "10");
         const herofile::Sheet before = w->readSheet();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kaputt.fehdomat"));
@@ -279,8 +244,8 @@ private slots:
 
     void logIsCopiedAndSaved()
     {
-        fillHero("5", "10");
-        fillRow(0, "1", "0");
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
         Dice dice{{2, 2}};
         fixture.useDice(dice);
         w->Button1->click();
@@ -336,8 +301,8 @@ private slots:
             const int two = w->statusText().mid(6).toInt();
             QVERIFY2(two >= 2 && two <= 12, qPrintable(w->statusText()));
         }
-        fillHero("5", "10");
-        fillRow(0, "1", "0");
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
         bool enabledDuringFight = true;
         Dice dice{{2, 2}};
         dice.at = [&](int) {

@@ -24,32 +24,16 @@ private:
     std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
     std::unique_ptr<TForm1>& w = fixture.w;
 
-    void fillHero(const char* stamina, const char* skill)
-    {
-        w->Edit4->setText(QString::fromUtf8(stamina));
-        w->Edit5->setText(QString::fromUtf8(skill));
-    }
-    void fillRow(int k, const char* stamina, const char* skill)
-    {
-        w->monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
-        w->monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
-    }
-    void setLuck(const char* luck, const char* minimum)
-    {
-        w->CheckBox2->setChecked(true);
-        w->Edit8->setText(QString::fromUtf8(luck));
-        w->Edit1->setText(QString::fromUtf8(minimum));
-    }
     // The hero 24/10 with luck 12 from 0 against 12/8, 10/9 and 8/10, all at once.
     void typicalFight()
     {
-        fillHero("24", "10");
-        setLuck("12", "0");
-        fillRow(0, "12", "8");
+        fillHero(*w, "24", "10");
+        setLuck(*w, "12", "0");
+        fillRow(*w, 0, "12", "8");
         w->Button2->click();
-        fillRow(1, "10", "9");
+        fillRow(*w, 1, "10", "9");
         w->Button2->click();
-        fillRow(2, "8", "10");
+        fillRow(*w, 2, "8", "10");
         w->attackOneDefendAll->setChecked(true);
     }
     fight::TFightState windowState() const { return fight::setupFight(w->readInput()); }
@@ -89,9 +73,9 @@ private slots:
     // The best use of luck may be too large where no luck at all still fits.
     void withoutLuckWhereTheBestUseIsTooLarge()
     {
-        fillHero("1200", "10");
-        fillRow(0, "1200", "10");
-        setLuck("12", "0");
+        fillHero(*w, "1200", "10");
+        fillRow(*w, 0, "1200", "10");
+        setLuck(*w, "12", "0");
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
         QVERIFY2(w->oddsDisplay->text().startsWith(QStringLiteral("Siegchance: zu groß · ohne Glück: ")),
                  qPrintable(w->oddsDisplay->text()));
@@ -111,9 +95,9 @@ private slots:
             if (!(latest->state == now) || latest->simultaneous != w->simultaneousMode())
                 mismatches << QString::number(latest->state.heroStamina);
         });
-        fillHero("1180", "10");
-        fillRow(0, "1180", "10");
-        setLuck("12", "0");
+        fillHero(*w, "1180", "10");
+        fillRow(*w, 0, "1180", "10");
+        setLuck(*w, "12", "0");
         QTest::qWait(LiveOdds::kPauseMs + 100); // the large solve is under way
         QVERIFY(w->liveOdds->busy());
         typicalFight();
@@ -178,18 +162,18 @@ private slots:
         // Equal skills, one decisive round each: even, and luck saves the hero's last wound.
         QFETCH(QString, luck);
         QFETCH(QString, summary);
-        fillHero("2", "0");
-        fillRow(0, "1", "0");
+        fillHero(*w, "2", "0");
+        fillRow(*w, 0, "1", "0");
         if (!luck.isEmpty())
-            setLuck(luck.section(u' ', 0, 0).toUtf8().constData(), luck.section(u' ', 1, 1).toUtf8().constData());
+            setLuck(*w, luck.section(u' ', 0, 0).toUtf8().constData(), luck.section(u' ', 1, 1).toUtf8().constData());
         w->Button3->click();
         QTRY_COMPARE(w->chancesWindow()->summary(), summary);
     }
 
     void chancesButtonReportsBadFieldsAndRefusals()
     {
-        fillHero("zehn", "8");
-        fillRow(0, "10", "8");
+        fillHero(*w, "zehn", "8");
+        fillRow(*w, 0, "10", "8");
         dialogs->answers = {QMessageBox::Ok};
         w->Button3->click();
         QCOMPARE(dialogs->seen.size(), 1);
@@ -207,9 +191,9 @@ private slots:
 
     void duringAFightTheDisplayFollowsIt()
     {
-        fillHero("10", "8");
-        setLuck("9", "6");
-        fillRow(0, "4", "5");
+        fillHero(*w, "10", "8");
+        setLuck(*w, "9", "6");
+        fillRow(*w, 0, "4", "5");
         QTRY_VERIFY(settled());
         const odds::FightOdds solved(windowState(), false);
         QString shown, expected;
@@ -235,9 +219,9 @@ private slots:
 
     void theBetterAnswerForTheRestOfTheFight()
     {
-        fillHero("20", "8");
-        setLuck("12", "0");
-        fillRow(0, "20", "8");
+        fillHero(*w, "20", "8");
+        setLuck(*w, "12", "0");
+        fillRow(*w, 0, "20", "8");
         w->CheckBox1->setChecked(true);
         int offered = 0;
         dialogs->instead = [&](QMessageBox* box) {

@@ -1,13 +1,13 @@
 #include "window/herofile.h"
 
+#include "file_limit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using herofile::Sheet;
 
@@ -106,8 +106,7 @@ TEST(HeroFile, SavesAndLoadsFiles)
     EXPECT_TRUE(missing.error.startsWith(QStringLiteral("Die Datei kann nicht gelesen werden: "))) << missing.error.toStdString();
 }
 
-// A write that fails half-way (here: the file size limit, which binds root
-// too) leaves the previous file exactly as it was.
+// A write that fails half-way leaves the previous file exactly as it was.
 TEST(HeroFile, FailedSaveKeepsTheOldFile)
 {
     QTemporaryDir dir;
@@ -123,15 +122,8 @@ TEST(HeroFile, FailedSaveKeepsTheOldFile)
     for (const std::size_t rows : {20u, 200u}) {
         Sheet big = old;
         big.input.rows.assign(rows, {"12", "8", "0", false});
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const QString reason = herofile::save(big, path);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        QString reason;
+        withSmallFileLimit([&] { reason = herofile::save(big, path); });
 
         EXPECT_FALSE(reason.isEmpty()) << rows;
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -7,6 +7,9 @@
 
 #include "log/logview.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -128,6 +131,33 @@ struct Dice {
         return v;
     }
 };
+
+// Typing into the window's fields.
+inline void fillHero(TForm1& w, const char* stamina, const char* skill)
+{
+    w.Edit4->setText(QString::fromUtf8(stamina));
+    w.Edit5->setText(QString::fromUtf8(skill));
+}
+inline void fillRow(TForm1& w, int k, const char* stamina, const char* skill, const char* damage = "0")
+{
+    w.monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
+    w.monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
+    w.monsterRows[k].damageEdit->setText(QString::fromUtf8(damage));
+}
+// "Glück:" ticked with this luck and Mindestglück.
+inline void setLuck(TForm1& w, const char* luck, const char* minimum)
+{
+    w.CheckBox2->setChecked(true);
+    w.Edit8->setText(QString::fromUtf8(luck));
+    w.Edit1->setText(QString::fromUtf8(minimum));
+}
+// Hero and monster 10/0 with luck 12 from 0: every wound brings a luck question.
+inline void questionAtEveryWound(TForm1& w)
+{
+    fillHero(w, "10", "0");
+    fillRow(w, 0, "10", "0");
+    setLuck(w, "12", "0");
+}
 
 // A shown window per test. No fight of these tests lasts long: one that does
 // is stopped and fails its test, also where it plays with real dice.

@@ -65,17 +65,18 @@ private:
     std::unique_ptr<TForm1>& w = fixture.w;
 
     void useDice(Dice& dice) { fixture.useDice(dice); }
+    // Presses KAMPF from inside the program's main loop, as a player does,
+    // and returns the loop's exit code once the window has closed.
+    int kampfInTheMainLoop()
+    {
+        QTimer::singleShot(0, w->Button1, &QPushButton::click);
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+        const int code = QApplication::exec();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+        return code;
+    }
 
-    void fillHero(const char* stamina, const char* skill)
-    {
-        w->Edit4->setText(QString::fromUtf8(stamina));
-        w->Edit5->setText(QString::fromUtf8(skill));
-    }
-    void fillRow(int k, const char* stamina, const char* skill)
-    {
-        w->monsterRows[k].strengthEdit->setText(QString::fromUtf8(stamina));
-        w->monsterRows[k].skillEdit->setText(QString::fromUtf8(skill));
-    }
     void clickWeg(int k)
     {
         QTest::mouseClick(w->monsterRows[k].removeButton, Qt::LeftButton);
@@ -238,8 +239,8 @@ private slots:
 
     void kampfFromTheKeyboard()
     {
-        fillHero("10", "10");
-        fillRow(0, "1", "0");
+        fillHero(*w, "10", "10");
+        fillRow(*w, 0, "1", "0");
         w->CheckBox1->setChecked(true);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -284,9 +285,9 @@ private slots:
     {
         QFETCH(QString, field);
         w->Button2->click();
-        fillHero("10", "10");
-        fillRow(0, "1", "0");
-        fillRow(1, "1", "0");
+        fillHero(*w, "10", "10");
+        fillRow(*w, 0, "1", "0");
+        fillRow(*w, 1, "1", "0");
         QLineEdit* bad = field == QStringLiteral("row1.skill") ? w->monsterRows[1].skillEdit
                                                                : w->findChild<QLineEdit*>(field);
         bad->setText(QStringLiteral("1 2"));
@@ -303,10 +304,10 @@ private slots:
 
     void fightsThroughTheWindowAndTheRealLuckDialog()
     {
-        fillHero("10", "8");
+        fillHero(*w, "10", "8");
         w->CheckBox2->setChecked(true);
         w->Edit8->setText(QStringLiteral("9"));
-        fillRow(0, "4", "5");
+        fillRow(*w, 0, "4", "5");
         Dice dice{{7, 6, 10, 9, 4, 8, 2, 3, 5, 5}};
         useDice(dice);
         DialogAnswerer& answerer = *dialogs;
@@ -336,10 +337,10 @@ private slots:
 
     void seededFastFightMatchesTheEngine()
     {
-        fillHero("30", "9");
-        fillRow(0, "12", "8");
+        fillHero(*w, "30", "9");
+        fillRow(*w, 0, "12", "8");
         w->Button2->click();
-        fillRow(1, "9", "10");
+        fillRow(*w, 1, "9", "10");
         w->attackOneDefendAll->setChecked(true);
         w->CheckBox1->setChecked(true);
         w->Edit7->setText(QStringLiteral("1"));
@@ -365,8 +366,8 @@ private slots:
 
     void badFieldShowsAnErrorAndKeepsTheLog()
     {
-        fillHero("10", "10");
-        fillRow(0, "1", "0");
+        fillHero(*w, "10", "10");
+        fillRow(*w, 0, "1", "0");
         w->CheckBox1->setChecked(true);
         w->Button1->click();
         const QList<LogLine> before = logOf(*w);
@@ -400,10 +401,10 @@ private slots:
 
     void luckDialogAddsTheChancesOfEachAnswer()
     {
-        fillHero("10", "8");
+        fillHero(*w, "10", "8");
         w->CheckBox2->setChecked(true);
         w->Edit8->setText(QStringLiteral("9"));
-        fillRow(0, "4", "5");
+        fillRow(*w, 0, "4", "5");
         const fight::TFightState start = fight::setupFight(w->readInput());
         Dice dice{{7, 6, 9, 4, 7, 7}};
         useDice(dice);
@@ -448,7 +449,7 @@ private slots:
             QCOMPARE(w->monsterRows[k].removeButton->isEnabled(), k != 0);
         }
         for (int k = 0; k < 4; ++k) // A, B, C, D with Stärke 1, 2, 3, 4
-            fillRow(k, QByteArray::number(k + 1).constData(), "0");
+            fillRow(*w, k, QByteArray::number(k + 1).constData(), "0");
 
         clickWeg(1); // B goes, D takes its place
         QCOMPARE(int(w->monsterRows.size()), 3);
@@ -459,7 +460,7 @@ private slots:
         QCOMPARE(w->monsterRows[1].strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, TForm1::rowTop(1)));
         QCOMPARE(w->monsterRows[2].strengthEdit->mapTo(w->monsterList, QPoint()), QPoint(45, TForm1::rowTop(2)));
 
-        fillHero("100", "20");
+        fillHero(*w, "100", "20");
         w->CheckBox1->setChecked(true);
         w->Button1->click();
         QCOMPARE(headingsStärke(), (QStringList{"Stärke: 1", "Stärke: 4", "Stärke: 3"}));
@@ -477,8 +478,8 @@ private slots:
     {
         w->Button2->click();
         w->Button2->click();
-        fillRow(1, "1", "0");
-        fillRow(2, "2", "0");
+        fillRow(*w, 1, "1", "0");
+        fillRow(*w, 2, "2", "0");
         QTest::mouseClick(w->monsterRows[1].removeButton, Qt::LeftButton);
         QTest::mouseClick(w->monsterRows[2].removeButton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(w->Timer1->isActive(), false, 1000);
@@ -568,13 +569,13 @@ private slots:
 
     void kampfDuringAFightReplacesIt()
     {
-        fillHero("100000", "0");
-        fillRow(0, "100000", "0");
+        fillHero(*w, "100000", "0");
+        fillRow(*w, 0, "100000", "0");
         w->CheckBox1->setChecked(true);
         Dice dice;
         dice.at = [&](int roll) {
             if (roll == 50) { // the first fight's hero roll; the click comes in after it
-                fillRow(0, "1", "0");
+                fillRow(*w, 0, "1", "0");
                 QTimer::singleShot(0, w->Button1, &QPushButton::click);
                 QTest::qSleep(2); // the window's next event pass is due by then
                 dice.values = {7, 2, 12};
@@ -594,8 +595,8 @@ private slots:
 
     void closingBetweenRoundsEndsTheFight()
     {
-        fillHero("100000", "0");
-        fillRow(0, "100000", "0");
+        fillHero(*w, "100000", "0");
+        fillRow(*w, 0, "100000", "0");
         w->CheckBox1->setChecked(true);
         Dice dice;
         dice.values.assign(40, 7);
@@ -619,11 +620,7 @@ private slots:
 
     void kampfAbbrechenStopsTheFight()
     {
-        fillHero("10", "0");
-        fillRow(0, "10", "0");
-        w->CheckBox2->setChecked(true);
-        w->Edit1->setText(QStringLiteral("0"));
-        w->Edit8->setText(QStringLiteral("12"));
+        questionAtEveryWound(*w);
         Dice dice{{12, 2}}; // the monster wins: the wounded question opens
         useDice(dice);
         dialogs->answers = {DialogAnswerer::Abort};
@@ -633,7 +630,7 @@ private slots:
         QCOMPARE(logOf(*w).last().text, QStringLiteral("Kampfkraft (Du): 2")); // nothing after the question
         QCOMPARE(dice.rolls, 2);
 
-        fillRow(0, "1", "0"); // a later KAMPF plays its fight to the end
+        fillRow(*w, 0, "1", "0"); // a later KAMPF plays its fight to the end
         dialogs->answers = {QMessageBox::No};
         Dice again{{2, 12}};
         useDice(again);
@@ -644,8 +641,8 @@ private slots:
 
     void escapeAndTheQuestionsCloseButtonAnswerNein()
     {
-        fillHero("10", "0");
-        fillRow(0, "4", "0");
+        fillHero(*w, "10", "0");
+        fillRow(*w, 0, "4", "0");
         w->CheckBox2->setChecked(true);
         w->Edit1->setText(QStringLiteral("0"));
         w->Edit8->setText(QStringLiteral("12"));
@@ -667,11 +664,7 @@ private slots:
 
     void questionLeavesTheMainWindowClosable()
     {
-        fillHero("10", "0");
-        fillRow(0, "10", "0");
-        w->CheckBox2->setChecked(true);
-        w->Edit1->setText(QStringLiteral("0"));
-        w->Edit8->setText(QStringLiteral("12"));
+        questionAtEveryWound(*w);
         Dice dice{{12, 2}};
         useDice(dice);
         bool blocked = true;
@@ -681,12 +674,7 @@ private slots:
             QTest::mouseClick(w->Button2, Qt::LeftButton); // but it takes no input
             w->close();
         };
-        QTimer::singleShot(0, w->Button1, &QPushButton::click);
-        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        const int code = QApplication::exec();
-        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
-        QCOMPARE(code, 0);
+        QCOMPARE(kampfInTheMainLoop(), 0);
         QCOMPARE(dialogs->seen.size(), 1);
         QVERIFY(!blocked);
         QCOMPARE(int(w->monsterRows.size()), 1);
@@ -697,11 +685,7 @@ private slots:
 
     void closedQuestionIsPaintedOverBeforeTheLuckRoll()
     {
-        fillHero("10", "0");
-        fillRow(0, "10", "0");
-        w->CheckBox2->setChecked(true);
-        w->Edit1->setText(QStringLiteral("0"));
-        w->Edit8->setText(QStringLiteral("12"));
+        questionAtEveryWound(*w);
         // Every paint of the main window's widgets, in window coordinates.
         struct PaintRecorder : QObject {
             QWidget* window;
@@ -740,11 +724,7 @@ private slots:
 
     void closingWithTheLuckDialogOpen()
     {
-        fillHero("10", "0");
-        fillRow(0, "10", "0");
-        w->CheckBox2->setChecked(true);
-        w->Edit1->setText(QStringLiteral("0"));
-        w->Edit8->setText(QStringLiteral("12"));
+        questionAtEveryWound(*w);
         Dice dice{{12, 2}}; // the monster wins: the wounded dialog opens
         useDice(dice);
         DialogAnswerer& answerer = *dialogs;
@@ -759,20 +739,15 @@ private slots:
 
     void closingDuringDiceLeavesTheMainLoopWithZero()
     {
-        fillHero("10", "0");
-        fillRow(0, "10", "0");
+        fillHero(*w, "10", "0");
+        fillRow(*w, 0, "10", "0");
         Dice dice{{7, 7, 7}};
         dice.at = [&](int roll) {
             if (roll == 3)
                 w->close(); // the close arrives while the dice tumble
         };
         useDice(dice);
-        QTimer::singleShot(0, w->Button1, &QPushButton::click);
-        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
-        QGuiApplication::setQuitOnLastWindowClosed(true);
-        const int code = QApplication::exec();
-        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
-        QCOMPARE(code, 0);
+        QCOMPARE(kampfInTheMainLoop(), 0);
         QVERIFY(!w->fightRunning());
         QCOMPARE(dice.rolls, 3);
         // Round one tied; the roll that saw the close writes nothing more.

@@ -10,15 +10,24 @@ namespace {
 
 const QString kFilter = QStringLiteral("Fehdomat-Helden (*.fehdomat);;Alle Dateien (*)");
 
-void showError(QWidget* parent, const QString& what, const QString& reason)
+} // namespace
+
+QString askWhereToSave(QWidget* parent, const QString& title, const QString& suggested, const QString& filter,
+                       const QString& suffix)
+{
+    QString path = QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + suffix;
+    return path;
+}
+
+void showFileError(QWidget* parent, const QString& what, const QString& reason)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"), what, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(reason);
     box.exec();
 }
-
-} // namespace
 
 QString documentsFolder()
 {
@@ -55,21 +64,19 @@ void HeroFiles::save()
 
 void HeroFiles::saveAs()
 {
-    QString path = QFileDialog::getSaveFileName(
-        parent_, QStringLiteral("Held speichern unter"),
-        path_.isEmpty() ? QDir(directory()).filePath(QStringLiteral("Held.fehdomat")) : path_, kFilter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".fehdomat");
-    saveFile(path);
+    const QString path =
+        askWhereToSave(parent_, QStringLiteral("Held speichern unter"),
+                       path_.isEmpty() ? QDir(directory()).filePath(QStringLiteral("Held.fehdomat")) : path_, kFilter,
+                       QStringLiteral("fehdomat"));
+    if (!path.isEmpty())
+        saveFile(path);
 }
 
 bool HeroFiles::openFile(const QString& path)
 {
     const herofile::Loaded loaded = herofile::load(path);
     if (!loaded.sheet) {
-        showError(parent_, QStringLiteral("Die Heldendatei „%1“ kann nicht geöffnet werden.")
+        showFileError(parent_, QStringLiteral("Die Heldendatei „%1“ kann nicht geöffnet werden.")
                                .arg(QDir::toNativeSeparators(path)),
                   loaded.error);
         return false;
@@ -84,7 +91,7 @@ bool HeroFiles::saveFile(const QString& path)
 {
     const QString reason = herofile::save(window_.read(), path);
     if (!reason.isEmpty()) {
-        showError(parent_, QStringLiteral("Die Heldendatei „%1“ kann nicht gespeichert werden.")
+        showFileError(parent_, QStringLiteral("Die Heldendatei „%1“ kann nicht gespeichert werden.")
                                .arg(QDir::toNativeSeparators(path)),
                   reason);
         return false;

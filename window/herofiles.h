@@ -12,6 +12,13 @@ class QWidget;
 
 // Where file dialogs start: the documents folder, or home where there is none.
 QString documentsFolder();
+// The save dialog; a name typed without an extension gets `suffix`. Empty
+// when the player cancels.
+QString askWhereToSave(QWidget* parent, const QString& title, const QString& suggested, const QString& filter,
+                       const QString& suffix);
+// The error box of a file that could not be read or written: what failed,
+// and below it the reason.
+void showFileError(QWidget* parent, const QString& what, const QString& reason);
 
 class HeroFiles : public QObject {
     Q_OBJECT

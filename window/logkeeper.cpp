@@ -7,11 +7,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QShortcut>
 
 LogKeeper::LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status)
@@ -64,27 +62,21 @@ QByteArray LogKeeper::text() const
 
 void LogKeeper::save()
 {
-    QString path = QFileDialog::getSaveFileName(window_, QStringLiteral("Protokoll speichern"),
-                                                QDir(documentsFolder()).filePath(QStringLiteral("Kampf.txt")),
-                                                QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    saveFile(path);
+    const QString path = askWhereToSave(window_, QStringLiteral("Protokoll speichern"),
+                                        QDir(documentsFolder()).filePath(QStringLiteral("Kampf.txt")),
+                                        QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"), QStringLiteral("txt"));
+    if (!path.isEmpty())
+        saveFile(path);
 }
 
 bool LogKeeper::saveFile(const QString& path)
 {
     const QString reason = writeFileSafely(path, text());
     if (!reason.isEmpty()) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"),
-                        QStringLiteral("Das Protokoll kann nicht nach „%1“ gespeichert werden.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        QMessageBox::Ok, window_);
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(reason);
-        box.exec();
+        showFileError(window_,
+                      QStringLiteral("Das Protokoll kann nicht nach „%1“ gespeichert werden.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      reason);
         return false;
     }
     status_(QStringLiteral("Protokoll gespeichert: %1").arg(QFileInfo(path).fileName()));
