@@ -94,8 +94,10 @@ void showBars(QChartView* view, const QStringList& categories, const QList<std::
 {
     QChart* chart = view->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis); // which gives it back to us
+        delete axis;
+    }
     if (categories.isEmpty())
         return;
     auto* series = new QBarSeries;
