@@ -217,6 +217,30 @@ private slots:
         QTRY_VERIFY(w->oddsDisplay->text().startsWith(QStringLiteral("Siegchance: "))); // back to the window's values
     }
 
+    void aFightKeepsItsSolveWhenTheWindowChanges()
+    {
+        // KAMPF while the window's values are still being solved, then a field edited during the fight.
+        fillHero(*w, "1100", "10");
+        fillRow(*w, 0, "1100", "10");
+        setLuck(*w, "12", "0");
+        QTest::qWait(LiveOdds::kPauseMs + 50);
+        QVERIFY(w->liveOdds->busy());
+        QString shown;
+        Dice dice;
+        dice.values.assign(10, 7); // ties: nothing changes, no question
+        dice.at = [&](int roll) {
+            if (roll == 1)
+                QTest::keyClicks(w->Edit7, "1"); // other values: the window's solve is no longer the fight's
+            if (roll == 3) {
+                QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().endsWith(QStringLiteral("–")), 20000);
+                shown = w->oddsDisplay->text();
+            }
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QVERIFY2(shown.startsWith(QStringLiteral("Siegchance jetzt: ")) && shown.endsWith(u'%'), qPrintable(shown));
+    }
+
     void theBetterAnswerForTheRestOfTheFight()
     {
         fillHero(*w, "20", "8");

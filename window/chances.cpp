@@ -44,7 +44,12 @@ std::optional<odds::Chances> TForm1::luckChances()
     const fight::PendingLuckTest& test = *runningFight_->pendingLuckTest();
     const bool simultaneous = simultaneousMode();
     // The fight's own solve, made in the background when it began.
-    if (const auto solved = liveOdds->fightOdds(); solved && solved->covers(now, simultaneous, test))
+    std::shared_ptr<const odds::FightOdds> solved = liveOdds->fightOdds();
+    if (!solved) {
+        const WaitCursor wait;
+        solved = liveOdds->awaitFightOdds();
+    }
+    if (solved && solved->covers(now, simultaneous, test))
         return solved->atLuckTest(now, test);
     try {
         if (!luckOdds_ || !luckOdds_->covers(now, simultaneous, test)) {

@@ -4,6 +4,7 @@
 
 #include "odds/oddstext.h"
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,10 +17,17 @@ struct LiveOdds::Job {
     bool simultaneous = false;
     bool forFight = false; // the best-luck solve of a fight, rather than the whole analysis
     std::atomic<bool> cancel{false};
+    QFuture<void> done; // the UI thread's handle on the worker
     // Written by the worker before it finishes.
     std::optional<odds::Analysis> analysis;
     std::shared_ptr<const odds::FightOdds> odds;
     bool cancelled = false;
+
+    bool isFor(const fight::TFightState& s, bool sim) const { return state == s && simultaneous == sim; }
+    std::shared_ptr<const odds::FightOdds> bestOdds() const
+    {
+        return odds ? odds : analysis ? analysis->bestOdds : nullptr;
+    }
 
     void run()
     {
@@ -75,7 +83,7 @@ bool LiveOdds::busy() const { return pause_.isActive() || running_[Window]; }
 void LiveOdds::inputChanged()
 {
     // The solve under way is for values no longer in the window.
-    cancel(Window);
+    drop(Window);
     display_->setEnabled(false); // the old value stays, greyed, until the new one comes
     pause_.start();
 }
@@ -106,7 +114,7 @@ void LiveOdds::solveWindowValues()
     }
     inputError_.clear();
     const bool simultaneous = form_->simultaneousMode();
-    if (latest_ && latest_->state == state && latest_->simultaneous == simultaneous) {
+    if (latest_ && latest_->isFor(state, simultaneous)) {
         showWindowValues(); // a change that changed nothing, such as a blank typed and taken back
         return;
     }
@@ -115,44 +123,53 @@ void LiveOdds::solveWindowValues()
 
 void LiveOdds::start(Kind kind, fight::TFightState state, bool simultaneous)
 {
-    cancel(kind);
+    drop(kind);
     auto job = std::make_shared<Job>();
     job->state = std::move(state);
     job->simultaneous = simultaneous;
     job->forFight = kind == Fight;
     running_[kind] = job;
     auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, job, watcher, kind] {
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, job, watcher] {
         watcher->deleteLater();
-        solved(kind, job);
+        solved(job);
     });
-    watcher->setFuture(QtConcurrent::run([job] { job->run(); }));
+    job->done = QtConcurrent::run([job] { job->run(); });
+    watcher->setFuture(job->done);
 }
 
-void LiveOdds::cancel(Kind kind)
+void LiveOdds::drop(Kind kind)
 {
-    if (running_[kind]) {
-        running_[kind]->cancel = true;
-        running_[kind].reset();
-    }
+    const std::shared_ptr<Job> job = std::exchange(running_[kind], nullptr);
+    if (job && job != running_[kind == Window ? Fight : Window]) // unless the other still wants it
+        job->cancel = true;
 }
 
-void LiveOdds::solved(Kind kind, const std::shared_ptr<Job>& job)
+void LiveOdds::solved(const std::shared_ptr<Job>& job)
 {
-    if (job != running_[kind] || job->cancelled)
-        return; // a newer solve took its place: never show what no longer fits
-    running_[kind].reset();
-    if (kind == Fight) {
-        fightOdds_ = job->odds;
-        showFight();
+    // A solve no longer wanted is never shown: newer values took its place.
+    if (job->cancelled)
         return;
+    if (job == running_[Fight]) {
+        running_[Fight].reset();
+        fightOdds_ = job->bestOdds();
+        showFight();
     }
-    latest_ = Result{job->state, job->simultaneous, std::move(*job->analysis)};
-    if (fightStart_ && !fightOdds_ && !running_[Fight] && latest_->state == *fightStart_
-        && latest_->simultaneous == fightSimultaneous_)
-        fightOdds_ = latest_->analysis.bestOdds;
-    showWindowValues();
-    emit analysisChanged();
+    if (job == running_[Window]) {
+        running_[Window].reset();
+        latest_ = Result{job->state, job->simultaneous, std::move(*job->analysis)};
+        showWindowValues();
+        emit analysisChanged();
+    }
+}
+
+std::shared_ptr<const odds::FightOdds> LiveOdds::awaitFightOdds()
+{
+    if (const std::shared_ptr<Job> job = running_[Fight]) {
+        job->done.waitForFinished();
+        solved(job);
+    }
+    return fightOdds_;
 }
 
 void LiveOdds::showWindowValues()
@@ -172,11 +189,12 @@ void LiveOdds::fightStarted()
     fightStart_ = forOdds(f->state());
     fightSimultaneous_ = form_->simultaneousMode();
     fightOdds_.reset();
-    cancel(Fight);
-    if (latest_ && latest_->state == *fightStart_ && latest_->simultaneous == fightSimultaneous_)
+    drop(Fight);
+    if (latest_ && latest_->isFor(*fightStart_, fightSimultaneous_))
         fightOdds_ = latest_->analysis.bestOdds;
-    else if (!(running_[Window] && running_[Window]->state == *fightStart_
-               && running_[Window]->simultaneous == fightSimultaneous_))
+    else if (running_[Window] && running_[Window]->isFor(*fightStart_, fightSimultaneous_))
+        running_[Fight] = running_[Window]; // the solve under way serves the fight too
+    else
         start(Fight, *fightStart_, fightSimultaneous_);
     fightUpdates_.start();
     showFight();
@@ -187,7 +205,7 @@ void LiveOdds::fightFinished()
     fightUpdates_.stop();
     fightStart_.reset();
     fightOdds_.reset();
-    cancel(Fight);
+    drop(Fight);
     if (latest_)
         showWindowValues();
     else if (!inputError_.isEmpty())

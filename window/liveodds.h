@@ -33,12 +33,15 @@ public:
         fight::TFightState state;
         bool simultaneous;
         odds::Analysis analysis;
+        bool isFor(const fight::TFightState& s, bool sim) const { return state == s && simultaneous == sim; }
     };
     const std::optional<Result>& latest() const { return latest_; }
     // Why there is no analysis: the conversion message; empty otherwise.
     const QString& inputError() const { return inputError_; }
     // The best-luck solve of the running fight, once there is one.
     std::shared_ptr<const odds::FightOdds> fightOdds() const { return fightOdds_; }
+    // The same, waiting for the solve still under way, rather than solving again.
+    std::shared_ptr<const odds::FightOdds> awaitFightOdds();
     // True while a solve for the window's values is under way or due.
     bool busy() const;
 
@@ -54,12 +57,14 @@ signals:
 
 private:
     struct Job;
-    // A solve for the window's values, or the best-luck solve of a fight that began without one.
+    // The solve for the window's values, and the one for the running fight;
+    // one job may serve both.
     enum Kind { Window, Fight };
     void solveWindowValues();
     void start(Kind kind, fight::TFightState state, bool simultaneous);
-    void solved(Kind kind, const std::shared_ptr<Job>& job);
-    void cancel(Kind kind);
+    void solved(const std::shared_ptr<Job>& job);
+    // No longer wanted for `kind`: cancelled, unless the other still wants it.
+    void drop(Kind kind);
     void showWindowValues();
     void showFight();
 
