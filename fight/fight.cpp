@@ -41,6 +41,24 @@ int luckChancePercent(std::int32_t luck)
     return ways * 100 / 36;
 }
 
+bool neverBeatsHero(const TMonster& m, std::int32_t heroSkill) { return addSat(12, m.skill) <= addSat(2, heroSkill); }
+
+bool neverWoundsHero(const TMonster& m, std::int32_t heroSkill)
+{
+    return m.damage <= 0 || neverBeatsHero(m, heroSkill);
+}
+
+bool neverWounded(const TMonster& m, std::int32_t heroSkill, std::int32_t extraDamage)
+{
+    return std::int64_t{m.woundSize} + extraDamage <= 0 || addSat(12, heroSkill) <= addSat(2, m.skill);
+}
+
+bool onlyTies(const TMonster& m, std::int32_t heroSkill)
+{
+    const std::int32_t hero = addSat(2, heroSkill);
+    return hero == addSat(12, heroSkill) && addSat(2, m.skill) == hero && addSat(12, m.skill) == hero;
+}
+
 Fight::Fight(TFightState state, FightHost& host)
     : s_(std::move(state))
     , host_(host)
@@ -259,24 +277,16 @@ bool Fight::cannotEnd() const
     const TMonster& current = s_.monsters[s_.current];
     if (s_.roundDamage > 0 || current.stamina <= 0)
         return false;
-    const std::int32_t heroLowest = addSat(2, s_.heroSkill);
-    const std::int32_t heroHighest = addSat(12, s_.heroSkill);
     // The monsters that attack in a defensive round: the ones still waiting.
     const bool defences = s_.monsters.size() >= 2 && host_.simultaneousMode();
-    auto allWaiting = [&](auto rule) {
-        return !defences || std::all_of(s_.monsters.begin(), s_.monsters.begin() + s_.current, rule);
+    auto allWaiting = [&](bool (*rule)(const TMonster&, std::int32_t)) {
+        return !defences || std::all_of(s_.monsters.begin(), s_.monsters.begin() + s_.current,
+                                         [&](const TMonster& m) { return rule(m, s_.heroSkill); });
     };
-    auto cannotWin = [&](const TMonster& m) { return addSat(12, m.skill) <= heroLowest; };
-    if (s_.luck < s_.minLuck) {
-        auto harmless = [&](const TMonster& m) { return m.damage <= 0 || cannotWin(m); };
-        const bool currentSafe =
-            std::int64_t{current.woundSize} + s_.extraDamage <= 0 || heroHighest <= addSat(2, current.skill);
-        if (currentSafe && harmless(current) && allWaiting(harmless))
-            return true;
-    }
-    const bool onlyTies = heroLowest == heroHighest && addSat(2, current.skill) == heroLowest
-        && addSat(12, current.skill) == heroLowest;
-    return onlyTies && allWaiting(cannotWin);
+    if (s_.luck < s_.minLuck && neverWounded(current, s_.heroSkill, s_.extraDamage)
+        && neverWoundsHero(current, s_.heroSkill) && allWaiting(neverWoundsHero))
+        return true;
+    return onlyTies(current, s_.heroSkill) && allWaiting(neverBeatsHero);
 }
 
 } // namespace fight

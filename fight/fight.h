@@ -13,6 +13,16 @@ namespace fight {
 // Chance in whole percent (truncated) that two dice show at most `luck`.
 int luckChancePercent(std::int32_t luck);
 
+// What a monster can never do in an attack round against a hero of this
+// Gewandheit: the draw rule and the odds decide by the same tests.
+bool neverBeatsHero(const TMonster& m, std::int32_t heroSkill);
+// It never beats the hero, or its hits cost nothing.
+bool neverWoundsHero(const TMonster& m, std::int32_t heroSkill);
+// The hero never beats it, or the hero's hits cost it nothing.
+bool neverWounded(const TMonster& m, std::int32_t heroSkill, std::int32_t extraDamage);
+// Both attack strengths are one and the same value on every roll.
+bool onlyTies(const TMonster& m, std::int32_t heroSkill);
+
 // Where a luck question stands, so that its consequences can be weighed.
 struct PendingLuckTest {
     enum class Kind { Wounded, Wounding } kind;

@@ -164,7 +164,6 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     nH_ = static_cast<std::int64_t>(nH);
     states_ = static_cast<std::size_t>(total);
 
-    const std::int64_t heroLowest = addSat(2, heroSkill_), heroHighest = addSat(12, heroSkill_);
     foes_.resize(static_cast<std::size_t>(count));
     for (int c = 0; c < count; ++c) {
         Foe& f = foes_[c];
@@ -175,8 +174,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                 const double w = ways(r1) * ways(r2) / 1296.0;
                 (monster > hero ? f.wins : monster == hero ? f.ties : f.loses) += w;
             }
-        f.harmless = f.monster.damage <= 0 || addSat(12, f.monster.skill) <= heroLowest;
-        f.unhurt = std::int64_t{f.monster.woundSize} + extraDamage_ <= 0 || heroHighest <= addSat(2, f.monster.skill);
+        f.harmless = fight::neverWoundsHero(f.monster, heroSkill_);
+        f.unhurt = fight::neverWounded(f.monster, heroSkill_, extraDamage_);
         f.defenders = simultaneous && c >= 1 ? c : 0;
         bool allHarmless = true;
         for (int i = 0; i <= c; ++i)
@@ -186,9 +185,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         // never win: no wound, hence no luck test, can ever come.
         bool waitingCannotWin = true;
         for (int i = 0; i < f.defenders; ++i)
-            waitingCannotWin = waitingCannotWin && addSat(12, foes_[i].monster.skill) <= heroLowest;
-        f.alwaysDraw = roundDamage_ <= 0 && heroLowest == heroHighest && addSat(2, f.monster.skill) == heroLowest
-            && addSat(12, f.monster.skill) == heroLowest && waitingCannotWin;
+            waitingCannotWin = waitingCannotWin && fight::neverBeatsHero(foes_[i].monster, heroSkill_);
+        f.alwaysDraw = roundDamage_ <= 0 && fight::onlyTies(f.monster, heroSkill_) && waitingCannotWin;
         f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
         f.main = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
         f.dead = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.defenders * nH_));
