@@ -22,6 +22,7 @@ public:
     // Top of line i within the whole list; top(size()) is the total height.
     std::int64_t top(std::size_t i) const { return i == count_ ? total_ : block(i).top[i % kLinesPerBlock]; }
     int height(std::size_t i) const { return static_cast<int>(top(i + 1) - top(i)); }
+    std::int64_t totalHeight() const { return total_; }
     // The last line whose top is at or above y (0 when y is above the first).
     std::size_t lineAt(std::int64_t y) const;
 

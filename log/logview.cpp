@@ -30,7 +30,7 @@ LogView::LogView(QWidget* parent)
 void LogView::appendLine(std::string_view utf8, int kind)
 {
     const int row = count();
-    const std::int64_t top = lines_.top(row);
+    const std::int64_t top = lines_.totalHeight();
     lines_.append(utf8, kind, ListBox1MeasureItem(heights_, kind));
 
     // Appending never scrolls: only a line that lands in view needs painting.
@@ -84,7 +84,7 @@ void LogView::scheduleRangeUpdate()
 void LogView::updateRange()
 {
     sinceRangeUpdate_.restart();
-    const std::int64_t total = lines_.top(lines_.size());
+    const std::int64_t total = lines_.totalHeight();
     const std::int64_t max = std::max<std::int64_t>(0, total - viewport()->height());
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, static_cast<int>(std::min<std::int64_t>(max, INT_MAX)));
@@ -113,23 +113,23 @@ void LogView::paintEvent(QPaintEvent*)
     const int height = viewport()->height();
     const std::int64_t scroll = verticalScrollBar()->value();
     const QPalette pal = palette();
+    auto drawFocus = [&](const QRect& r) {
+        p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
     if (count() > 0) {
         for (int row = rowAt(0); row < count() && lines_.top(row) < scroll + height; ++row) {
             const QRect rect(0, static_cast<int>(lines_.top(row) - scroll), width, lineHeight(row));
             ListBox1DrawItem(p, rect, text(row), lines_.kind(row), row == current_, pal, font());
-            if (row == current_ && hasFocus()) {
-                p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
-                p.drawRect(rect.adjusted(0, 0, -1, -1));
-            }
+            if (row == current_ && hasFocus())
+                drawFocus(rect);
         }
     }
-    const std::int64_t end = lines_.top(lines_.size()) - scroll;
+    const std::int64_t end = lines_.totalHeight() - scroll;
     if (end < height)
         p.fillRect(0, static_cast<int>(std::max<std::int64_t>(end, 0)), width, height, pal.color(QPalette::Base));
-    if (current_ < 0 && hasFocus()) { // no line to carry the focus: the whole list shows it
-        p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
-        p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
-    }
+    if (current_ < 0 && hasFocus()) // no line to carry the focus: the whole list shows it
+        drawFocus(viewport()->rect());
 }
 
 void LogView::resizeEvent(QResizeEvent* event)
@@ -144,7 +144,7 @@ void LogView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && count() > 0) {
         const int row = rowAt(event->position().toPoint().y());
-        if (lines_.top(lines_.size()) > std::int64_t{verticalScrollBar()->value()} + event->position().toPoint().y())
+        if (lines_.totalHeight() > std::int64_t{verticalScrollBar()->value()} + event->position().toPoint().y())
             setCurrentRow(row);
     }
     QAbstractScrollArea::mousePressEvent(event);
