@@ -60,20 +60,16 @@ void typeKey(QLineEdit* field, Qt::Key key, const QString& text)
     QCoreApplication::sendEvent(field, &release);
 }
 
-void fill(TForm1& form, const char* hero, std::vector<std::pair<const char*, const char*>> rows, bool simultaneous)
+void fill(TForm1& form, const char* hero, std::vector<fight::MonsterRowInput> rows, bool simultaneous)
 {
-    form.Edit4->setText(QString::fromLatin1(hero));
-    form.Edit5->setText(QStringLiteral("10"));
-    form.CheckBox2->setChecked(true);
-    form.Edit8->setText(QStringLiteral("12"));
-    form.Edit1->setText(QStringLiteral("0"));
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (k > 0)
-            form.Button2->click();
-        form.monsterRows[k].strengthEdit->setText(QString::fromLatin1(rows[k].first));
-        form.monsterRows[k].skillEdit->setText(QString::fromLatin1(rows[k].second));
-    }
-    form.attackOneDefendAll->setChecked(simultaneous);
+    herofile::Sheet sheet{{}, simultaneous};
+    sheet.input.heroStamina = hero;
+    sheet.input.heroSkill = "10";
+    sheet.input.luckTicked = true;
+    sheet.input.luck = "12";
+    sheet.input.minLuck = "0";
+    sheet.input.rows = std::move(rows);
+    form.applySheet(sheet);
 }
 
 // The typical fight, its hero's Stärke typed anew each time: 24, then 25 (a

@@ -212,12 +212,7 @@ int main(int argc, char* argv[])
         settle.start();
         while (settle.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const fight::FightInput in = longFight();
-        form.Edit4->setText(QString::fromStdString(in.heroStamina));
-        form.Edit5->setText(QString::fromStdString(in.heroSkill));
-        form.monsterRows[0].strengthEdit->setText(QString::fromStdString(in.rows[0].stamina));
-        form.monsterRows[0].skillEdit->setText(QString::fromStdString(in.rows[0].skill));
-        form.CheckBox1->setChecked(true);
+        form.applySheet({longFight(), false});
         form.setDiceSource([&](bool) {
             if (std::size_t(form.ListBox1->count()) >= limit)
                 form.runningFight()->requestStop();

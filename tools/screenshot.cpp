@@ -30,18 +30,13 @@ int main(int argc, char* argv[])
     form.show();
     QApplication::processEvents();
 
-    form.Edit4->setText(QStringLiteral("24"));
-    form.Edit5->setText(QStringLiteral("10"));
-    form.Edit6->setText(QStringLiteral("1"));
-    form.CheckBox1->setChecked(true);
-    form.attackOneDefendAll->setChecked(true);
-    const char* monsters[3][2] = {{"12", "8"}, {"10", "9"}, {"8", "10"}};
-    for (int k = 0; k < 3; ++k) {
-        if (k > 0)
-            form.Button2->click();
-        form.monsterRows[k].strengthEdit->setText(QString::fromLatin1(monsters[k][0]));
-        form.monsterRows[k].skillEdit->setText(QString::fromLatin1(monsters[k][1]));
-    }
+    herofile::Sheet sheet{{}, true};
+    sheet.input.heroStamina = "24";
+    sheet.input.heroSkill = "10";
+    sheet.input.extraDamage = "1";
+    sheet.input.fast = true;
+    sheet.input.rows = {{"12", "8"}, {"10", "9"}, {"8", "10"}};
+    form.applySheet(sheet);
     fight::seedRandom(2026);
     form.Button1->click();
     QApplication::processEvents();
