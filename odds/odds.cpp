@@ -414,6 +414,12 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
     return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
 }
 
+// The main round's attacker is the current monster; a defence's, one still waiting.
+bool FightOdds::attackerFits(int c, fight::PendingLuckTest::Phase phase, int attacker)
+{
+    return phase == fight::PendingLuckTest::Phase::Main ? attacker == c : attacker >= 0 && attacker < c;
+}
+
 bool FightOdds::sameRules(const fight::TFightState& now, bool simultaneous) const
 {
     const std::size_t count = now.monsters.size();
@@ -435,11 +441,9 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const f
     if (!sameRules(now, simultaneous))
         return false;
     const int c = static_cast<int>(now.monsters.size()) - 1;
-    using Phase = fight::PendingLuckTest::Phase;
-    const bool attackerFits = test.phase == Phase::Main ? test.attacker == c : test.attacker >= 0 && test.attacker < c;
     // A question is only asked with luck at minLuck or above.
     const std::int64_t l = std::int64_t{now.luck} - minLuck_ + 1;
-    if (!attackerFits || l < 1 || l > lTop_)
+    if (!attackerFits(c, test.phase, test.attacker) || l < 1 || l > lTop_)
         return false;
     const int li = static_cast<int>(l);
     // Only a wound brings a living hero to 0 or below, and only until the luck test.
@@ -454,13 +458,14 @@ std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool s
         return std::nullopt;
     const int c = static_cast<int>(now.monsters.size()) - 1;
     using Phase = fight::PendingLuckTest::Phase;
-    const bool attackerFits = at.phase == Phase::Main ? at.attacker == c : at.attacker >= 0 && at.attacker < c;
     const int l = lIndex(now.luck);
     const std::int64_t m = now.monsters[c].stamina;
-    const bool entered = m == foes_[c].monster.stamina; // only then can it stand at 0 or below, alive
-    if (!attackerFits || l > lTop_ || (at.phase == Phase::Main && m <= 0 && !entered)
-        || (at.phase == Phase::DefenceAfterDeath) != (m <= 0 && at.phase != Phase::Main)
-        || now.heroStamina > hMax(l) || m > mMax(c, l))
+    // At 0 or below the current monster still fights only as entered; the
+    // waiting ones attack it alive, or after its death.
+    const bool monsterFits = at.phase == Phase::Main ? m > 0 || m == foes_[c].monster.stamina
+                                                     : (at.phase == Phase::Defence) == (m > 0);
+    if (!attackerFits(c, at.phase, at.attacker) || !monsterFits || l > lTop_ || now.heroStamina > hMax(l)
+        || m > mMax(c, l))
         return std::nullopt;
     switch (at.phase) {
     case Phase::Main: return value(Target::main(c, m, now.heroStamina, l));

@@ -133,6 +133,7 @@ private:
     std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l) const;
     std::size_t deadSlot(int c, int i, std::int64_t h, int l) const;
     bool sameRules(const fight::TFightState& now, bool simultaneous) const;
+    static bool attackerFits(int c, fight::PendingLuckTest::Phase phase, int attacker);
     static void checkCancel(const std::atomic<bool>* cancel);
 
     // What may follow a state; see odds.cpp.
