@@ -37,6 +37,7 @@ struct MonsterRowInput {
     std::string skill;
     std::string damage = "0";
     bool oneHit = false;
+    bool operator==(const MonsterRowInput&) const = default;
 };
 
 struct FightInput {
@@ -49,6 +50,7 @@ struct FightInput {
     bool luckTicked = false;
     std::string extraDamage = "0";
     std::string roundDamage = "0";
+    bool operator==(const FightInput&) const = default;
 };
 
 // Which text of the window a number was read from.

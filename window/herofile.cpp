@@ -109,24 +109,6 @@ Sheet readSheet(const Reader& file)
 
 } // namespace
 
-bool operator==(const Sheet& a, const Sheet& b)
-{
-    const fight::FightInput &x = a.input, &y = b.input;
-    auto sameRows = [&] {
-        if (x.rows.size() != y.rows.size())
-            return false;
-        for (std::size_t i = 0; i < x.rows.size(); ++i) {
-            const fight::MonsterRowInput &p = x.rows[i], &q = y.rows[i];
-            if (p.stamina != q.stamina || p.skill != q.skill || p.damage != q.damage || p.oneHit != q.oneHit)
-                return false;
-        }
-        return true;
-    };
-    return a.simultaneous == b.simultaneous && x.fast == y.fast && x.heroStamina == y.heroStamina
-        && x.heroSkill == y.heroSkill && x.luck == y.luck && x.minLuck == y.minLuck && x.luckTicked == y.luckTicked
-        && x.extraDamage == y.extraDamage && x.roundDamage == y.roundDamage && sameRows();
-}
-
 QByteArray toJson(const Sheet& sheet)
 {
     const fight::FightInput& in = sheet.input;

@@ -14,8 +14,8 @@ namespace herofile {
 struct Sheet {
     fight::FightInput input;
     bool simultaneous = false;
+    bool operator==(const Sheet&) const = default;
 };
-bool operator==(const Sheet& a, const Sheet& b);
 
 constexpr int kVersion = 1;
 constexpr int kMaxText = 64;   // characters in one field
