@@ -220,8 +220,8 @@ private slots:
     void aFightKeepsItsSolveWhenTheWindowChanges()
     {
         // KAMPF while the window's values are still being solved, then a field edited during the fight.
-        fillHero(*w, "1100", "10");
-        fillRow(*w, 0, "1100", "10");
+        fillHero(*w, "400", "10");
+        fillRow(*w, 0, "400", "10");
         setLuck(*w, "12", "0");
         QTest::qWait(LiveOdds::kPauseMs + 50);
         QVERIFY(w->liveOdds->busy());
@@ -232,7 +232,7 @@ private slots:
             if (roll == 1)
                 QTest::keyClicks(w->Edit7, "1"); // other values: the window's solve is no longer the fight's
             if (roll == 3) {
-                QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().endsWith(QStringLiteral("–")), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().endsWith(QStringLiteral("–")), 8000);
                 shown = w->oddsDisplay->text();
             }
         };
