@@ -8,6 +8,7 @@ namespace {
 const QColor clBlack(0, 0, 0);
 const QColor clGreen(0, 128, 0);
 const QColor clRed(255, 0, 0);
+const QColor omittedGrey(112, 112, 112); // set apart from every fight line, still readable on white
 
 // The height of "Abg,M": ascent plus descent of the font, as text is laid out.
 int textHeight(const QFont& f)
@@ -28,6 +29,7 @@ LineLook lineLook(int kind)
     case 6: return {clBlack, true};
     case 7: return {clRed, true};
     case 8: return {clGreen, true};
+    case 9: return {omittedGrey, false, true};
     default: return {clBlack, false};
     }
 }
@@ -59,6 +61,7 @@ void ListBox1DrawItem(QPainter& painter, const QRect& rect, const QString& text,
     painter.fillRect(rect, selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
     QFont f = font;
     f.setBold(look.bold);
+    f.setItalic(look.italic);
     painter.setFont(f);
     painter.setPen(look.color);
     const QFontMetrics fm(f);

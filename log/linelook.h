@@ -13,9 +13,11 @@ class QString;
 struct LineLook {
     QColor color;
     bool bold;
+    bool italic = false;
 };
 
-// Kinds outside 0 … 8 never occur; they are drawn like kind 0.
+// Kinds 0 … 8 are the fight's; 9 is the log's own line where lines were left
+// out. Other kinds never occur; they are drawn like kind 0.
 LineLook lineLook(int kind);
 
 // Height of one line per kind: entry 0 regular, 1 … 8 bold.

@@ -22,22 +22,43 @@ LogView::LogView(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     heights_.fill(fontMetrics().height());
+    lines_.setOmittedHeight(heights_[0]);
     rangeTimer_.setSingleShot(true);
     connect(&rangeTimer_, &QTimer::timeout, this, &LogView::updateRange);
     sinceRangeUpdate_.start();
 }
 
+void LogView::setLineHeights(const LineHeights& heights)
+{
+    heights_ = heights;
+    lines_.setOmittedHeight(ListBox1MeasureItem(heights_, LineStore::kOmittedKind));
+}
+
 void LogView::appendLine(std::string_view utf8, int kind)
 {
-    const int row = count();
-    const std::int64_t top = lines_.totalHeight();
+    const LineStore::Cut before = lines_.cut();
     lines_.append(utf8, kind, ListBox1MeasureItem(heights_, kind));
+    if (lines_.cut() != before)
+        followLinesThatMoved(before);
 
     // Appending never scrolls: only a line that lands in view needs painting.
+    const int row = count() - 1;
+    const std::int64_t top = lines_.top(row);
     const std::int64_t viewTop = verticalScrollBar()->value();
     if (top < viewTop + viewport()->height())
         viewport()->update(0, static_cast<int>(top - viewTop), viewport()->width(), lineHeight(row));
     scheduleRangeUpdate();
+}
+
+void LogView::followLinesThatMoved(LineStore::Cut before)
+{
+    if (current_ >= 0)
+        current_ = static_cast<int>(lines_.movedLine(static_cast<std::size_t>(current_), before));
+    // The range follows later; the value only ever gets smaller here, so it fits the old one.
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(static_cast<int>(lines_.movedY(bar->value(), before)));
+    if (std::int64_t{bar->value()} + viewport()->height() > lines_.top(LineStore::kLinesPerBlock))
+        viewport()->update(); // the marker or the lines after it are in view
 }
 
 void LogView::clear()

@@ -20,7 +20,10 @@ public:
     void appendLine(std::string_view utf8, int kind);
     void clear();
 
+    // Lines kept (past the memory bound some give way to one marker line),
+    // and lines written since the log was last cleared.
     int count() const { return static_cast<int>(lines_.size()); }
+    std::size_t written() const { return lines_.written(); }
     QString text(int index) const;
     std::string_view utf8(int index) const { return lines_.text(index); }
     int kind(int index) const { return lines_.kind(index); }
@@ -33,7 +36,9 @@ public:
     int topRow() const; // first line at least partly visible
 
     const LineHeights& lineHeights() const { return heights_; }
-    void setLineHeights(const LineHeights& heights) { heights_ = heights; }
+    void setLineHeights(const LineHeights& heights);
+    // Tests and benchmarks keep fewer lines than a player's log does.
+    void setMemoryBound(std::size_t bytes) { lines_.setBound(bytes); }
 
     // Bytes held for the lines, their texts included (for the benchmark).
     std::size_t storedBytes() const { return lines_.bytes(); }
@@ -50,6 +55,8 @@ private:
     void scheduleRangeUpdate();
     void updateRange();
     void ensureVisible(int row);
+    // Keeps the selection and the view on their lines when older ones went.
+    void followLinesThatMoved(LineStore::Cut before);
 
     LineHeights heights_{};
     LineStore lines_;

@@ -3,6 +3,8 @@
 #include "file_limit.h"
 #include "window_fixture.h"
 
+#include "log/linestore.h"
+#include "log/logview.h"
 #include "window/herofiles.h"
 #include "window/logkeeper.h"
 
@@ -267,6 +269,31 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("kampf.txt"));
         QVERIFY(w->findChild<LogKeeper*>()->saveFile(path));
         QCOMPARE(QString::fromUtf8(contentsOf(path)), all);
+    }
+
+    // A log past its memory bound is copied and saved as it is kept, with the
+    // marker line where lines went, so nobody takes it for the whole fight.
+    void logPastItsBoundIsCopiedAndSavedWithTheMarker()
+    {
+        constexpr int N = int(LineStore::kLinesPerBlock);
+        w->ListBox1->setMemoryBound(1); // the first block and the newest lines
+        for (int i = 0; i < 3 * N + 5; ++i)
+            w->ListBox1->appendLine("Kampfkraft (Du): " + std::to_string(i), 0);
+        const QString marker = QStringLiteral("… 16.384 Zeilen ausgelassen …");
+        QCOMPARE(w->ListBox1->text(N), marker);
+
+        w->menu.copyLog->trigger();
+        const QStringList copied = QGuiApplication::clipboard()->text().split(u'\n');
+        QCOMPARE(copied.size(), N + 1 + 5 + 1); // first block, marker, the newest lines, the final newline
+        QCOMPARE(copied[N - 1], QStringLiteral("Kampfkraft (Du): %1").arg(N - 1));
+        QCOMPARE(copied[N], marker);
+        QCOMPARE(copied[N + 1], QStringLiteral("Kampfkraft (Du): %1").arg(3 * N));
+        QCOMPARE(copied[copied.size() - 2], QStringLiteral("Kampfkraft (Du): %1").arg(3 * N + 4));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kampf.txt"));
+        QVERIFY(w->findChild<LogKeeper*>()->saveFile(path));
+        QCOMPARE(QString::fromUtf8(contentsOf(path)), copied.join(u'\n'));
     }
 
     void luckIsTestedBetweenFights()

@@ -63,3 +63,142 @@ TEST(LineStore, ClearStartsOver)
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::size_t N = LineStore::kLinesPerBlock;
+constexpr int kMarkerHeight = 11;
+
+int heightOf(std::size_t number) { return number % 3 == 0 ? 14 : 13; }
+
+// The bytes one full block holds with lines like these.
+std::size_t oneBlock()
+{
+    LineStore probe;
+    for (std::size_t i = 0; i < N; ++i)
+        probe.append(lineText(i), 0, 13);
+    LineStore empty;
+    return probe.bytes() - empty.bytes();
+}
+
+// Every kept line as written, the marker where lines went, tops that add up.
+void expectIntact(const LineStore& store)
+{
+    const std::size_t omitted = store.omitted();
+    ASSERT_EQ(store.size(), omitted ? store.written() - omitted + 1 : store.written());
+    ASSERT_EQ(omitted % N, 0u);
+    std::int64_t top = 0;
+    for (std::size_t i = 0; i < store.size(); ++i) {
+        ASSERT_EQ(store.top(i), top) << i;
+        if (omitted && i == N) {
+            ASSERT_EQ(store.kind(i), LineStore::kOmittedKind);
+            top += kMarkerHeight;
+            continue;
+        }
+        const std::size_t number = omitted && i > N ? i - 1 + omitted : i;
+        ASSERT_EQ(store.text(i), lineText(number)) << i;
+        ASSERT_EQ(store.kind(i), static_cast<int>(number % 9)) << i;
+        top += heightOf(number);
+    }
+    ASSERT_EQ(store.totalHeight(), top);
+}
+
+void appendNumbered(LineStore& store, std::size_t lines)
+{
+    for (std::size_t n = 0; n < lines; ++n) {
+        const std::size_t number = store.written();
+        store.append(lineText(number), static_cast<int>(number % 9), heightOf(number));
+    }
+}
+
+// Past its bound the store keeps the first block and the newest lines, and
+// says how many went; below it, everything.
+TEST(LineStore, KeepsTheBeginningAndTheNewestWithinItsBound)
+{
+    const std::size_t block = oneBlock();
+    for (const std::size_t blocks : {1, 2, 5}) {
+        SCOPED_TRACE(blocks);
+        LineStore store(blocks * block + block / 2);
+        store.setOmittedHeight(kMarkerHeight);
+        appendNumbered(store, std::max<std::size_t>(blocks, 2) * N);
+        EXPECT_EQ(store.omitted(), 0u) << "a fight that fits keeps every line";
+
+        std::size_t omittedBefore = 0;
+        for (int more = 0; more < 4; ++more) {
+            appendNumbered(store, N);
+            expectIntact(store);
+            EXPECT_EQ(store.omitted(), omittedBefore + N) << "one block more written, one more gone";
+            omittedBefore = store.omitted();
+            EXPECT_LE(store.bytes(), std::max<std::size_t>(blocks, 2) * block + block);
+        }
+        EXPECT_EQ(store.text(N), "… 32.768 Zeilen ausgelassen …");
+        EXPECT_EQ(store.text(store.size() - 1), lineText(store.written() - 1));
+    }
+}
+
+TEST(LineStore, SaysHowManyWentInGermanDigits)
+{
+    LineStore store(1);
+    store.setOmittedHeight(kMarkerHeight);
+    appendNumbered(store, 125 * N + 1); // all but the first and the newest of 126 blocks go
+    EXPECT_EQ(store.text(N), "… 1.015.808 Zeilen ausgelassen …");
+    expectIntact(store);
+}
+
+// A line larger than a whole block stays whole while it is kept, and the
+// store comes back within its bound once its block goes.
+TEST(LineStore, LineLargerThanABlockPastTheBound)
+{
+    const std::size_t block = oneBlock();
+    LineStore store(3 * block);
+    store.setOmittedHeight(kMarkerHeight);
+    appendNumbered(store, 2 * N + 10);
+    const std::string huge(2 * block, 'x');
+    store.append(huge, 3, 14);
+    EXPECT_EQ(store.text(store.size() - 1), huge);
+    EXPECT_EQ(store.text(0), lineText(0));
+    appendNumbered(store, 3 * N);
+    EXPECT_LE(store.bytes(), 4 * block);
+    for (std::size_t i = 0; i < store.size(); ++i)
+        ASSERT_NE(store.text(i), huge);
+    EXPECT_EQ(store.text(store.size() - 1), lineText(store.written() - 1));
+}
+
+// Lines and heights followed across the blocks that go: what stays is found
+// again, what went is found at the marker.
+TEST(LineStore, FollowsLinesWhenBlocksGo)
+{
+    const std::size_t block = oneBlock();
+    LineStore store(3 * block + block / 4); // three blocks fit, the start of a fourth does not
+    store.setOmittedHeight(kMarkerHeight);
+    appendNumbered(store, 3 * N);
+    LineStore::Cut before = store.cut();
+    const std::size_t late = 2 * N + 5;
+    const std::string lateText(store.text(late));
+    const std::int64_t lateTop = store.top(late);
+    appendNumbered(store, 1); // a fourth block: the second one goes
+    ASSERT_EQ(store.omitted(), N);
+
+    const std::size_t moved = store.movedLine(late, before);
+    EXPECT_EQ(moved, late - N + 1);
+    EXPECT_EQ(store.text(moved), lateText);
+    EXPECT_EQ(store.top(moved), store.movedY(lateTop, before));
+    EXPECT_EQ(store.movedY(lateTop + 3, before), store.top(moved) + 3);
+    EXPECT_EQ(store.movedLine(7, before), 7u);
+    EXPECT_EQ(store.movedY(100, before), 100);
+    EXPECT_EQ(store.movedLine(N + 3, before), N) << "a line that went";
+    EXPECT_EQ(store.movedY(store.top(N) + 40, before), store.top(N));
+
+    before = store.cut();
+    const std::size_t newest = store.size() - 1;
+    const std::string newestText(store.text(newest));
+    appendNumbered(store, N); // the third block goes too; the marker stays where it is
+    ASSERT_EQ(store.omitted(), 2 * N);
+    EXPECT_EQ(store.movedLine(N, before), N);
+    EXPECT_EQ(store.text(store.movedLine(newest, before)), newestText);
+    EXPECT_EQ(store.movedLine(moved, before), N) << "in the block that went";
+    EXPECT_EQ(store.movedY(store.top(N) + 2, before), store.top(N) + 2);
+    expectIntact(store);
+}
+
+} // namespace

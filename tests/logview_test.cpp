@@ -99,6 +99,50 @@ private slots:
         QCOMPARE(view->currentRow(), 0);
     }
 
+    // Past its memory bound the log lets older lines go; the selection and
+    // the view stay on the lines they showed, and the marker says what went.
+    void selectionAndViewStayOnTheirLinesWhenOldOnesGo()
+    {
+        constexpr std::size_t N = LineStore::kLinesPerBlock;
+        auto line = [](std::size_t i) { return "Kampfkraft (Du): " + std::to_string(i); };
+        LineStore probe; // what one block of such lines holds
+        for (std::size_t i = 0; i < N; ++i)
+            probe.append(line(i), 0, 1);
+        view->clear();
+        view->setMemoryBound(probe.bytes() * 13 / 4); // three blocks fit, the start of a fourth does not
+        for (std::size_t i = 0; i < 3 * N; ++i)
+            view->appendLine(line(i), i % 3 == 0 ? 2 : 0);
+
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(view->currentRow(), int(3 * N - 1));
+        const QString current = view->text(view->currentRow());
+        const int top = view->topRow();
+        const QString topText = view->text(top);
+        const std::int64_t intoTop = view->verticalScrollBar()->value() - view->lineTop(top);
+
+        view->appendLine(line(3 * N), 0); // the second block goes
+        QCOMPARE(view->written(), 3 * N + 1);
+        QCOMPARE(view->kind(int(N)), LineStore::kOmittedKind);
+        QCOMPARE(view->text(int(N)), QStringLiteral("… 8.192 Zeilen ausgelassen …"));
+        QCOMPARE(view->text(view->currentRow()), current);
+        QCOMPARE(view->text(view->topRow()), topText); // the view did not jump
+        QCOMPARE(view->verticalScrollBar()->value() - view->lineTop(view->topRow()), intoTop);
+
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(view->text(view->currentRow()), QString::fromStdString(line(3 * N)));
+        const std::int64_t shown = view->lineTop(view->currentRow()) - view->verticalScrollBar()->value();
+        QVERIFY(shown >= 0 && shown + view->lineHeight(view->currentRow()) <= view->viewport()->height());
+        for (const int y : {1, 120}) {
+            click(Qt::LeftButton, y);
+            QCOMPARE(view->currentRow(), lineAt(y));
+        }
+
+        // Scrolled to the marker: it is drawn, and a click selects it.
+        view->verticalScrollBar()->setValue(int(view->lineTop(int(N))));
+        click(Qt::LeftButton, 2);
+        QCOMPARE(view->currentRow(), int(N));
+    }
+
     void focusFrameSitsOnTheCurrentLine()
     {
         view->setCurrentRow(4);
