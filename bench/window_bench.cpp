@@ -6,7 +6,12 @@
 // passes, and for the window the slowest answer to clicks posted at random
 // moments from another thread.
 //
+// "window-for" plays the 10^9-against-10^9 fight through the window for a
+// number of seconds instead, far past the log's memory bound, and tells how
+// the program's memory stands against that bound.
+//
 //   window_bench window|bare|bare-paced LINES
+//   window_bench window-for SECONDS
 #include "fight/random.h"
 #include "log/linestore.h"
 #include "log/logview.h"
@@ -29,17 +34,19 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long peakKiB()
+// A figure from /proc/self/status: "VmHWM:" the peak resident memory, "VmRSS:" the present one.
+long statusKiB(const char* which)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == which) {
             long kib = 0;
             status >> kib;
             return kib;
@@ -49,13 +56,15 @@ long peakKiB()
     return -1;
 }
 
-fight::FightInput longFight()
+long peakKiB() { return statusKiB("VmHWM:"); }
+
+fight::FightInput longFight(const char* skill = "5")
 {
     fight::FightInput in;
     in.fast = true;
-    in.rows = {{"1000000000", "5", "0", false}};
+    in.rows = {{"1000000000", skill, "0", false}};
     in.heroStamina = "1000000000";
-    in.heroSkill = "5";
+    in.heroSkill = skill;
     return in;
 }
 
@@ -188,17 +197,72 @@ void report(const char* what, std::size_t lines, qint64 ns, std::size_t logBytes
                 peakKiB() / 1024.0, before / 1024.0);
 }
 
+// As a player would: the window is on screen before KAMPF is pressed.
+void settle()
+{
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The huge fight for a while: the log reaches its bound within seconds and
+// must then stay there. Memory is sampled every few seconds to show it flat.
+int playFor(int seconds)
+{
+    TForm1 form;
+    form.show();
+    settle();
+    form.applySheet({longFight("9"), false});
+    const long start = statusKiB("VmRSS:");
+    PassGaps gaps;
+    QElapsedTimer clock;
+    std::vector<std::pair<int, long>> samples;
+    unsigned rolls = 0;
+    form.setDiceSource([&](bool) {
+        if (++rolls % 1024 == 0) {
+            const qint64 ms = clock.elapsed();
+            if (samples.empty() || ms >= samples.back().first + 5000)
+                samples.push_back({int(ms), statusKiB("VmRSS:")});
+            if (ms >= seconds * 1000LL)
+                form.runningFight()->requestStop();
+        }
+        return fight::fastRoll();
+    });
+    fight::seedRandom(1);
+    gaps.start();
+    clock.start();
+    form.Button1->click();
+    const qint64 ns = clock.nsecsElapsed();
+    const std::size_t written = form.ListBox1->written();
+    const double boundMB = double(LineStore::kMemoryBound) / (1 << 20);
+    std::printf("window-for %d s: %zu lines written, %d kept, %.3f us/line, longest gap between event passes %.1f ms\n",
+                seconds, written, form.ListBox1->count(), ns / 1000.0 / double(written), gaps.longestMs());
+    std::printf("  resident before the fight %.1f MB, peak %.1f MB: %.1f MB over it (target at most %.0f + 150 MB); "
+                "log holds %.1f MB\n",
+                start / 1024.0, peakKiB() / 1024.0, (peakKiB() - start) / 1024.0, boundMB,
+                double(form.ListBox1->storedBytes()) / (1 << 20));
+    std::printf("  resident over time:");
+    for (const auto& [ms, kib] : samples)
+        std::printf(" %ds %.0f MB,", ms / 1000, kib / 1024.0);
+    std::printf(" end %.0f MB\n", statusKiB("VmRSS:") / 1024.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const bool valid = argc == 3
-        && (!std::strcmp(argv[1], "window") || !std::strcmp(argv[1], "bare") || !std::strcmp(argv[1], "bare-paced"));
+        && (!std::strcmp(argv[1], "window") || !std::strcmp(argv[1], "bare") || !std::strcmp(argv[1], "bare-paced")
+            || !std::strcmp(argv[1], "window-for"));
     if (!valid) {
-        std::fprintf(stderr, "usage: window_bench window|bare|bare-paced LINES\n");
+        std::fprintf(stderr, "usage: window_bench window|bare|bare-paced LINES | window-for SECONDS\n");
         return 2;
     }
     QApplication app(argc, argv);
+    if (!std::strcmp(argv[1], "window-for"))
+        return playFor(std::stoi(argv[2]));
     const std::size_t limit = std::stoul(argv[2]);
     const long before = peakKiB();
     PassGaps gaps;
@@ -207,14 +271,10 @@ int main(int argc, char* argv[])
     if (!std::strcmp(argv[1], "window")) {
         TForm1 form;
         form.show();
-        // As a player would: the window is on screen before KAMPF is pressed.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        settle();
         form.applySheet({longFight(), false});
         form.setDiceSource([&](bool) {
-            if (std::size_t(form.ListBox1->count()) >= limit)
+            if (form.ListBox1->written() >= limit)
                 form.runningFight()->requestStop();
             return fight::fastRoll();
         });
@@ -224,7 +284,7 @@ int main(int argc, char* argv[])
         clock.start();
         form.Button1->click();
         const qint64 ns = clock.nsecsElapsed();
-        report("window", std::size_t(form.ListBox1->count()), ns, form.ListBox1->storedBytes(), gaps, before);
+        report("window", form.ListBox1->written(), ns, form.ListBox1->storedBytes(), gaps, before);
         std::printf(", slowest of %d clicks %.1f ms\n", clicker.handled(), clicker.slowestMs());
     } else {
         QWidget probe; // the log's font, for the line heights
