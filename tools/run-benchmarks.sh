@@ -11,6 +11,8 @@ for run in 1 2 3; do
   "$build/bench/window_bench" window 1000000
   "$build/bench/window_bench" window 3000000
 done
+# Far past the log's memory bound: memory must stay flat.
+"$build/bench/window_bench" window-for 60
 "$build/bench/liveodds_bench" keystroke
 "$build/bench/liveodds_bench" typing
 "$build/bench/liveodds_bench" cancel
