@@ -6,6 +6,7 @@
 #include "window/liveodds.h"
 
 #include "odds/oddstext.h"
+#include "tests/two_monster_chances.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,6 +16,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <map>
 
 class ChancesTest : public QObject {
     Q_OBJECT
@@ -215,6 +219,108 @@ private slots:
         QVERIFY(!expected.endsWith(QStringLiteral("–")));
         QCOMPARE(shown, expected);
         QTRY_VERIFY(w->oddsDisplay->text().startsWith(QStringLiteral("Siegchance: "))); // back to the window's values
+    }
+
+    // Round by round, all at once: each kind of round shows its own chance,
+    // worked out apart from the odds library.
+    void duringAFightEachRoundShowsItsChance()
+    {
+        fillHero(*w, "5", "0");
+        fillRow(*w, 0, "4", "0"); // A, fought first
+        w->Button2->click();
+        fillRow(*w, 1, "2", "0"); // B, attacking meanwhile
+        w->attackOneDefendAll->setChecked(true);
+        const fight::testing::TwoMonsterChances chances(5, 0, {4, 0}, {2, 0});
+        auto text = [](double p) { return QString::fromStdString(odds::duringFightText(p)); };
+        // At the first roll of each round: what the display must say.
+        const std::map<int, QString> expected{
+            {1, text(chances.main(4, 5))},    // A hit: 2 left
+            {3, text(chances.defence(2, 5))}, // B wounds the hero: 3 left
+            {5, text(chances.main(2, 3))},    // A dies
+            {7, text(chances.afterDeath(3))}, // B ties
+            {9, text(chances.alone(2, 3))},   // B dies
+        };
+        QStringList distinct(expected.size());
+        std::transform(expected.begin(), expected.end(), distinct.begin(), [](const auto& e) { return e.second; });
+        distinct.removeDuplicates();
+        QCOMPARE(distinct.size(), int(expected.size())); // the rounds tell apart
+        std::map<int, QString> shown;
+        Dice dice{{7, 9, 9, 7, 5, 8, 6, 6, 4, 10}};
+        dice.at = [&](int roll) {
+            if (!expected.count(roll))
+                return;
+            QTest::qWait(LiveOdds::kFightUpdateMs + 50);
+            shown[roll] = w->oddsDisplay->text();
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(logOf(*w).last().kind, 8); // won as scripted
+        for (const auto& [roll, text] : expected)
+            QCOMPARE(shown[roll], text);
+    }
+
+    // An edit during a fight starts a solve of the window's values; the
+    // display keeps showing the fight's chance when that solve comes in.
+    void anEditDuringAFightLeavesTheFightsChance()
+    {
+        fillHero(*w, "10", "8");
+        fillRow(*w, 0, "4", "5");
+        QTRY_VERIFY(settled());
+        QStringList shownWhenSolved;
+        connect(w->liveOdds, &LiveOdds::analysisChanged, this,
+                [&] { shownWhenSolved << w->oddsDisplay->text(); });
+        Dice dice{{7, 6, 9, 4, 7, 7}};
+        dice.at = [&](int roll) {
+            if (roll != 3)
+                return;
+            QTest::keyClicks(w->Edit7, "1"); // round injury: other values than the fight's
+            QTRY_VERIFY(!w->liveOdds->busy());
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(shownWhenSolved.size(), 1);
+        QVERIFY2(shownWhenSolved[0].startsWith(QStringLiteral("Siegchance jetzt: ")), qPrintable(shownWhenSolved[0]));
+    }
+
+    // Where the fight has no exact chance, its dash is final, not greyed as if a value were coming.
+    void aFightWithoutAnExactChanceShowsAPlainDash()
+    {
+        fillHero(*w, "10", "8");
+        fillRow(*w, 0, "4", "5");
+        w->Edit6->setText(QStringLiteral("-3")); // the monster can grow: no exact solve
+        Dice dice{{7, 6, 7, 7, 7, 7}};
+        dice.at = [&](int roll) {
+            if (roll == 3)
+                QTRY_VERIFY(w->oddsDisplay->isEnabled());
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QVERIFY(w->oddsDisplay->isEnabled());
+        QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance jetzt: –"));
+    }
+
+    // A question that comes before the fight's solve is ready waits for that
+    // solve instead of making a second one beside it.
+    void aQuestionWaitsForTheFightsSolve()
+    {
+        fillHero(*w, "200", "10");
+        fillRow(*w, 0, "200", "10");
+        setLuck(*w, "12", "0");
+        bool ownSolve = false, fightSolve = false;
+        QString chances;
+        dialogs->instead = [&](QMessageBox* box) {
+            ownSolve = w->questionOdds() != nullptr;
+            fightSolve = w->liveOdds->fightOdds() != nullptr;
+            chances = box->informativeText();
+            static_cast<LuckQuestion*>(box)->abortButton()->click();
+        };
+        Dice dice{{12, 2}}; // the hero is wounded at once
+        fixture.useDice(dice);
+        w->Button1->click(); // at once: the window's values are not solved yet
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY(fightSolve);
+        QVERIFY(!ownSolve);
+        QVERIFY2(chances.contains(QStringLiteral("Ja")), qPrintable(chances));
     }
 
     void aFightKeepsItsSolveWhenTheWindowChanges()

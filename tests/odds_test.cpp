@@ -3,9 +3,11 @@
 
 #include "fight/int32.h"
 #include "tests/fight_states.h"
+#include "tests/two_monster_chances.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -315,6 +317,56 @@ INSTANTIATE_TEST_SUITE_P(
         Absurd{"HeroSkillLowest", fightOf(10, kInt32Min, {{10, kInt32Min}}, 7, 6), false, {}},
         Absurd{"HugeDamage", withExtra(fightOf(10, 8, {{10, 8, kInt32Max, 2}}), kInt32Max, kInt32Max), false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The chance at the start of each kind of round, against the same fight
+// worked out apart from the odds library.
+TEST(Odds, VictoryAtEachKindOfRound)
+{
+    using Phase = PendingLuckTest::Phase;
+    using fight::testing::TwoMonsterChances;
+    // Hero 6/1 against A 4/1 and B 3/2, all at once.
+    const TwoMonsterChances expected(6, 1, {4, 1}, {3, 2});
+    const TFightState start = fightOf(6, 1, {{4, 1}, {3, 2}});
+    const FightOdds solved(start, true);
+    EXPECT_NEAR(solved.victory(), expected.main(4, 6), kEps);
+
+    // `now`: the hero's and A's Stärke (A gone: kGone), and the round that starts.
+    constexpr int kGone = INT32_MIN;
+    struct Case {
+        const char* what;
+        int hero, a;
+        RoundStart at;
+        std::optional<double> chance;
+    };
+    const Case cases[] = {
+        {"first round", 6, 4, {Phase::Main, 1}, expected.main(4, 6)},
+        {"a later main round", 4, 2, {Phase::Main, 1}, expected.main(2, 4)},
+        {"B attacks, A alive", 4, 2, {Phase::Defence, 0}, expected.defence(2, 4)},
+        {"B attacks, A alive, hero at 2", 2, 4, {Phase::Defence, 0}, expected.defence(4, 2)},
+        {"B attacks right after A died", 3, 0, {Phase::DefenceAfterDeath, 0}, expected.afterDeath(3)},
+        {"A died below 0", 5, -1, {Phase::DefenceAfterDeath, 0}, expected.afterDeath(5)},
+        {"B alone", 3, kGone, {Phase::Main, 0}, expected.alone(3, 3)},
+        {"hero at 0, main round", 0, 4, {Phase::Main, 1}, std::nullopt},
+        {"hero at 0, B attacks", 0, 2, {Phase::Defence, 0}, std::nullopt},
+        {"hero below 0 after A died", -1, 0, {Phase::DefenceAfterDeath, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFightState now = start;
+        now.heroStamina = c.hero;
+        if (c.a == kGone)
+            now.monsters.pop_back();
+        else
+            now.monsters.back().stamina = c.a;
+        const std::optional<double> chance = solved.victoryAt(now, true, c.at);
+        ASSERT_EQ(chance.has_value(), c.chance.has_value());
+        if (c.chance)
+            EXPECT_NEAR(*chance, *c.chance, kEps);
+    }
+    // The kinds of round do differ here, so that reading one as another shows.
+    EXPECT_GT(std::abs(expected.main(2, 4) - expected.defence(2, 4)), 0.01);
+    EXPECT_GT(std::abs(expected.afterDeath(3) - expected.alone(3, 3)), 0.01);
+}
 
 TEST(Odds, StateLimitRefusesBeforeAllocating)
 {

@@ -118,6 +118,8 @@ public:
     void setFrameDelay(std::chrono::milliseconds delay) { frameDelay_ = delay; }
     fight::Fight* runningFight() const { return runningFight_; }
     LuckQuestion* luckDialog() const { return luckDialog_; }
+    // A solve made at a luck question because the fight's own did not cover it.
+    const odds::FightOdds* questionOdds() const { return luckOdds_.get(); }
     ChancesWindow* chancesWindow() const { return chancesWindow_; }
 
     fight::FightInput readInput() const;
