@@ -63,7 +63,9 @@ void ListBox1DrawItem(QPainter& painter, const QRect& rect, const QString& text,
     f.setBold(look.bold);
     f.setItalic(look.italic);
     painter.setFont(f);
-    painter.setPen(look.color);
+    // The fight's lines keep their colour on the highlight; the log's own grey line would not read there.
+    const bool ownLine = kind == 9;
+    painter.setPen(selected && ownLine ? palette.color(QPalette::HighlightedText) : look.color);
     const QFontMetrics fm(f);
     painter.drawText(rect.left() + 4, rect.top() + fm.ascent(), text);
     painter.restore();

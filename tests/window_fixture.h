@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -72,6 +73,14 @@ private:
                 return box;
         return nullptr;
     }
+    // Any other dialog that waits for an answer (a file dialog, say).
+    static QDialog* openDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<QMessageBox*>(d))
+                return d;
+        return nullptr;
+    }
     static void click(QMessageBox* box, QMessageBox::StandardButton which)
     {
         auto* question = qobject_cast<LuckQuestion*>(box);
@@ -82,13 +91,28 @@ private:
     }
     void answer()
     {
+        if (QDialog* other = openDialog()) {
+            unexpected << other->windowTitle();
+            other->reject();
+        }
         QMessageBox* box = openBox();
-        if (!box || box == handled_)
+        if (!box)
+            return;
+        // A check that failed inside an answerer leaves its box open: close it,
+        // and every box after it, so that the test ends with its failure.
+        if (QTest::currentTestFailed()) {
+            click(box, Abort);
+            return;
+        }
+        if (box == handled_)
             return;
         handled_ = box;
         seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText()});
         if (instead) {
+            const QPointer<QMessageBox> still(box); // an answerer may run the loop that ends the question
             instead(box);
+            if (still && QTest::currentTestFailed() && still->isVisible())
+                click(still, Abort);
             return;
         }
         if (answers.empty() && !otherwise) {
@@ -103,6 +127,7 @@ private:
         if (answered)
             answered(box);
     }
+
     QTimer poll_;
     QPointer<QMessageBox> handled_;
 };

@@ -7,6 +7,10 @@
 #include "odds/oddstext.h"
 #include "fight/random.h"
 
+#include <QSignalSpy>
+#include <QMimeData>
+#include <QWheelEvent>
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -681,6 +685,61 @@ private slots:
         QVERIFY(!w->fightRunning());
         QVERIFY(!w->luckDialog());
         QCOMPARE(logOf(*w).last().text, QStringLiteral("Kampfkraft (Du): 2"));
+    }
+
+    // While a question waits, nothing reaches the main window: no shortcut,
+    // key, wheel or drop; a click there only brings the question back.
+    void questionGuardsTheMainWindow()
+    {
+        questionAtEveryWound(*w);
+        QSignalSpy started(w.get(), &TForm1::fightStarted);
+        QSignalSpy quit(w->menu.quit, &QAction::triggered);
+        QSignalSpy save(w->menu.saveHero, &QAction::triggered);
+        QSignalSpy open(w->menu.openHero, &QAction::triggered);
+        bool broughtBack = false;
+        dialogs->instead = [&](QMessageBox* box) {
+            w->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w.get());
+            QTest::mouseClick(w->Button2, Qt::LeftButton);
+            QTRY_COMPARE(QApplication::activeWindow(), box);
+            broughtBack = true;
+
+            // As when the window manager activates the main window: the question stays.
+            w->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w.get());
+            w->Edit4->setFocus();
+            for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Q),
+                                            QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_O)})
+                QTest::keySequence(w.get(), keys);
+            QTest::keyClicks(w->Edit4, "77");
+            for (int i = 0; i < 200; ++i) // enough to scroll
+                w->ListBox1->appendLine("Zeile", 0);
+            QTRY_VERIFY(w->ListBox1->verticalScrollBar()->maximum() > 0);
+            QWheelEvent wheel(QPointF(20, 20), w->ListBox1->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w->ListBox1->viewport(), &wheel);
+            QMimeData dropped;
+            dropped.setText(QStringLiteral("99"));
+            for (QEvent::Type type : {QEvent::DragEnter, QEvent::DragMove}) {
+                QDragMoveEvent drag(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier, type);
+                QApplication::sendEvent(w->Edit4, &drag);
+            }
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->Edit4, &drop);
+            QTest::qWait(50);
+            static_cast<LuckQuestion*>(box)->abortButton()->click();
+        };
+        Dice dice{{12, 2}};
+        useDice(dice);
+        w->Button1->click();
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY(broughtBack);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(quit.count() + save.count() + open.count(), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Edit4->text(), QStringLiteral("10"));
+        QCOMPARE(w->ListBox1->verticalScrollBar()->value(), 0);
+        QCOMPARE(int(w->monsterRows.size()), 1);
     }
 
     void closedQuestionIsPaintedOverBeforeTheLuckRoll()

@@ -2,8 +2,17 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+
+qint64 EventPacer::monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void EventPacer::passNow()
 {
     QCoreApplication::processEvents();
-    clock_.restart(); // after the pass: the interval is the fight's own time between two
+    ++passes_;
+    last_ = now_(); // after the pass: the interval is the fight's own time between two
 }
