@@ -8,6 +8,8 @@
 #include "window/herofiles.h"
 #include "window/logkeeper.h"
 
+#include "fight/random.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <set>
 
 namespace {
 
@@ -299,35 +303,42 @@ private slots:
     void luckIsTestedBetweenFights()
     {
         w->Edit8->setText(QStringLiteral("9"));
-        Dice dice{{6, 11}};
+        // A roll at the luck value is still luck; one above it is not.
+        Dice dice{{6, 11, 7, 7}};
         fixture.useDice(dice);
-        w->menu.testLuck->trigger();
-        QCOMPARE(w->statusText(), QStringLiteral("Glück gehabt! Wurf 6, Glück 9."));
-        QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
-        w->menu.testLuck->trigger();
-        QCOMPARE(w->statusText(), QStringLiteral("Pech gehabt! Wurf 11, Glück 8."));
-        QCOMPARE(w->Edit8->text(), QStringLiteral("7"));
+        const char* expected[][2] = {{"Glück gehabt! Wurf 6, Glück 9.", "8"},
+                                     {"Pech gehabt! Wurf 11, Glück 8.", "7"},
+                                     {"Glück gehabt! Wurf 7, Glück 7.", "6"},
+                                     {"Pech gehabt! Wurf 7, Glück 6.", "5"}};
+        for (const auto& [status, luck] : expected) {
+            w->menu.testLuck->trigger();
+            QCOMPARE(w->statusText(), QString::fromUtf8(status));
+            QCOMPARE(w->Edit8->text(), QString::fromUtf8(luck));
+        }
 
         w->Edit8->setText(QStringLiteral("sieben"));
         dialogs->answers = {QMessageBox::Ok};
         w->menu.testLuck->trigger();
         QCOMPARE(dialogs->seen.size(), 1);
         QCOMPARE(dialogs->seen[0].text, QStringLiteral("'sieben' ist kein gültiger Integerwert."));
-        QCOMPARE(dice.rolls, 2); // nothing rolled
+        QCOMPARE(dice.rolls, 4); // nothing rolled
         QCOMPARE(w->Edit8->text(), QStringLiteral("sieben"));
     }
 
     void diceBetweenFightsOnlyBetweenFights()
     {
+        // Real dice, seeded: enough rolls that every face shows, and nothing else.
         w->setFrameDelay(std::chrono::milliseconds(0));
-        for (int k = 0; k < 20; ++k) {
+        fight::seedRandom(7);
+        std::set<int> ones, twos;
+        for (int k = 0; k < 300; ++k) {
             w->menu.oneDie->trigger();
-            const int one = w->statusText().mid(6).toInt();
-            QVERIFY2(one >= 1 && one <= 6, qPrintable(w->statusText()));
+            ones.insert(w->statusText().mid(6).toInt());
             w->menu.twoDice->trigger();
-            const int two = w->statusText().mid(6).toInt();
-            QVERIFY2(two >= 2 && two <= 12, qPrintable(w->statusText()));
+            twos.insert(w->statusText().mid(6).toInt());
         }
+        QCOMPARE(ones, (std::set<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(twos, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
         fillHero(*w, "5", "10");
         fillRow(*w, 0, "1", "0");
         bool enabledDuringFight = true;
