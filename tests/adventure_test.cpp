@@ -7,17 +7,20 @@
 #include "log/logview.h"
 #include "window/herofiles.h"
 #include "window/logkeeper.h"
+#include "window/safewrite.h"
 
 #include "fight/random.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <set>
@@ -142,6 +145,22 @@ private slots:
         QVERIFY(!w->menu.carryOver->isEnabled());
     }
 
+    // Without the tick the fight shows no luck at its end, and the luck field is not the result's to change.
+    void carryOverLeavesAnUntickedLuckField()
+    {
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
+        w->Edit8->setText(QStringLiteral("$A")); // luck 10, as typed
+        Dice dice{{2, 2}};
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 5"));
+        w->Edit4->setText(QStringLiteral("9"));
+        w->menu.carryOver->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("5"));
+        QCOMPARE(w->Edit8->text(), QStringLiteral("$A"));
+    }
+
     void heroFileRoundTrip_data()
     {
         QTest::addColumn<int>("rows");
@@ -246,6 +265,32 @@ private slots:
         QVERIFY(dialogs->seen[0].text.contains(QStringLiteral("kann nicht gespeichert werden")));
         QVERIFY(!dialogs->seen[0].informative.isEmpty()); // the system's reason
         QCOMPARE(contentsOf(path), old);
+    }
+
+    // The last step fails (the rename or the sync): no "Gespeichert", the reason
+    // shown, the old file as it was.
+    void failedCommitShowsWhyAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        const QByteArray old = contentsOf(path);
+        w->Button2->click();
+        w->showStatus(QString());
+        setFileCommitForTesting([](QSaveFile& f) {
+            f.cancelWriting(); // as a rename that fails: the written copy goes, the old file stays
+            return f.commit();
+        });
+        dialogs->answers = {QMessageBox::Ok};
+        const bool saved = files()->saveFile(path);
+        setFileCommitForTesting(nullptr);
+        QVERIFY(!saved);
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY(dialogs->seen[0].text.contains(QStringLiteral("kann nicht gespeichert werden")));
+        QVERIFY(!dialogs->seen[0].informative.isEmpty());
+        QVERIFY(!w->statusText().startsWith(QStringLiteral("Gespeichert")));
+        QCOMPARE(contentsOf(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("held.fehdomat")});
     }
 
     void logIsCopiedAndSaved()

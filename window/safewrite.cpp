@@ -2,6 +2,13 @@
 
 #include <QSaveFile>
 
+namespace {
+bool commitFile(QSaveFile& f) { return f.commit(); }
+FileCommit fileCommit = &commitFile;
+} // namespace
+
+void setFileCommitForTesting(FileCommit commit) { fileCommit = commit ? commit : &commitFile; }
+
 QString writeFileSafely(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
@@ -15,7 +22,7 @@ QString writeFileSafely(const QString& path, const QByteArray& bytes)
         f.cancelWriting();
         return reason;
     }
-    if (!f.commit())
+    if (!fileCommit(f))
         return f.errorString();
     return {};
 }
