@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,15 @@ TEST(HeroFile, BadFilesSayWhatIsWrong)
         {withHero("\"10\"", "[7]"), "„monster[1]“ hat den falschen Typ"},
         {withHero("\"10\"", "{}"), "„monster“ hat den falschen Typ"},
         {withHero("\"10\"", tooMany.constData()), "mehr als 1000 Monster"},
+        {withHero("\"10\"").replace("\"glueckAktiv\": false", "\"glueckAktiv\": \"ja\""),
+         "„held.glueckAktiv“ hat den falschen Typ"},
+        {withHero("\"10\"").replace("\"schnell\": false", "\"schnell\": 0"), "„held.schnell“ hat den falschen Typ"},
+        {withHero("\"10\"").replace("\"kampfweise\": \"nacheinander\"", "\"kampfweise\": \"abwechselnd\""),
+         "„kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein"},
+        {withHero("\"10\"").replace("\"kampfweise\": \"nacheinander\"", "\"kampfweise\": 1"),
+         "„kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein"},
+        {withHero("\"10\"", "[]", "0"), "keine ganze Zahl ab 1"},
+        {withHero("\"10\"", "[]", "-1"), "keine ganze Zahl ab 1"},
         {QByteArray(2 << 20, ' '), "zu groß"},
         {QByteArray(100000, '[') + QByteArray(100000, ']'), "kein gültiges JSON"},
     };
@@ -91,6 +101,29 @@ TEST(HeroFile, BadFilesSayWhatIsWrong)
     const herofile::Loaded atLimit = herofile::fromJson(withHero("\"10\"", thousand.constData()));
     ASSERT_TRUE(atLimit.sheet) << atLimit.error.toStdString();
     EXPECT_EQ(atLimit.sheet->input.rows.size(), 1000u);
+}
+
+// A file of exactly the size limit is read; one byte more is refused for its
+// size, not cut off and read as something else.
+TEST(HeroFile, SizeLimitOnDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gross.fehdomat"));
+    const QByteArray json = withHero("\"10\"");
+    for (const qint64 size : {herofile::kMaxFileBytes, herofile::kMaxFileBytes + 1}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json + QByteArray(size - json.size(), ' '));
+        f.close();
+        ASSERT_EQ(QFileInfo(path).size(), size);
+        const herofile::Loaded loaded = herofile::load(path);
+        if (size == herofile::kMaxFileBytes) {
+            EXPECT_TRUE(loaded.sheet) << loaded.error.toStdString();
+        } else {
+            EXPECT_FALSE(loaded.sheet);
+            EXPECT_EQ(loaded.error, QStringLiteral("Die Datei ist zu groß für eine Heldendatei."));
+        }
+    }
 }
 
 TEST(HeroFile, SavesAndLoadsFiles)
