@@ -6,6 +6,11 @@ namespace odds {
 
 std::string percentText(double p)
 {
+    // Only what is certain reads as certain.
+    if (p == 0)
+        return "0 %";
+    if (p == 1)
+        return "100 %";
     const double percent = p * 100;
     if (!(percent >= 0.1))
         return "unter 0,1 %";

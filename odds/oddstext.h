@@ -7,8 +7,9 @@
 
 namespace odds {
 
-// "77,6 %"; below 0,1 % and above 99,9 % it says so, so that no chance
-// reads as certain.
+// "77,6 %"; exactly 0 and 1 read "0 %" and "100 %", and what lies strictly
+// between them but below 0,1 % or above 99,9 % says so, so that no
+// uncertain chance reads as certain.
 std::string percentText(double p);
 // The answer of the "Chancen" button; `withoutLuck` only when luck tests can be offered.
 std::string summaryText(double best, std::optional<double> withoutLuck);

@@ -360,8 +360,9 @@ TEST(Odds, VictoryAtEachKindOfRound)
             now.monsters.back().stamina = c.a;
         const std::optional<double> chance = solved.victoryAt(now, true, c.at);
         ASSERT_EQ(chance.has_value(), c.chance.has_value());
-        if (c.chance)
+        if (c.chance) {
             EXPECT_NEAR(*chance, *c.chance, kEps);
+        }
     }
     // The kinds of round do differ here, so that reading one as another shows.
     EXPECT_GT(std::abs(expected.main(2, 4) - expected.defence(2, 4)), 0.01);
@@ -383,13 +384,13 @@ TEST(OddsText, PercentWithOneDecimalNeverCertain)
 {
     const std::pair<double, const char*> cases[] = {
         {0.776, "77,6 %"}, {0.28125, "28,1 %"}, {0.5, "50,0 %"},       {0.001, "0,1 %"},
-        {0.999, "99,9 %"}, {0.0009, "unter 0,1 %"}, {0.0, "unter 0,1 %"}, {0.99951, "über 99,9 %"},
-        {1.0, "über 99,9 %"}};
+        {0.999, "99,9 %"}, {0.0009, "unter 0,1 %"}, {1e-300, "unter 0,1 %"}, {0.99951, "über 99,9 %"},
+        {1 - 1e-16, "über 99,9 %"}, {0.0, "0 %"}, {1.0, "100 %"}};
     for (const auto& [p, text] : cases)
         EXPECT_EQ(odds::percentText(p), text) << p;
     EXPECT_EQ(odds::summaryText(0.776, 0.281), "Siegchance: 77,6 %\nOhne Glücksproben: 28,1 %");
     EXPECT_EQ(odds::summaryText(0.5, std::nullopt), "Siegchance: 50,0 %");
-    EXPECT_EQ(odds::luckAdviceText({0.452, 1.0}), "Siegchance bei Ja: 45,2 %, bei Nein: über 99,9 %");
+    EXPECT_EQ(odds::luckAdviceText({0.452, 1.0}), "Siegchance bei Ja: 45,2 %, bei Nein: 100 %");
 }
 
 } // namespace
