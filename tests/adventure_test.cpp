@@ -12,7 +12,9 @@
 #include "fight/random.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <set>
@@ -61,6 +64,111 @@ private slots:
         for (QAction* a : w->menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&Datei", "&Bearbeiten", "&Würfel", "&Hilfe"}));
+    }
+
+    // The book's next fight: one empty row, the hero, the mode and "schnell" kept.
+    void newFightKeepsTheHero()
+    {
+        fillHero(*w, "18", "9");
+        setLuck(*w, "7", "6");
+        w->CheckBox1->setChecked(true);
+        w->attackOneDefendAll->setChecked(true);
+        fillRow(*w, 0, "5", "6", "1");
+        for (int k = 1; k < 3; ++k) {
+            w->Button2->click();
+            fillRow(*w, k, "4", "4");
+            w->monsterRows[k].oneHitBox->setChecked(true);
+        }
+        w->ListBox1->appendLine("aus dem letzten Kampf", 0);
+        herofile::Sheet expected = w->readSheet();
+        expected.input.rows = {{"", "", "0", false}};
+        w->menu.newFight->trigger();
+        QVERIFY(w->readSheet() == expected);
+        QCOMPARE(QApplication::focusWidget(), w->monsterRows[0].strengthEdit);
+        QCOMPARE(w->ListBox1->count(), 1); // the log keeps the last fight until the next one
+    }
+
+    void newFightIsRefusedDuringAFightWithAWord()
+    {
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
+        QString said;
+        Dice dice{{2, 2}};
+        dice.at = [&](int roll) {
+            if (roll != 1)
+                return;
+            w->menu.newFight->trigger();
+            said = w->statusText();
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(said, QStringLiteral("Ein neuer Kampf geht erst, wenn dieser zu Ende ist."));
+        QCOMPARE(int(w->monsterRows.size()), 1);
+        QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("1"));
+    }
+
+    // A new row is in view and ready to type into, however many there are.
+    void newMonsterIsReadyToType()
+    {
+        for (int k = 0; k < 15; ++k)
+            QTest::mouseClick(w->Button2, Qt::LeftButton);
+        QLineEdit* last = w->monsterRows.back().strengthEdit;
+        QCOMPARE(QApplication::focusWidget(), last);
+        auto inView = [&] {
+            return w->rowScroller->viewport()->rect().contains(
+                QRect(last->mapTo(w->rowScroller->viewport(), QPoint()), last->size()));
+        };
+        QTRY_VERIFY(inView());
+        QTest::keyClicks(QApplication::focusWidget(), "12");
+        QCOMPARE(last->text(), QStringLiteral("12"));
+    }
+
+    // No more rows than a hero file holds: the window never makes a file it then refuses.
+    void rowsStopAtWhatAFileHolds()
+    {
+        herofile::Sheet many = w->readSheet();
+        many.input.rows.assign(herofile::kMaxRows - 1, {"1", "1", "0", false});
+        w->applySheet(many);
+        QVERIFY(w->Button2->isEnabled());
+        w->Button2->click();
+        QCOMPARE(int(w->monsterRows.size()), herofile::kMaxRows);
+        QVERIFY(!w->Button2->isEnabled());
+        QCOMPARE(w->Button2->toolTip(), QStringLiteral("Mehr als 1000 Monster fasst eine Heldendatei nicht."));
+        w->Button2Click(); // as a click that came anyway
+        QCOMPARE(int(w->monsterRows.size()), herofile::kMaxRows);
+        QTest::mouseClick(w->monsterRows.back().removeButton, Qt::LeftButton);
+        QTRY_COMPARE(int(w->monsterRows.size()), herofile::kMaxRows - 1);
+        QVERIFY(w->Button2->isEnabled());
+        QVERIFY(w->Button2->toolTip().isEmpty());
+    }
+
+    // The menus' shortcuts work from a field too, where a line edit's own keys could take them.
+    void menuShortcutsWorkFromAField_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Neuer Kampf") << "newFight" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Ergebnis übernehmen") << "carryOver" << QKeySequence(Qt::CTRL | Qt::Key_U);
+        QTest::newRow("Glück testen") << "testLuck" << QKeySequence(Qt::CTRL | Qt::Key_L);
+        QTest::newRow("Ein Würfel") << "oneDie" << QKeySequence(Qt::CTRL | Qt::Key_1);
+        QTest::newRow("Zwei Würfel") << "twoDice" << QKeySequence(Qt::CTRL | Qt::Key_2);
+    }
+    void menuShortcutsWorkFromAField()
+    {
+        QFETCH(QString, action);
+        QFETCH(QKeySequence, keys);
+        auto* a = w->findChild<QAction*>(action);
+        QVERIFY(a);
+        QCOMPARE(a->shortcut(), keys);
+        a->setEnabled(true);
+        Dice dice{{7}};
+        fixture.useDice(dice);
+        QSignalSpy triggered(a, &QAction::triggered);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Edit4->setFocus();
+        QTest::keySequence(w->Edit4, keys);
+        QCOMPARE(triggered.count(), 1);
     }
 
     void resultShowsHowTheFightEnded_data()

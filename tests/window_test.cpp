@@ -499,7 +499,8 @@ private slots:
             QVERIFY(!bar->isVisible());
             w->Button2->click();
         }
-        QCOMPARE(w->monsterRows.back().strengthEdit->mapTo(w->monsterList, QPoint()).y(),
+        // Placed as ever in the group's rows, wherever the row area is scrolled to.
+        QCOMPARE(w->monsterRows.back().strengthEdit->mapTo(w->rowPanel, TForm1::kRowOrigin).y(),
                  TForm1::rowTop(int(w->monsterRows.size()) - 1));
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);

@@ -148,6 +148,8 @@ public slots:
     void PaintBox1Click();
     void Timer1Timer();
     void delMonsterClick();
+    // One empty monster row, the hero kept: the book's next fight.
+    void newFight();
 
 signals:
     void fightStarted();
@@ -175,6 +177,10 @@ private:
     void setTabOrders();
     void addMonsterRow();
     void resizeRowPanel();
+    // "Neues Monster" only while a hero file could still hold another row.
+    void updateRowLimit();
+    // Focus into a row's field, scrolled into view.
+    void showRow(QLineEdit* field);
     void removeAllRows();
     QLineEdit* fieldEdit(fight::Field where) const;
     // The fight as the window describes it, or none after showing the error box.

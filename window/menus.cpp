@@ -32,15 +32,17 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     m.quit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Bearbeiten"));
-    m.carryOver = add(edit, owner, "&Ergebnis übernehmen", "carryOver");
+    m.newFight = add(edit, owner, "&Neuer Kampf", "newFight", QKeySequence::New);
+    edit->addSeparator();
+    m.carryOver = add(edit, owner, "&Ergebnis übernehmen", "carryOver", QKeySequence(Qt::CTRL | Qt::Key_U));
     m.undoCarryOver = add(edit, owner, "Übernehmen &rückgängig", "undoCarryOver");
     edit->addSeparator();
     m.copyLog = add(edit, owner, "&Protokoll kopieren", "copyLog");
 
     QMenu* dice = bar->addMenu(QStringLiteral("&Würfel"));
-    m.testLuck = add(dice, owner, "&Glück testen", "testLuck");
-    m.oneDie = add(dice, owner, "&Ein Würfel", "oneDie");
-    m.twoDice = add(dice, owner, "&Zwei Würfel", "twoDice");
+    m.testLuck = add(dice, owner, "&Glück testen", "testLuck", QKeySequence(Qt::CTRL | Qt::Key_L));
+    m.oneDie = add(dice, owner, "&Ein Würfel", "oneDie", QKeySequence(Qt::CTRL | Qt::Key_1));
+    m.twoDice = add(dice, owner, "&Zwei Würfel", "twoDice", QKeySequence(Qt::CTRL | Qt::Key_2));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Hilfe"));
     m.quickGuide = add(help, owner, "&Kurzanleitung", "quickGuide", QKeySequence::HelpContents);

@@ -12,6 +12,7 @@ struct MenuActions {
     QAction* saveLog;
     QAction* quit;
     // Bearbeiten
+    QAction* newFight;
     QAction* carryOver;
     QAction* undoCarryOver;
     QAction* copyLog;

@@ -1,6 +1,8 @@
 // The monster rows: made one per "Neues Monster", removed by their "weg" button.
 #include "window/form1.h"
 
+#include "window/herofile.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,12 +70,46 @@ void TForm1::addMonsterRow()
                         {row.strengthEdit, row.skillEdit, row.damageEdit, row.oneHitBox, row.removeButton});
     setTabOrders();
     resizeRowPanel();
+    updateRowLimit();
 }
 
 void TForm1::Button2Click()
 {
+    if (static_cast<int>(monsterRows.size()) >= herofile::kMaxRows)
+        return;
     addMonsterRow();
+    // Ready to type into, where the player can see it.
+    showRow(monsterRows.back().strengthEdit);
     emit inputChanged();
+    emit inputEdited();
+}
+
+void TForm1::showRow(QLineEdit* field)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    // The whole row (a line edit alone would only bring its cursor into view).
+    const QRect row(field->mapTo(rowPanel, QPoint(0, -2)), QSize(kRowPanelWidth, 25));
+    rowScroller->ensureVisible(row.center().x(), row.center().y(), 0, row.height() / 2 + 1);
+}
+
+void TForm1::updateRowLimit()
+{
+    const bool room = static_cast<int>(monsterRows.size()) < herofile::kMaxRows;
+    Button2->setEnabled(room);
+    Button2->setToolTip(room ? QString()
+                             : QStringLiteral("Mehr als %1 Monster fasst eine Heldendatei nicht.").arg(herofile::kMaxRows));
+}
+
+void TForm1::newFight()
+{
+    if (fightRunning()) {
+        showStatus(QStringLiteral("Ein neuer Kampf geht erst, wenn dieser zu Ende ist."));
+        return;
+    }
+    herofile::Sheet sheet = readSheet();
+    sheet.input.rows = {{"", "", "0", false}};
+    applySheet(sheet);
+    showRow(monsterRows.front().strengthEdit);
     emit inputEdited();
 }
 
@@ -106,6 +142,7 @@ void TForm1::Timer1Timer()
         }
     }
     resizeRowPanel();
+    updateRowLimit();
     emit inputChanged();
     emit inputEdited();
 }

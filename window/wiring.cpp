@@ -92,6 +92,7 @@ void TForm1::connectCapabilities()
         connect(this, &TForm1::fightFinished, a, [a] { a->setEnabled(true); });
     }
 
+    connect(menu.newFight, &QAction::triggered, this, &TForm1::newFight);
     connect(menu.quit, &QAction::triggered, this, &QWidget::close);
     connect(menu.quickGuide, &QAction::triggered, this, [this] { showQuickGuide(this); });
     connect(menu.about, &QAction::triggered, this, [this] { showAbout(this); });
