@@ -219,12 +219,20 @@ private slots:
         fillHero(*w, "5", "10");
         fillRow(*w, 0, "1", "0");
         setLuck(*w, "9", "0");
-        dialogs->answers = {QMessageBox::Yes};
-        Dice dice{{2, 2, 12}}; // won, after a failed luck test: the monster is back to 0, luck 8
+        dialogs->answers = {QMessageBox::Yes, QMessageBox::Yes};
+        Dice dice{{2, 2, 12, 2, 2, 12}}; // won, after a failed luck test: the monster is back to 0, luck 8
         fixture.useDice(dice);
         w->Button1->click();
         QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 5, Glück 8"));
-        w->Edit4->setText(QStringLiteral(" 7")); // typed after the fight: carried over anyway
+        w->Edit4->setText(QStringLiteral("0x7"));
+        w->menu.carryOver->trigger(); // the last fight's figures would undo this change
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("Ergebnis nicht übernommen: Stärke oder Glück wurden nach dem Kampf geändert."));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("0x7"));
+        QVERIFY(!w->menu.undoCarryOver->isEnabled());
+
+        fillHero(*w, "0x5", "10");
+        w->Button1->click(); // the same fight again: it ends as before
         QVERIFY(!w->menu.undoCarryOver->isEnabled());
         w->menu.carryOver->trigger();
         QCOMPARE(w->Edit4->text(), QStringLiteral("5"));
@@ -232,7 +240,7 @@ private slots:
         QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("1")); // rows stay
         QVERIFY(!w->menu.carryOver->isEnabled());
         w->menu.undoCarryOver->trigger();
-        QCOMPARE(w->Edit4->text(), QStringLiteral(" 7"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("0x5"));
         QCOMPARE(w->Edit8->text(), QStringLiteral("9"));
 
         // Undo is refused once either field has been edited.
@@ -254,6 +262,24 @@ private slots:
     }
 
     // Without the tick the fight shows no luck at its end, and the luck field is not the result's to change.
+    // A luck test between fights lowers the luck field: carrying the result
+    // over afterwards would take that test back, so it is refused.
+    void carryOverIsRefusedAfterALuckTest()
+    {
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
+        setLuck(*w, "9", "20"); // ticked, no test offered: luck 9 at the end
+        Dice dice{{2, 2, 6}};
+        fixture.useDice(dice);
+        w->Button1->click();
+        w->menu.testLuck->trigger();
+        QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
+        w->menu.carryOver->trigger();
+        QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("Ergebnis nicht übernommen: Stärke oder Glück wurden nach dem Kampf geändert."));
+    }
+
     void carryOverLeavesAnUntickedLuckField()
     {
         fillHero(*w, "5", "10");
@@ -263,7 +289,6 @@ private slots:
         fixture.useDice(dice);
         w->Button1->click();
         QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 5"));
-        w->Edit4->setText(QStringLiteral("9"));
         w->menu.carryOver->trigger();
         QCOMPARE(w->Edit4->text(), QStringLiteral("5"));
         QCOMPARE(w->Edit8->text(), QStringLiteral("$A"));

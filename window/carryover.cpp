@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QLineEdit>
 
-CarryOver::CarryOver(QLineEdit* stamina, QLineEdit* luck, QAction* take, QAction* undo, QObject* parent)
+CarryOver::CarryOver(QLineEdit* stamina, QLineEdit* luck, QAction* take, QAction* undo,
+                     std::function<void(const QString&)> status, QObject* parent)
     : QObject(parent)
     , stamina_(stamina)
     , luck_(luck)
     , take_(take)
     , undo_(undo)
+    , status_(std::move(status))
 {
     take_->setEnabled(false);
     undo_->setEnabled(false);
@@ -29,6 +31,7 @@ void CarryOver::fightEnded(const fight::FightResult& result)
 {
     if (result.outcome == fight::FightResult::Outcome::Victory)
         won_ = result;
+    changedSinceFight_ = false;
     take_->setEnabled(won_.has_value());
 }
 
@@ -36,6 +39,10 @@ void CarryOver::take()
 {
     if (!won_)
         return;
+    if (changedSinceFight_) {
+        status_(QStringLiteral("Ergebnis nicht übernommen: Stärke oder Glück wurden nach dem Kampf geändert."));
+        return;
+    }
     before_ = Before{stamina_->text(), luck_->text()};
     setText(stamina_, QString::number(won_->heroStamina));
     if (won_->luckShown)
@@ -57,7 +64,10 @@ void CarryOver::undo()
 
 void CarryOver::fieldChanged()
 {
-    if (writing_ || !before_)
+    if (writing_)
+        return;
+    changedSinceFight_ = true;
+    if (!before_)
         return;
     before_.reset();
     undo_->setEnabled(false);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 class QAction;
@@ -13,13 +15,16 @@ class QLineEdit;
 class CarryOver : public QObject {
     Q_OBJECT
 public:
-    CarryOver(QLineEdit* stamina, QLineEdit* luck, QAction* take, QAction* undo, QObject* parent = nullptr);
+    CarryOver(QLineEdit* stamina, QLineEdit* luck, QAction* take, QAction* undo,
+              std::function<void(const QString&)> status, QObject* parent = nullptr);
 
     void fightStarted();
     void fightEnded(const fight::FightResult& result);
 
     // The remaining Stärke into the hero's Stärke, and the remaining luck into
-    // the luck field when it was shown at the end.
+    // the luck field when it was shown at the end. Refused, with a word why,
+    // once either field changed after the fight (a luck test between fights,
+    // say): the result would overwrite that change.
     void take();
     // The texts from before, as long as neither field changed since.
     void undo();
@@ -32,7 +37,9 @@ private:
     QLineEdit* luck_;
     QAction* take_;
     QAction* undo_;
+    std::function<void(const QString&)> status_;
     std::optional<fight::FightResult> won_;
+    bool changedSinceFight_ = false;
     struct Before {
         QString stamina, luck;
     };

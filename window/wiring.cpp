@@ -69,11 +69,11 @@ void TForm1::connectCapabilities()
     connect(this, &TForm1::fightStarted, liveOdds, &LiveOdds::fightStarted);
     connect(this, &TForm1::fightFinished, liveOdds, &LiveOdds::fightFinished);
 
-    auto* carry = new CarryOver(Edit4, Edit8, menu.carryOver, menu.undoCarryOver, this);
+    auto status = [this](const QString& text) { showStatus(text); };
+    auto* carry = new CarryOver(Edit4, Edit8, menu.carryOver, menu.undoCarryOver, status, this);
     connect(this, &TForm1::fightStarted, carry, &CarryOver::fightStarted);
     connect(this, &TForm1::fightFinished, carry, &CarryOver::fightEnded);
 
-    auto status = [this](const QString& text) { showStatus(text); };
     auto* files = new HeroFiles(this, {[this] { return readSheet(); },
                                        [this](const herofile::Sheet& s) { applySheet(s); }, status});
     connect(menu.openHero, &QAction::triggered, files, &HeroFiles::open);
