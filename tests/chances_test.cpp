@@ -259,6 +259,35 @@ private slots:
             QCOMPARE(shown[roll], text);
     }
 
+    // While a question waits, the display and the question agree: the display
+    // shows the chance of the better answer, not the round's start.
+    void duringAQuestionTheDisplayShowsTheBetterAnswer()
+    {
+        fillHero(*w, "6", "8");
+        setLuck(*w, "9", "6");
+        fillRow(*w, 0, "4", "8");
+        QTRY_VERIFY(settled());
+        const odds::FightOdds solved(windowState(), false);
+        QString shown, better, roundStart;
+        dialogs->instead = [&](QMessageBox* box) {
+            const fight::Fight* f = w->runningFight();
+            const odds::Chances c = solved.atLuckTest(f->state(), *f->pendingLuckTest());
+            better = QString::fromStdString(odds::duringFightText(std::max(c.yes, c.no)));
+            roundStart = QString::fromStdString(odds::duringFightText(solved.victoryAt(f->state(), false, f->roundStart())));
+            QTRY_COMPARE(w->oddsDisplay->text(), better);
+            shown = w->oddsDisplay->text();
+            box->button(QMessageBox::No)->click();
+        };
+        Dice dice{{4, 9}}; // the monster is wounded down to 2: a question, and Ja would kill it
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY2(dialogs->seen[0].informative.contains(better.mid(better.indexOf(u':') + 2)),
+                 qPrintable(dialogs->seen[0].informative));
+        QVERIFY(better != roundStart); // the two tell apart here
+        QCOMPARE(shown, better);
+    }
+
     // An edit during a fight starts a solve of the window's values; the
     // display keeps showing the fight's chance when that solve comes in.
     void anEditDuringAFightLeavesTheFightsChance()

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include "window/liveodds.h"
 #include "window/luckquestion.h"
 
 #include "fight/convert.h"
@@ -385,7 +386,9 @@ bool TForm1::askYesNo(const std::string& text)
         question.offerAutoAnswer();
     }
     luckDialog_ = &question;
+    liveOdds->questionOpened(chances);
     const LuckQuestion::Answer answer = question.ask();
+    liveOdds->questionClosed();
     luckDialog_ = nullptr;
     if (answer == LuckQuestion::Answer::Abort && runningFight_)
         runningFight_->requestStop(); // the log keeps what it shows

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <new>
 
 // One solve, shared with the worker thread that runs it.
@@ -202,6 +203,7 @@ void LiveOdds::fightStarted()
 
 void LiveOdds::fightFinished()
 {
+    question_.reset();
     fightUpdates_.stop();
     fightStart_.reset();
     fightOdds_.reset();
@@ -212,13 +214,27 @@ void LiveOdds::fightFinished()
         solveWindowValues();
 }
 
+void LiveOdds::questionOpened(const std::optional<odds::Chances>& chances)
+{
+    question_ = chances;
+    showFight();
+}
+
+void LiveOdds::questionClosed()
+{
+    question_.reset();
+    showFight();
+}
+
 void LiveOdds::showFight()
 {
     const fight::Fight* f = form_->runningFight();
     if (!f || !fightStart_)
         return;
     std::optional<double> chance;
-    if (fightOdds_) {
+    if (question_) {
+        chance = std::max(question_->yes, question_->no);
+    } else if (fightOdds_) {
         const fight::RoundStart& at = f->roundStart();
         chance = at.attacker < 0 ? fightOdds_->victory()
                                  : fightOdds_->victoryAt(f->state(), form_->simultaneousMode(), at);

@@ -50,6 +50,10 @@ public:
     void solveNow();
     void fightStarted();
     void fightFinished();
+    // While a luck question waits, the display shows the chance of its better
+    // answer, as the question itself does; none where it has no chances.
+    void questionOpened(const std::optional<odds::Chances>& chances);
+    void questionClosed();
 
 signals:
     // latest() or inputError() changed.
@@ -77,5 +81,6 @@ private:
     QString inputError_;
     std::shared_ptr<const odds::FightOdds> fightOdds_;
     std::optional<fight::TFightState> fightStart_;
+    std::optional<odds::Chances> question_;
     bool fightSimultaneous_ = false;
 };
