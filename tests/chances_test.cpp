@@ -355,8 +355,8 @@ private slots:
     void aFightKeepsItsSolveWhenTheWindowChanges()
     {
         // KAMPF while the window's values are still being solved, then a field edited during the fight.
-        fillHero(*w, "400", "10");
-        fillRow(*w, 0, "400", "10");
+        fillHero(*w, "250", "10"); // large enough to be still solving at KAMPF, small enough for the sanitizers
+        fillRow(*w, 0, "250", "10");
         setLuck(*w, "12", "0");
         QTest::qWait(LiveOdds::kPauseMs + 50);
         QVERIFY(w->liveOdds->busy());
