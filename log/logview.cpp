@@ -52,8 +52,9 @@ void LogView::appendLine(std::string_view utf8, int kind)
 
 void LogView::followLinesThatMoved(LineStore::Cut before)
 {
-    if (current_ >= 0)
-        current_ = static_cast<int>(lines_.movedLine(static_cast<std::size_t>(current_), before));
+    for (int* row : {&current_, &anchor_})
+        if (*row >= 0)
+            *row = static_cast<int>(lines_.movedLine(static_cast<std::size_t>(*row), before));
     // The range follows later; the value only ever gets smaller here, so it fits the old one.
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(static_cast<int>(lines_.movedY(bar->value(), before)));
@@ -64,7 +65,7 @@ void LogView::followLinesThatMoved(LineStore::Cut before)
 void LogView::clear()
 {
     lines_.clear();
-    current_ = -1;
+    current_ = anchor_ = -1;
     rangeTimer_.stop();
     updateRange();
     verticalScrollBar()->setValue(0);
@@ -80,11 +81,34 @@ QString LogView::text(int index) const
 void LogView::setCurrentRow(int row)
 {
     row = std::clamp(row, -1, count() - 1);
-    if (row == current_)
+    if (row == current_ && row == anchor_)
         return;
+    current_ = anchor_ = row;
+    ensureVisible(row);
+    viewport()->update();
+}
+
+void LogView::extendSelection(int row)
+{
+    row = std::clamp(row, 0, count() - 1);
+    if (anchor_ < 0)
+        anchor_ = row;
     current_ = row;
     ensureVisible(row);
     viewport()->update();
+}
+
+std::pair<int, int> LogView::selection() const
+{
+    if (current_ < 0)
+        return {-1, -1};
+    return std::minmax(anchor_, current_);
+}
+
+bool LogView::isSelected(int row) const
+{
+    const auto [first, last] = selection();
+    return first >= 0 && row >= first && row <= last;
 }
 
 int LogView::topRow() const { return count() == 0 ? -1 : rowAt(0); }
@@ -141,7 +165,7 @@ void LogView::paintEvent(QPaintEvent*)
     if (count() > 0) {
         for (int row = rowAt(0); row < count() && lines_.top(row) < scroll + height; ++row) {
             const QRect rect(0, static_cast<int>(lines_.top(row) - scroll), width, lineHeight(row));
-            ListBox1DrawItem(p, rect, text(row), lines_.kind(row), row == current_, pal, font());
+            ListBox1DrawItem(p, rect, text(row), lines_.kind(row), isSelected(row), pal, font());
             if (row == current_ && hasFocus())
                 drawFocus(rect);
         }
@@ -163,10 +187,16 @@ void LogView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void LogView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && count() > 0) {
-        const int row = rowAt(event->position().toPoint().y());
-        if (lines_.totalHeight() > std::int64_t{verticalScrollBar()->value()} + event->position().toPoint().y())
+    const int y = event->position().toPoint().y();
+    const bool onALine = count() > 0 && lines_.totalHeight() > std::int64_t{verticalScrollBar()->value()} + y;
+    if (onALine) {
+        const int row = rowAt(y);
+        if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))
+            extendSelection(row);
+        else if (event->button() == Qt::LeftButton)
             setCurrentRow(row);
+        else if (event->button() == Qt::RightButton && !isSelected(row))
+            setCurrentRow(row); // the context menu is then about the line under the pointer
     }
     QAbstractScrollArea::mousePressEvent(event);
 }
@@ -174,14 +204,19 @@ void LogView::mousePressEvent(QMouseEvent* event)
 void LogView::keyPressEvent(QKeyEvent* event)
 {
     const int page = std::max(1, viewport()->height() / std::max(1, heights_[0]));
+    int to = 0;
     switch (event->key()) {
-    case Qt::Key_Up: setCurrentRow(std::max(0, current_ - 1)); break;
-    case Qt::Key_Down: setCurrentRow(current_ + 1); break;
-    case Qt::Key_PageUp: setCurrentRow(std::max(0, current_ - page)); break;
-    case Qt::Key_PageDown: setCurrentRow(current_ + page); break;
-    case Qt::Key_Home: setCurrentRow(0); break;
-    case Qt::Key_End: setCurrentRow(count() - 1); break;
+    case Qt::Key_Up: to = std::max(0, current_ - 1); break;
+    case Qt::Key_Down: to = current_ + 1; break;
+    case Qt::Key_PageUp: to = std::max(0, current_ - page); break;
+    case Qt::Key_PageDown: to = current_ + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count() - 1; break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
+    if (event->modifiers() & Qt::ShiftModifier)
+        extendSelection(to);
+    else
+        setCurrentRow(to);
     event->accept();
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
@@ -31,8 +32,14 @@ public:
     // Top of the line within the whole list (not the viewport).
     std::int64_t lineTop(int index) const { return lines_.top(index); }
 
+    // The current line, and the selection: the lines from the anchor to the
+    // current one. Shift with a click or a key moves only the current line.
     int currentRow() const { return current_; }
     void setCurrentRow(int row);
+    void extendSelection(int row);
+    // First and last selected line; {-1, -1} when nothing is selected.
+    std::pair<int, int> selection() const;
+    bool isSelected(int row) const;
     int topRow() const; // first line at least partly visible
 
     const LineHeights& lineHeights() const { return heights_; }
@@ -61,6 +68,7 @@ private:
     LineHeights heights_{};
     LineStore lines_;
     int current_ = -1;
+    int anchor_ = -1;
     QElapsedTimer sinceRangeUpdate_;
     QTimer rangeTimer_;
 };

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -446,6 +447,28 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Stärke: 1"));
         w->menu.copyLog->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), all);
+
+        // A range, by Ctrl+C and by the context menu of a right click on one of its lines.
+        w->ListBox1->setCurrentRow(1);
+        w->ListBox1->extendSelection(3);
+        QTest::keyClick(w->ListBox1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), lines.mid(1, 3).join(u'\n'));
+        auto copyFromTheMenu = [&](int row) {
+            QGuiApplication::clipboard()->clear();
+            QTimer::singleShot(50, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                menu->actions().at(0)->trigger(); // "Kopieren"
+                menu->close();
+            });
+            const QPoint at(40, int(w->ListBox1->lineTop(row)) + 2);
+            QTest::mouseClick(w->ListBox1->viewport(), Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, w->ListBox1->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(w->ListBox1->viewport(), &menuEvent);
+            return QGuiApplication::clipboard()->text();
+        };
+        QCOMPARE(copyFromTheMenu(2), lines.mid(1, 3).join(u'\n'));
+        QCOMPARE(copyFromTheMenu(5), lines[5]);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kampf.txt"));

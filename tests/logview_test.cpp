@@ -88,7 +88,6 @@ private slots:
 
     void otherClicksSelectNothing()
     {
-        click(Qt::RightButton, 20);
         click(Qt::MiddleButton, 20);
         QCOMPARE(view->currentRow(), -1);
         view->clear();
@@ -97,6 +96,48 @@ private slots:
         QCOMPARE(view->currentRow(), -1);
         click(Qt::LeftButton, 2);
         QCOMPARE(view->currentRow(), 0);
+    }
+
+    // Shift with a click or a key extends the selection from where it began.
+    void shiftSelectsARange()
+    {
+        auto shiftClick = [&](int row) {
+            const int y = int(view->lineTop(row) - view->verticalScrollBar()->value()) + 2;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(40, y));
+        };
+        click(Qt::LeftButton, int(view->lineTop(3)) + 2);
+        shiftClick(7);
+        QCOMPARE(view->selection(), std::make_pair(3, 7));
+        QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(view->selection(), std::make_pair(3, 8));
+        shiftClick(1); // across the anchor
+        QCOMPARE(view->selection(), std::make_pair(1, 3));
+        QTest::keyClick(view.get(), Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(view->selection(), std::make_pair(3, kLines - 1));
+        QTest::keyClick(view.get(), Qt::Key_Up); // without Shift: one line again
+        QCOMPARE(view->selection(), std::make_pair(kLines - 2, kLines - 2));
+        // The selected lines are drawn highlighted, the others not.
+        view->setCurrentRow(2);
+        view->extendSelection(4);
+        const QImage img = view->viewport()->grab().toImage();
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        for (int row = 0; row < 7; ++row) {
+            const int y = int(view->lineTop(row) - view->verticalScrollBar()->value()) + 1;
+            QCOMPARE(img.pixelColor(img.width() - 3, y) == highlight, row >= 2 && row <= 4);
+        }
+    }
+
+    // A right click is about the line under the pointer, unless that line is
+    // already part of the selection.
+    void rightClickSelectsTheLineUnderThePointer()
+    {
+        auto rightClick = [&](int row) { click(Qt::RightButton, int(view->lineTop(row)) + 2); };
+        view->setCurrentRow(2);
+        view->extendSelection(5);
+        rightClick(4);
+        QCOMPARE(view->selection(), std::make_pair(2, 5));
+        rightClick(9);
+        QCOMPARE(view->selection(), std::make_pair(9, 9));
     }
 
     // Past its memory bound the log lets older lines go; the selection and

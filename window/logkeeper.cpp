@@ -22,7 +22,7 @@ LogKeeper::LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::fu
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, &LogKeeper::showMenu);
     auto* copy = new QShortcut(QKeySequence::Copy, log_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(copy, &QShortcut::activated, this, &LogKeeper::copyCurrent);
+    connect(copy, &QShortcut::activated, this, &LogKeeper::copySelection);
     connect(saveAction_, &QAction::triggered, this, &LogKeeper::save);
 }
 
@@ -32,7 +32,7 @@ void LogKeeper::showMenu(const QPoint& at)
     QAction* copy = menu.addAction(QStringLiteral("&Kopieren"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(log_->currentRow() >= 0);
-    connect(copy, &QAction::triggered, this, &LogKeeper::copyCurrent);
+    connect(copy, &QAction::triggered, this, &LogKeeper::copySelection);
     QAction* all = menu.addAction(QStringLiteral("&Alles kopieren"));
     all->setEnabled(log_->count() > 0);
     connect(all, &QAction::triggered, this, &LogKeeper::copyAll);
@@ -41,10 +41,15 @@ void LogKeeper::showMenu(const QPoint& at)
     menu.exec(log_->viewport()->mapToGlobal(at));
 }
 
-void LogKeeper::copyCurrent()
+void LogKeeper::copySelection()
 {
-    if (log_->currentRow() >= 0)
-        QGuiApplication::clipboard()->setText(log_->text(log_->currentRow()));
+    const auto [first, last] = log_->selection();
+    if (first < 0)
+        return;
+    QStringList lines;
+    for (int row = first; row <= last; ++row)
+        lines << log_->text(row);
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
 void LogKeeper::copyAll() { QGuiApplication::clipboard()->setText(QString::fromUtf8(text())); }

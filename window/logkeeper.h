@@ -1,5 +1,5 @@
 #pragma once
-// The battle log to keep: copied (the selected line or all of it) and
+// The battle log to keep: copied (the selected lines or all of it) and
 // saved as plain UTF-8 text, one line per log line.
 #include <QObject>
 #include <QString>
@@ -18,7 +18,8 @@ public:
     // context menu too.
     LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status);
 
-    void copyCurrent();
+    // The selected lines, one per line.
+    void copySelection();
     void copyAll();
     void save();                        // asks where
     bool saveFile(const QString& path); // an error box when it fails
