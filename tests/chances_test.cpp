@@ -16,6 +16,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QThreadPool>
+#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsTextItem>
+#include <QScreen>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <map>
@@ -149,6 +156,70 @@ private slots:
         w->CheckBox2->setChecked(false);
         QTRY_COMPARE(c->summary(), QStringLiteral("Siegchance: 5,6 %"));
         QVERIFY(c->outcomeTable()->isColumnHidden(2));
+    }
+
+    void chancesWindowFitsTheScreenAndClosesWithEscape()
+    {
+        typicalFight();
+        w->Button3->click();
+        ChancesWindow* c = w->chancesWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        const QRect room = w->screen()->availableGeometry();
+        QVERIFY2(c->frameGeometry().width() <= room.width() && c->frameGeometry().height() <= room.height(),
+                 qPrintable(QStringLiteral("%1×%2 in %3×%4").arg(c->frameGeometry().width()).arg(c->frameGeometry().height())
+                                .arg(room.width()).arg(room.height())));
+        c->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(c));
+        QTest::keyClick(c, Qt::Key_Escape);
+        QVERIFY(!c->isVisible());
+    }
+
+    // Chart labels that read right: the percent axis with the decimals its
+    // steps need, the Stärke axis with whole values, distinct, none cut off.
+    void chartLabelsReadRight_data()
+    {
+        QTest::addColumn<QString>("hero");
+        QTest::addColumn<QString>("monster");
+        QTest::newRow("small bars, half-percent steps") << "60 7" << "60 8";
+        QTest::newRow("a Stärke axis past 1000") << "1100 10" << "100 8";
+    }
+    void chartLabelsReadRight()
+    {
+        QFETCH(QString, hero);
+        QFETCH(QString, monster);
+        fillHero(*w, hero.section(u' ', 0, 0).toUtf8().constData(), hero.section(u' ', 1, 1).toUtf8().constData());
+        fillRow(*w, 0, monster.section(u' ', 0, 0).toUtf8().constData(), monster.section(u' ', 1, 1).toUtf8().constData());
+        w->Button3->click();
+        ChancesWindow* c = w->chancesWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->staminaChart()->chart()->series().isEmpty(), 20000);
+        QChart* chart = c->staminaChart()->chart();
+        auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(y);
+        // The labels as the axis writes them, tick by tick.
+        QStringList ticks;
+        const int decimals = y->labelFormat().section(u'.', 1).left(1).toInt();
+        for (int i = 0; i < y->tickCount(); ++i)
+            ticks << QLocale(QLocale::German).toString(y->min() + i * (y->max() - y->min()) / (y->tickCount() - 1), 'f', decimals);
+        QCOMPARE(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size());
+        QStringList labels;
+        if (auto* x = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0)))
+            labels = x->categoriesLabels();
+        else if (auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0)))
+            labels = names->categories();
+        QVERIFY2(labels.size() >= 2, qPrintable(labels.join(u' ') + QStringLiteral(" / ") + ticks.join(u' ')));
+        QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        // What is drawn: every label in full, none elided.
+        QStringList drawn;
+        for (QGraphicsItem* item : c->staminaChart()->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                drawn << text->toPlainText();
+        for (const QString& label : labels)
+            QVERIFY2(drawn.contains(label), qPrintable(label + QStringLiteral(" not in ") + drawn.join(u'|')));
+        if (QTest::currentDataTag() == QByteArray("small bars, half-percent steps"))
+            QVERIFY2(decimals >= 1, qPrintable(ticks.join(u' ')));
+        else
+            QVERIFY2(labels.last().toInt() >= 1000, qPrintable(labels.join(u' ')));
     }
 
     void chancesWindowFirstLines_data()

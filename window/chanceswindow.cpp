@@ -16,11 +16,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -84,9 +87,23 @@ QChartView* chartView(const QString& title)
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 240);
+    view->setMinimumSize(220, 160); // the window must fit a small screen at scale factor 2
     return view;
 }
+
+// The fewest decimals that write every multiple of `step` exactly (up to 4).
+int decimalsFor(double step)
+{
+    for (int d = 0; d < 4; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            return d;
+    }
+    return 4;
+}
+
+// "12–15" names a bar of several Stärke values; its label gives the first.
+QString firstValue(const QString& category) { return category.section(u'–', 0, 0); }
 
 // One bar per category and policy, in percent.
 void showBars(QChartView* view, const QStringList& categories, const QList<std::pair<QString, QList<qreal>>>& sets,
@@ -117,19 +134,26 @@ void showBars(QChartView* view, const QStringList& categories, const QList<std::
         names->append(categories);
         x = names;
     } else { // a label under every few bars only, so that each can be read
+        // Each label the first value of its bar, on that bar, as many as fit side by side.
+        const QFontMetrics fm(chart->font());
+        const int widest = fm.horizontalAdvance(firstValue(categories.back())) + fm.horizontalAdvance(u'0') * 2;
+        const int fit = std::max(2, static_cast<int>(view->width() * 0.7) / std::max(1, widest));
+        const qsizetype labels = std::min<qsizetype>({kLabelledBars, fit, categories.size()});
+        const qsizetype step = (categories.size() + labels - 1) / labels;
         auto* some = new QCategoryAxis;
         some->setRange(-0.5, static_cast<double>(categories.size()) - 0.5);
         some->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        const qsizetype step = (categories.size() + kLabelledBars - 1) / kLabelledBars;
         for (qsizetype i = 0; i < categories.size(); i += step)
-            some->append(categories[i], static_cast<double>(i));
+            some->append(firstValue(categories[i]), static_cast<double>(i));
         x = some;
     }
     x->setTitleText(xTitle);
     auto* y = new QValueAxis;
     y->setRange(0, highest > 0 ? highest : 1);
     y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.0f %")); // localised: the number with a decimal comma, then the sign
+    // As many decimals as the steps between the ticks need: "0,5 %", not "0 %, 1 %, 1 %".
+    const int decimals = decimalsFor((y->max() - y->min()) / std::max(1, y->tickCount() - 1));
+    y->setLabelFormat(QStringLiteral("%.%1f %").arg(decimals)); // localised: a decimal comma, then the sign
     y->setTitleText(yTitle);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -164,6 +188,7 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     connect(copyButton, &QPushButton::clicked, this, &ChancesWindow::copy);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     new QShortcut(QKeySequence::Copy, this, this, &ChancesWindow::copy);
+    new QShortcut(Qt::Key_Escape, this, this, &QWidget::close);
 
     auto* tables = new QHBoxLayout;
     tables->addWidget(outcomes_, 4);
@@ -171,12 +196,24 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     auto* charts = new QHBoxLayout;
     charts->addWidget(staminaChart_);
     charts->addWidget(deathChart_);
+    // On a small screen the contents scroll; the buttons stay in view.
+    auto* contents = new QWidget;
+    auto* inner = new QVBoxLayout(contents);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(summary_);
+    inner->addLayout(tables, 1);
+    inner->addLayout(charts, 2);
+    auto* scroller = new QScrollArea;
+    scroller->setWidget(contents);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(summary_);
-    layout->addLayout(tables, 1);
-    layout->addLayout(charts, 2);
+    layout->addWidget(scroller, 1);
     layout->addWidget(buttons);
-    resize(1060, 680);
+    // As large as it likes to be, but never larger than the screen it opens on.
+    const QScreen* screen = mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen->availableGeometry();
+    resize(std::min(1060, room.width() - 40), std::min(680, room.height() - 60));
 
     connect(live_, &LiveOdds::analysisChanged, this, &ChancesWindow::refresh);
     refresh();
