@@ -4,7 +4,7 @@
 # make bench             builds and runs the benchmarks (release build)
 # make screenshot        writes docs/screenshot.png
 # make package           builds build/fehdomat_<version>_amd64.deb
-# make validate          checks the desktop entry and the AppStream metainfo
+# make validate          checks the desktop entry, the AppStream metainfo and the hero file type
 # make fuzz              runs each fuzzer for FUZZ_SECONDS (clang, in build-fuzz/)
 # make icons             draws data/icons anew
 
@@ -49,6 +49,7 @@ package: build
 
 validate: build
 	desktop-file-validate data/de.morvaheim.Fehdomat.desktop
+	tools/validate-mime.sh data/de.morvaheim.Fehdomat.mime.xml
 	appstreamcli validate --no-net $(BUILD)/data/de.morvaheim.Fehdomat.metainfo.xml
 
 fuzz: deps

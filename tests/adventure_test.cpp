@@ -48,6 +48,12 @@ private:
     std::unique_ptr<TForm1>& w = fixture.w;
 
     HeroFiles* files() const { return w->findChild<HeroFiles*>(); }
+    // Typed over, as a player would.
+    static void Edit(QLineEdit* field, const char* text)
+    {
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    }
 
 private slots:
     void init() { fixture.init(); }
@@ -170,6 +176,153 @@ private slots:
         w->Edit4->setFocus();
         QTest::keySequence(w->Edit4, keys);
         QCOMPARE(triggered.count(), 1);
+    }
+
+    // With a hero file open the caption names it and marks any change of
+    // what the file holds, until the next save; without one it stays as ever.
+    void captionNamesTheFileAndMarksChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"a field", "a tick", "schnell", "the mode", "a row added", "a row removed"})
+            QTest::newRow(change) << QString::fromUtf8(change);
+    }
+    void captionNamesTheFileAndMarksChanges()
+    {
+        QFETCH(QString, change);
+        fillHero(*w, "5", "6");
+        w->Button2->click();
+        Edit(w->Edit7, "1");
+        QCOMPARE(w->windowTitle(), QStringLiteral("Morvaheim (Fehdomat)"));
+        QVERIFY(!w->isWindowModified());
+
+        QTemporaryDir dir;
+        QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
+        QCOMPARE(w->windowTitle(), QStringLiteral("held.fehdomat[*] – Morvaheim (Fehdomat)"));
+        QVERIFY(!w->isWindowModified());
+        if (change == QStringLiteral("a field"))
+            Edit(w->Edit5, "7");
+        else if (change == QStringLiteral("a tick"))
+            w->CheckBox2->click();
+        else if (change == QStringLiteral("schnell"))
+            w->CheckBox1->click();
+        else if (change == QStringLiteral("the mode"))
+            w->attackOneDefendAll->click();
+        else if (change == QStringLiteral("a row added"))
+            w->Button2->click();
+        else {
+            QTest::mouseClick(w->monsterRows[1].removeButton, Qt::LeftButton);
+            QTRY_COMPARE(int(w->monsterRows.size()), 1);
+        }
+        QVERIFY(w->isWindowModified());
+        w->menu.saveHero->trigger(); // to the same file
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(w->windowTitle(), QStringLiteral("held.fehdomat[*] – Morvaheim (Fehdomat)"));
+    }
+
+    // Closing with unsaved changes in an open hero file asks first.
+    void unsavedChangesAreAskedFor_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Speichern") << int(QMessageBox::Save) << true << true;
+        QTest::newRow("Verwerfen") << int(QMessageBox::Discard) << true << false;
+        QTest::newRow("Abbrechen") << int(QMessageBox::Cancel) << false << false;
+    }
+    void unsavedChangesAreAskedFor()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        const QByteArray before = contentsOf(path);
+        Edit(w->Edit4, "12");
+        dialogs->answers = {QMessageBox::StandardButton(answer)};
+        QCOMPARE(w->close(), closes);
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].text, QStringLiteral("Änderungen an held.fehdomat speichern?"));
+        QCOMPARE(dialogs->seen[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(contentsOf(path) != before, written);
+        QCOMPARE(w->isVisible(), !closes);
+    }
+
+    // A hero never saved, or saved without changes since, closes without a word; so does "Beenden".
+    void nothingUnsavedNothingAsked()
+    {
+        Edit(w->Edit4, "12");
+        QVERIFY(w->close());
+        w->show();
+        QTemporaryDir dir;
+        QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
+        w->menu.quit->trigger();
+        QVERIFY(!w->isVisible());
+        QVERIFY(dialogs->seen.isEmpty());
+    }
+
+    // "Held öffnen…" asks before it sets unsaved changes aside; Abbrechen keeps them.
+    void openingAnotherHeroAsksFirst()
+    {
+        QTemporaryDir dir;
+        QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
+        Edit(w->Edit4, "12");
+        dialogs->answers = {QMessageBox::Cancel};
+        w->menu.openHero->trigger(); // no file dialog follows a cancel
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(w->Edit4->text(), QStringLiteral("12"));
+    }
+
+    // Closing during a luck question with unsaved changes: the question goes
+    // first, with its fight, then the save question comes alone.
+    void closingDuringAQuestionWithUnsavedChanges()
+    {
+        questionAtEveryWound(*w);
+        QTemporaryDir dir;
+        QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
+        Edit(w->Edit7, "0x0"); // unsaved
+        bool questionShownBesideIt = true;
+        dialogs->instead = [&](QMessageBox* box) {
+            dialogs->instead = nullptr; // the save question is answered from the queue
+            dialogs->answers = {QMessageBox::Discard};
+            dialogs->answered = [&](QMessageBox*) { questionShownBesideIt = box->isVisible(); };
+            QTimer::singleShot(0, w.get(), [&] { w->close(); }); // as the window system's close comes in
+        };
+        Dice dice{{12, 2}};
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(dialogs->seen.size(), 2);
+        QCOMPARE(dialogs->seen[1].text, QStringLiteral("Änderungen an held.fehdomat speichern?"));
+        QVERIFY(!questionShownBesideIt);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->fightRunning());
+        QCOMPARE(w->statusText(), QString()); // the stopped fight reports nothing after the close
+    }
+
+    // "fehdomat PATH": the file at start; a bad one gets its box and leaves the window empty.
+    void heroFileAtStart()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("held.fehdomat"));
+        fillHero(*w, "24", "10");
+        QVERIFY(files()->saveFile(good));
+        const QString bad = dir.filePath(QStringLiteral("kaputt.fehdomat"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{kein Held");
+        f.close();
+
+        TForm1 fresh;
+        fresh.openHeroFile(good);
+        QCOMPARE(fresh.Edit4->text(), QStringLiteral("24"));
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("held.fehdomat[*] – Morvaheim (Fehdomat)"));
+        TForm1 empty;
+        dialogs->answers = {QMessageBox::Ok};
+        empty.openHeroFile(bad);
+        QCOMPARE(dialogs->seen.size(), 1);
+        QVERIFY(dialogs->seen[0].text.contains(QStringLiteral("kaputt.fehdomat")));
+        QCOMPARE(empty.Edit4->text(), QString());
+        QCOMPARE(empty.windowTitle(), QStringLiteral("Morvaheim (Fehdomat)"));
     }
 
     void resultShowsHowTheFightEnded_data()

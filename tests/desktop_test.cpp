@@ -46,6 +46,34 @@ private slots:
         QTest::newRow("version") << "--version" << "Fehdomat " FEHDOMAT_VERSION "\n";
         QTest::newRow("help") << "--help" << "Optionen:";
     }
+    // A wrong option is answered in text, without a window system.
+    void wrongOptionWithoutADisplay()
+    {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(FEHDOMAT_PROGRAM), {QStringLiteral("--bogus")});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        const QString said = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("Unbekannte Option")), qPrintable(said));
+    }
+
+    void heroFileOnTheCommandLine()
+    {
+        const CommandLine one = readCommandLine({QStringLiteral("fehdomat"), QStringLiteral("/tmp/held.fehdomat")});
+        QVERIFY(!one.exitCode);
+        QCOMPARE(one.heroFile, QStringLiteral("/tmp/held.fehdomat"));
+        const CommandLine none = readCommandLine({QStringLiteral("fehdomat")});
+        QVERIFY(!none.exitCode);
+        QVERIFY(none.heroFile.isEmpty());
+        const CommandLine two = readCommandLine({QStringLiteral("fehdomat"), QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(two.exitCode, std::optional<int>(1));
+    }
+
     void commandLine()
     {
         QFETCH(QString, option);

@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 
 expected="bin/fehdomat
 share/applications/de.morvaheim.Fehdomat.desktop
+share/doc/fehdomat/copyright
 share/icons/hicolor/128x128/apps/de.morvaheim.Fehdomat.png
 share/icons/hicolor/16x16/apps/de.morvaheim.Fehdomat.png
 share/icons/hicolor/24x24/apps/de.morvaheim.Fehdomat.png
@@ -18,7 +19,8 @@ share/icons/hicolor/32x32/apps/de.morvaheim.Fehdomat.png
 share/icons/hicolor/48x48/apps/de.morvaheim.Fehdomat.png
 share/icons/hicolor/64x64/apps/de.morvaheim.Fehdomat.png
 share/icons/hicolor/scalable/apps/de.morvaheim.Fehdomat.svg
-share/metainfo/de.morvaheim.Fehdomat.metainfo.xml"
+share/metainfo/de.morvaheim.Fehdomat.metainfo.xml
+share/mime/packages/de.morvaheim.Fehdomat.xml"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 installed=$(cd "$work/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <cstring>
+#include <cstdio>
 
 bool setUpTexts(QCoreApplication& app)
 {
@@ -39,20 +39,36 @@ bool setUpApplication(QApplication& app)
     return found;
 }
 
-void processCommandLine(QCoreApplication& app)
+CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Würfelkämpfe aus Spielbüchern austragen, mit genauen Chancen."));
-    options.addHelpOption();
-    options.addVersionOption();
-    options.process(app);
+    const QCommandLineOption help = options.addHelpOption();
+    const QCommandLineOption version = options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("Heldendatei"), QStringLiteral("Eine Heldendatei (.fehdomat), die beim Start geöffnet wird."),
+                                  QStringLiteral("[Heldendatei]"));
+    auto answer = [](const QString& text, FILE* to, int code) {
+        std::fputs(text.toLocal8Bit().constData(), to);
+        std::fflush(to);
+        return CommandLine{{}, code};
+    };
+    if (!options.parse(arguments))
+        return answer(options.errorText() + u'\n', stderr, 1);
+    if (options.isSet(help))
+        return answer(options.helpText(), stdout, 0);
+    if (options.isSet(version))
+        return answer(QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n',
+                      stdout, 0);
+    const QStringList files = options.positionalArguments();
+    if (files.size() > 1)
+        return answer(QStringLiteral("Es lässt sich nur eine Heldendatei auf einmal öffnen.\n"), stderr, 1);
+    return {files.value(0), std::nullopt};
 }
 
-bool onlyTextRequested(int argc, char* argv[])
+CommandLine readCommandLine(int argc, char* argv[])
 {
-    for (int i = 1; i < argc; ++i)
-        for (const char* option : {"-h", "--help", "--help-all", "-v", "--version", "-?"})
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    return false;
+    // A core application only: its texts in German, and no display needed.
+    QCoreApplication text(argc, argv);
+    setUpTexts(text);
+    return readCommandLine(QCoreApplication::arguments());
 }

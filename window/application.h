@@ -10,8 +10,20 @@ class QCoreApplication;
 bool setUpTexts(QCoreApplication& app);
 // All of the above, and the icon, the desktop entry and the style.
 bool setUpApplication(QApplication& app);
-// Handles --help and --version, which print and end the program there.
-void processCommandLine(QCoreApplication& app);
-// Whether the command line asks for nothing but --help or --version, which
-// need no window system.
-bool onlyTextRequested(int argc, char* argv[]);
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for: a hero file to open, or an answer in text
+// (--help, --version, or what is wrong with the arguments) and the end of
+// the program with `exitCode`.
+struct CommandLine {
+    QString heroFile;
+    std::optional<int> exitCode;
+};
+// Reads `arguments` (the program's name first) and prints any answer. Needs
+// a QCoreApplication with its texts set up, but no window system.
+CommandLine readCommandLine(const QStringList& arguments);
+// The same from main's arguments, before the window system is touched.
+CommandLine readCommandLine(int argc, char* argv[]);

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include "window/herofiles.h"
 #include "window/liveodds.h"
 #include "window/luckquestion.h"
 
@@ -340,6 +341,19 @@ void TForm1::Button1Click()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (heroFiles_->hasUnsavedChanges()) {
+        // A waiting luck question goes first, and its fight with it: the save
+        // question must not stand beside it.
+        if (luckDialog_) {
+            if (runningFight_)
+                runningFight_->requestStop();
+            luckDialog_->dismiss();
+        }
+        if (!heroFiles_->maySetAside()) {
+            event->ignore();
+            return;
+        }
+    }
     closing_ = true;
     pendingFight_.reset();
     if (runningFight_)

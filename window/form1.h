@@ -24,6 +24,7 @@
 #include <vector>
 
 class ChancesWindow;
+class HeroFiles;
 class LiveOdds;
 class LogView;
 class QAbstractButton;
@@ -122,6 +123,9 @@ public:
     const odds::FightOdds* questionOdds() const { return luckOdds_.get(); }
     ChancesWindow* chancesWindow() const { return chancesWindow_; }
 
+    // A hero file opened at start; a bad one gets its error box.
+    void openHeroFile(const QString& path);
+
     fight::FightInput readInput() const;
     // The whole input, for the hero file; applying it rebuilds the rows.
     herofile::Sheet readSheet() const;
@@ -200,4 +204,5 @@ private:
     bool shownOnce_ = false;
     QLabel* statusText_;
     ChancesWindow* chancesWindow_ = nullptr;
+    HeroFiles* heroFiles_ = nullptr;
 };

@@ -43,6 +43,9 @@ void showAbout(QWidget* parent)
     QMessageBox::about(parent, QStringLiteral("Über Fehdomat"),
                        QStringLiteral("<h3>Fehdomat %1</h3>"
                                       "<p>Würfelkämpfe eines Helden gegen Monster, wie Spielbücher sie "
-                                      "austragen.</p><p>Qt %2</p>")
+                                      "austragen.</p>"
+                                      "<p>Freie Software unter der GNU General Public License, Version 3 "
+                                      "oder (nach Wahl) jeder späteren Version (GPL-3.0-or-later); "
+                                      "ohne jede Gewährleistung.</p><p>Qt %2</p>")
                            .arg(QStringLiteral(FEHDOMAT_VERSION), QString::fromLatin1(qVersion())));
 }

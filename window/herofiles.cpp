@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -49,6 +51,8 @@ QString HeroFiles::directory() const
 
 void HeroFiles::open()
 {
+    if (!maySetAside())
+        return;
     const QString path = QFileDialog::getOpenFileName(parent_, QStringLiteral("Held öffnen"), directory(), kFilter);
     if (!path.isEmpty())
         openFile(path);
@@ -81,15 +85,20 @@ bool HeroFiles::openFile(const QString& path)
                   loaded.error);
         return false;
     }
+    applying_ = true; // one comparison afterwards, not one per field and row
     window_.apply(*loaded.sheet);
+    applying_ = false;
     path_ = path;
+    saved_ = window_.read(); // as the window holds it: a file without rows has one empty row there
+    showFileInCaption();
     window_.status(QStringLiteral("Geöffnet: %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
 bool HeroFiles::saveFile(const QString& path)
 {
-    const QString reason = herofile::save(window_.read(), path);
+    const herofile::Sheet sheet = window_.read();
+    const QString reason = herofile::save(sheet, path);
     if (!reason.isEmpty()) {
         showFileError(parent_, QStringLiteral("Die Heldendatei „%1“ kann nicht gespeichert werden.")
                                .arg(QDir::toNativeSeparators(path)),
@@ -97,6 +106,42 @@ bool HeroFiles::saveFile(const QString& path)
         return false;
     }
     path_ = path;
+    saved_ = sheet;
+    showFileInCaption();
     window_.status(QStringLiteral("Gespeichert: %1").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+bool HeroFiles::hasUnsavedChanges() const { return saved_ && !(window_.read() == *saved_); }
+
+void HeroFiles::inputChanged()
+{
+    if (saved_ && !applying_)
+        parent_->setWindowModified(hasUnsavedChanges());
+}
+
+void HeroFiles::showFileInCaption()
+{
+    parent_->setWindowFilePath(path_);
+    parent_->setWindowTitle(QFileInfo(path_).fileName() + QStringLiteral("[*] – Morvaheim (Fehdomat)"));
+    parent_->setWindowModified(hasUnsavedChanges());
+}
+
+bool HeroFiles::maySetAside()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Fehdomat"),
+                    QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(path_).fileName()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Speichern"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Verwerfen"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save: return saveFile(path_);
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
 }

@@ -1,12 +1,15 @@
 #pragma once
 // "Held öffnen…", "Held speichern" and "Held speichern unter…": the file
-// dialogs, the last file, and clear error boxes.
+// dialogs, the last file, and clear error boxes. An open hero file is kept
+// like a document: the caption names it and marks unsaved changes, and
+// whoever would set it aside asks first.
 #include "window/herofile.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -40,10 +43,21 @@ public:
 
     const QString& lastFile() const { return path_; }
 
+    // Any change of the window's input: marks the caption when it differs
+    // from the file.
+    void inputChanged();
+    bool hasUnsavedChanges() const;
+    // Where the open file has unsaved changes, asks "Änderungen an … speichern?";
+    // false when the player cancels, or the save fails.
+    bool maySetAside();
+
 private:
     QString directory() const;
+    void showFileInCaption();
 
     QWidget* parent_;
     Window window_;
     QString path_;
+    std::optional<herofile::Sheet> saved_; // what the open file holds
+    bool applying_ = false;
 };

@@ -5,16 +5,15 @@
 
 int main(int argc, char* argv[])
 {
-    if (onlyTextRequested(argc, argv)) { // no window system needed for these
-        QCoreApplication app(argc, argv);
-        setUpTexts(app);
-        processCommandLine(app);
-        return 0;
-    }
+    // The command line first: help, version and mistakes need no window system.
+    const CommandLine asked = readCommandLine(argc, argv);
+    if (asked.exitCode)
+        return *asked.exitCode;
     QApplication app(argc, argv);
     setUpApplication(app);
-    processCommandLine(app);
     TForm1 Form1;
+    if (!asked.heroFile.isEmpty())
+        Form1.openHeroFile(asked.heroFile); // a bad file: its box, then the empty window
     Form1.show();
     return QApplication::exec();
 }

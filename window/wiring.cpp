@@ -31,6 +31,8 @@ void TForm1::buildBars()
     statusBar()->addPermanentWidget(oddsDisplay);
 }
 
+void TForm1::openHeroFile(const QString& path) { heroFiles_->openFile(path); }
+
 QString TForm1::statusText() const { return statusText_->text(); }
 
 void TForm1::showStatus(const QString& text) { statusText_->setText(text); }
@@ -76,6 +78,8 @@ void TForm1::connectCapabilities()
 
     auto* files = new HeroFiles(this, {[this] { return readSheet(); },
                                        [this](const herofile::Sheet& s) { applySheet(s); }, status});
+    heroFiles_ = files;
+    connect(this, &TForm1::inputChanged, files, &HeroFiles::inputChanged);
     connect(menu.openHero, &QAction::triggered, files, &HeroFiles::open);
     connect(menu.saveHero, &QAction::triggered, files, &HeroFiles::save);
     connect(menu.saveHeroAs, &QAction::triggered, files, &HeroFiles::saveAs);
