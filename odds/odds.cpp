@@ -81,7 +81,8 @@ struct FightOdds::Cluster {
 struct FightOdds::Target {
     enum class Kind : std::uint8_t { Main, Defence, Dead, Victory, Death, Draw };
     Kind kind = Kind::Draw;
-    bool enters = false;       // a main round of a monster fought for the first time
+    bool enters = false;       // the fight reaches a monster here: its first main round, or,
+                               // with defences after a death, the first of them (for the next)
     int c = 0;                 // the current monster; for Death the one being fought
     int i = 0;                 // Defence, Dead: the waiting monster that attacks
     std::int64_t m = 0, h = 0; // Stärke values
@@ -319,8 +320,13 @@ FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l) const
 FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l) const
 {
     const Foe& f = foes_[c];
-    if (m <= 0) // the monster is dead; in the simultaneous mode the others strike once more
-        return f.defenders > 0 ? Target::dead(c, 0, h, l) : nextMonster(c, h, l);
+    if (m <= 0) { // the monster is dead; in the simultaneous mode the others strike once more
+        if (f.defenders == 0)
+            return nextMonster(c, h, l);
+        Target t = Target::dead(c, 0, h, l);
+        t.enters = true; // the next monster is reached once this one is dead
+        return t;
+    }
     h = subSat(h, roundDamage_);
     if (h <= 0)
         return Target::death(c);
@@ -331,7 +337,11 @@ FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t
 {
     if (i + 1 < foes_[c].defenders)
         return alive ? Target::defence(c, i + 1, m, h, l) : Target::dead(c, i + 1, h, l);
-    return alive ? Target::main(c, m, h, l) : nextMonster(c, h, l);
+    if (alive)
+        return Target::main(c, m, h, l);
+    Target t = nextMonster(c, h, l);
+    t.enters = false; // reached already, when the monster died
+    return t;
 }
 
 // The hero has just been wounded to `h`; `then(h, l)` goes on from there
@@ -535,7 +545,11 @@ void FightOdds::Flow::push(const Target& t, double mass)
             out_.reached[t.c] += mass;
         return;
     case Target::Kind::Defence: main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l) + 1 + t.i] += mass; return;
-    case Target::Kind::Dead: dead_[t.c][o_.deadSlot(t.c, t.i, t.h, t.l)] += mass; return;
+    case Target::Kind::Dead:
+        dead_[t.c][o_.deadSlot(t.c, t.i, t.h, t.l)] += mass;
+        if (t.enters)
+            out_.reached[t.c - 1] += mass;
+        return;
     case Target::Kind::Victory:
         out_.victory += mass;
         out_.staminaAtVictory[static_cast<std::size_t>(t.h)] += mass;

@@ -45,8 +45,10 @@ struct Chances {
 // How a fight ends, under one policy for the luck questions.
 struct Outcome {
     double victory = 0, death = 0, draw = 0; // add up to 1
-    // Per monster, top row first: the fight gets to it, and the hero dies
-    // while it is the monster being fought (after a monster died, the next).
+    // Per monster, top row first: the fight gets to it (once the one before
+    // it is dead), and the hero dies while it is the monster being fought
+    // (after a monster died, the next). So diesAt ≤ reached, and the next
+    // monster's reached is reached − diesAt − the draws against this one.
     std::vector<double> reached, diesAt;
     // Chance of winning with Stärke s left, at index s; adds up to `victory`.
     std::vector<double> staminaAtVictory;

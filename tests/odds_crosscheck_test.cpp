@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 // How many of kFights ended each way, played through the real engine.
 struct Played {
     std::vector<long> diesAt;          // per monster, top row first
+    std::vector<long> reached;         // per monster: the one before it died (the first: always)
     std::vector<long> staminaAtVictory; // per Stärke left
     long won = 0, draws = 0;
 };
@@ -131,11 +132,16 @@ Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advi
     PlayerHost host(advice, simultaneous);
     Played p;
     p.diesAt.assign(s.monsters.size(), 0);
+    p.reached.assign(s.monsters.size(), 0);
     for (int n = 0; n < kFights; ++n) {
         Fight f(s, host);
         host.fight = &f;
         f.run();
         const FightResult r = f.result();
+        // Every row up to the one where it ended (all of them for a victory) was reached.
+        const std::size_t last = r.outcome == FightResult::Outcome::Victory ? s.monsters.size() : std::size_t(r.monsterRow);
+        for (std::size_t m = 0; m < last; ++m)
+            ++p.reached[m];
         if (r.outcome == FightResult::Outcome::Victory) {
             ++p.won;
             if (p.staminaAtVictory.size() <= std::size_t(r.heroStamina))
@@ -175,8 +181,10 @@ TEST_P(OutcomeCrossCheck, PlayedFightsEndAsComputed)
         // Generous: five standard errors for each of many figures.
         expectCount(played.won, o.victory, 5, "victory");
         expectCount(played.draws, o.draw, 5, "draw");
-        for (std::size_t m = 0; m < o.diesAt.size(); ++m)
+        for (std::size_t m = 0; m < o.diesAt.size(); ++m) {
             expectCount(played.diesAt[m], o.diesAt[m], 5, "death against monster " + std::to_string(m + 1));
+            expectCount(played.reached[m], o.reached[m], 5, "monster " + std::to_string(m + 1) + " reached");
+        }
         for (std::size_t h = 0; h < std::max(o.staminaAtVictory.size(), played.staminaAtVictory.size()); ++h) {
             const double p = h < o.staminaAtVictory.size() ? o.staminaAtVictory[h] : 0;
             const long count = h < played.staminaAtVictory.size() ? played.staminaAtVictory[h] : 0;

@@ -97,6 +97,8 @@ TEST(Outcome, FiguresAddUp)
         // Found by fuzzing: sums of many products strayed past 1.
         {withExtra(fightOf(6, -3, {{2, -3, 0, 1}, {2, -3, 0, 1}}, 3, 3), 2), true},
         {withExtra(fightOf(9, 4, {{7, 4}, {8, -4}}, 5, 8), -1, 2), true},
+        // The first monster always dies at once and the second's attack then always kills.
+        {fightOf(2, 0, {{1, -20}, {10, 20}}), true},
     };
     for (const auto& [state, simultaneous] : fights) {
         const FightOdds odds(state, simultaneous);
@@ -115,9 +117,18 @@ TEST(Outcome, FiguresAddUp)
         EXPECT_NEAR(atVictory, o.victory, 1e-9);
         EXPECT_NEAR(dies, o.death, 1e-9);
         EXPECT_EQ(o.reached.front(), 1.0);
-        for (std::size_t i = 1; i < o.reached.size(); ++i)
-            EXPECT_LE(o.reached[i], o.reached[i - 1] + 1e-12);
+        // One convention for both: a monster is reached once the one before it is dead.
+        for (std::size_t i = 0; i < o.reached.size(); ++i) {
+            EXPECT_LE(o.diesAt[i], o.reached[i] + 1e-12) << i;
+            const double next = i + 1 < o.reached.size() ? o.reached[i + 1] : o.victory;
+            EXPECT_LE(next, o.reached[i] - o.diesAt[i] + 1e-9) << i;
+            if (o.draw == 0)
+                EXPECT_NEAR(next, o.reached[i] - o.diesAt[i], 1e-9) << i;
+        }
     }
+    const odds::Outcome killedOnArrival = FightOdds(fightOf(2, 0, {{1, -20}, {10, 20}}), true).outcome();
+    EXPECT_NEAR(killedOnArrival.reached.at(1), 1.0, kEps);
+    EXPECT_NEAR(killedOnArrival.diesAt.at(1), 1.0, kEps);
 }
 
 // Hero 2 against a monster of 1, equal skills, wounds of 2: the first wound
