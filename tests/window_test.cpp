@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -795,6 +796,36 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(logOf(*w).last().text, QStringLiteral("Kampfkraft (Du): 2"));
         QCOMPARE(dice.rolls, 2); // no roll for the luck test
+    }
+
+    // The animated roll holds the fight, not the player: a key typed while the
+    // dice tumble is answered within the frame, and a stop ends the tumbling.
+    void inputIsAnsweredWhileTheDiceTumble()
+    {
+        fillHero(*w, "10", "0");
+        fillRow(*w, 0, "10", "0");
+        w->setFrameDelay(std::chrono::milliseconds(30));
+        int postedFrame = -1, handledFrame = -1;
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (postedFrame < 0 && w->PaintBox1->rollFrame() >= 3) {
+                postedFrame = w->PaintBox1->rollFrame();
+                QCoreApplication::postEvent(w->Edit7, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5"));
+            }
+        });
+        connect(w->Edit7, &QLineEdit::textEdited, this, [&] {
+            handledFrame = w->PaintBox1->rollFrame();
+            w->runningFight()->requestStop();
+        });
+        typist.start(2);
+        w->Button1->click(); // real dice, tumbling
+        QVERIFY(postedFrame >= 3);
+        QVERIFY2(handledFrame >= postedFrame && handledFrame <= postedFrame + 1,
+                 qPrintable(QStringLiteral("posted at frame %1, handled at %2").arg(postedFrame).arg(handledFrame)));
+        QCOMPARE(w->Edit7->text(), QStringLiteral("05"));
+        QVERIFY(!w->fightRunning());
+        QCOMPARE(w->PaintBox1->rollFrame(), -1); // the stop ended the tumbling
+        QCOMPARE(logOf(*w).size(), 4); // the heading only: the stopped roll wrote nothing
     }
 
     void closingDuringDiceLeavesTheMainLoopWithZero()

@@ -2,8 +2,10 @@
 
 #include "fight/random.h"
 
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <thread>
 
@@ -75,13 +77,23 @@ void DiceStrip::drawFaces(int x, int first, int second)
     repaint(); // now: the roll does not return to the event loop between frames
 }
 
-std::array<int, 2> DiceStrip::roll(int dice, std::chrono::milliseconds frameDelay)
+std::array<int, 2> DiceStrip::roll(int dice, std::chrono::milliseconds frameDelay, const RollInput& input)
 {
     std::array<int, 2> faces{-1, -1};
-    for (int frame = 0; frame < 20; ++frame) {
+    for (frame_ = 0; frame_ < 20; ++frame_) {
         faces = throwAtOnce(dice);
-        std::this_thread::sleep_for(frameDelay);
+        if (!input.handle) {
+            std::this_thread::sleep_for(frameDelay);
+            continue;
+        }
+        // The frame's time in the event loop: what the player types or clicks meanwhile is answered now.
+        QEventLoop wait;
+        QTimer::singleShot(frameDelay, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+        wait.exec();
+        if (input.stop && input.stop())
+            break;
     }
+    frame_ = -1;
     return faces;
 }
 

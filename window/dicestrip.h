@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 // The six die faces, 32 × 32; face i shows i + 1 pips.
@@ -13,6 +14,12 @@ DieFaces makeDieFaces();
 
 // Pip centres of a face, in face coordinates (for drawing and for tests).
 std::vector<QPoint> pipCentres(int pips);
+
+// What a roll does with input between its frames (see DiceStrip::roll).
+struct RollInput {
+    bool handle = false;
+    std::function<bool()> stop = {};
+};
 
 // `PaintBox1`: shows the faces of the latest roll.
 class DiceStrip : public QWidget {
@@ -23,10 +30,14 @@ public:
     // Draws the two faces with the left one at (x, 2), at once; a second
     // face of -1 draws one die only.
     void drawFaces(int x, int first, int second);
-    // One or two dice tumbling: 20 frames `frameDelay` apart, drawn at once,
-    // without returning to the event loop. Returns the faces left (0 … 5;
-    // -1 for a second die not rolled).
-    std::array<int, 2> roll(int dice, std::chrono::milliseconds frameDelay);
+    // One or two dice tumbling: 20 frames `frameDelay` apart, drawn at once.
+    // Returns the faces left (0 … 5; -1 for a second die not rolled). With
+    // `handleInput`, keys, clicks and menus are answered between the frames,
+    // and the roll ends early once `stop` says so; without, it holds the
+    // program until it is done.
+    std::array<int, 2> roll(int dice, std::chrono::milliseconds frameDelay, const RollInput& input = {});
+    // The frame a roll is at (0 … 19), or -1 while the dice lie still.
+    int rollFrame() const { return frame_; }
     // Random faces shown at once, without tumbling.
     std::array<int, 2> throwAtOnce(int dice);
 
@@ -42,4 +53,5 @@ private:
     int x_ = 0;
     int first_ = -1;
     int second_ = -1;
+    int frame_ = -1;
 };

@@ -374,11 +374,17 @@ int TForm1::rollDice(bool fast)
     if (fast)
         return fight::fastRoll();
     pacer_.passNow(); // the window is up to date before it is busy for a while
-    const std::array<int, 2> faces = PaintBox1->roll(2, frameDelay_);
+    // Input is answered between the frames; a stop (a new KAMPF, the close) ends the tumbling.
+    const std::array<int, 2> faces = PaintBox1->roll(
+        2, frameDelay_, {true, [this] { return closing_ || (runningFight_ && runningFight_->stopRequested()); }});
     return faces[0] + faces[1] + 2;
 }
 
-void TForm1::PaintBox1Click() { rollDice(false); }
+void TForm1::PaintBox1Click()
+{
+    if (PaintBox1->rollFrame() < 0) // a click while the dice tumble is no new roll
+        rollDice(false);
+}
 
 void TForm1::appendLine(std::string text, fight::LineKind kind)
 {
