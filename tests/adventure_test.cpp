@@ -285,7 +285,7 @@ private slots:
         dialogs->instead = [&](QMessageBox* box) {
             dialogs->instead = nullptr; // the save question is answered from the queue
             dialogs->answers = {QMessageBox::Discard};
-            dialogs->answered = [&](QMessageBox*) { questionShownBesideIt = box->isVisible(); };
+            dialogs->answered = [&questionShownBesideIt, box](QMessageBox*) { questionShownBesideIt = box->isVisible(); };
             QTimer::singleShot(0, w.get(), [&] { w->close(); }); // as the window system's close comes in
         };
         Dice dice{{12, 2}};

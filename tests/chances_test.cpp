@@ -209,13 +209,20 @@ private slots:
             labels = names->categories();
         QVERIFY2(labels.size() >= 2, qPrintable(labels.join(u' ') + QStringLiteral(" / ") + ticks.join(u' ')));
         QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
-        // What is drawn: every label in full, none elided.
-        QStringList drawn;
-        for (QGraphicsItem* item : c->staminaChart()->scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
-                drawn << text->toPlainText();
-        for (const QString& label : labels)
-            QVERIFY2(drawn.contains(label), qPrintable(label + QStringLiteral(" not in ") + drawn.join(u'|')));
+        // What is drawn, once the chart has laid itself out: every label in full, none elided.
+        auto drawn = [&] {
+            QStringList texts;
+            for (QGraphicsItem* item : c->staminaChart()->scene()->items())
+                if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+                    texts << text->toPlainText();
+            return texts;
+        };
+        auto allDrawn = [&] {
+            const QStringList texts = drawn();
+            return std::all_of(labels.begin(), labels.end(), [&](const QString& l) { return texts.contains(l); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allDrawn(), 10000);
+        QVERIFY2(!drawn().join(u'|').contains(QStringLiteral("...")), qPrintable(drawn().join(u'|')));
         if (QTest::currentDataTag() == QByteArray("small bars, half-percent steps"))
             QVERIFY2(decimals >= 1, qPrintable(ticks.join(u' ')));
         else
