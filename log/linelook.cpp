@@ -1,5 +1,7 @@
 #include "log/linelook.h"
 
+#include "log/linestore.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
@@ -29,7 +31,7 @@ LineLook lineLook(int kind)
     case 6: return {clBlack, true};
     case 7: return {clRed, true};
     case 8: return {clGreen, true};
-    case 9: return {omittedGrey, false, true};
+    case LineStore::kOmittedKind: return {omittedGrey, false, true, true}; // grey would not read on the highlight
     default: return {clBlack, false};
     }
 }
@@ -63,9 +65,7 @@ void ListBox1DrawItem(QPainter& painter, const QRect& rect, const QString& text,
     f.setBold(look.bold);
     f.setItalic(look.italic);
     painter.setFont(f);
-    // The fight's lines keep their colour on the highlight; the log's own grey line would not read there.
-    const bool ownLine = kind == 9;
-    painter.setPen(selected && ownLine ? palette.color(QPalette::HighlightedText) : look.color);
+    painter.setPen(selected && look.highlightedText ? palette.color(QPalette::HighlightedText) : look.color);
     const QFontMetrics fm(f);
     painter.drawText(rect.left() + 4, rect.top() + fm.ascent(), text);
     painter.restore();

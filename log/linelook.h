@@ -14,6 +14,8 @@ struct LineLook {
     QColor color;
     bool bold;
     bool italic = false;
+    // Selected, drawn in the highlight's text colour instead of its own.
+    bool highlightedText = false;
 };
 
 // Kinds 0 … 8 are the fight's; 9 is the log's own line where lines were left

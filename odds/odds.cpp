@@ -81,8 +81,8 @@ struct FightOdds::Cluster {
 struct FightOdds::Target {
     enum class Kind : std::uint8_t { Main, Defence, Dead, Victory, Death, Draw };
     Kind kind = Kind::Draw;
-    bool enters = false;       // the fight reaches a monster here: its first main round, or,
-                               // with defences after a death, the first of them (for the next)
+    bool enters = false;       // the fight reaches a monster here: the start, or the death of the one before
+                               // (its next monster's first round, or the first defence after the death)
     int c = 0;                 // the current monster; for Death the one being fought
     int i = 0;                 // Defence, Dead: the waiting monster that attacks
     std::int64_t m = 0, h = 0; // Stärke values
@@ -310,20 +310,14 @@ double FightOdds::value(const Target& t) const
 
 FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l) const
 {
-    if (c == 0)
-        return Target::victory(h, l);
-    Target t = Target::main(c - 1, foes_[c - 1].monster.stamina, h, l);
-    t.enters = true;
-    return t;
+    return c == 0 ? Target::victory(h, l) : Target::main(c - 1, foes_[c - 1].monster.stamina, h, l);
 }
 
 FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l) const
 {
     const Foe& f = foes_[c];
     if (m <= 0) { // the monster is dead; in the simultaneous mode the others strike once more
-        if (f.defenders == 0)
-            return nextMonster(c, h, l);
-        Target t = Target::dead(c, 0, h, l);
+        Target t = f.defenders > 0 ? Target::dead(c, 0, h, l) : nextMonster(c, h, l);
         t.enters = true; // the next monster is reached once this one is dead
         return t;
     }
@@ -337,11 +331,7 @@ FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t
 {
     if (i + 1 < foes_[c].defenders)
         return alive ? Target::defence(c, i + 1, m, h, l) : Target::dead(c, i + 1, h, l);
-    if (alive)
-        return Target::main(c, m, h, l);
-    Target t = nextMonster(c, h, l);
-    t.enters = false; // reached already, when the monster died
-    return t;
+    return alive ? Target::main(c, m, h, l) : nextMonster(c, h, l); // reached already, when the monster died
 }
 
 // The hero has just been wounded to `h`; `then(h, l)` goes on from there

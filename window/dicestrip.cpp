@@ -74,7 +74,7 @@ void DiceStrip::drawFaces(int x, int first, int second)
     x_ = x;
     first_ = first;
     second_ = second;
-    repaint(); // now: the roll does not return to the event loop between frames
+    repaint(); // now: a roll that holds the program shows each frame all the same
 }
 
 std::array<int, 2> DiceStrip::roll(int dice, std::chrono::milliseconds frameDelay, const RollInput& input)
