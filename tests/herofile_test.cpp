@@ -22,85 +22,12 @@ Sheet sheetOf(bool simultaneous, std::vector<fight::MonsterRowInput> rows)
     return s;
 }
 
-TEST(HeroFile, RoundTripKeepsEveryTextAsTyped)
+QByteArray withHero()
 {
-    Sheet notNumbers = sheetOf(true, {{"zehn", " 12", "$1F", true}, {"", "x1f", "-2", false}, {"ä ö ü ß", "1 2", "0", true}});
-    notNumbers.input.heroStamina = "24";
-    notNumbers.input.heroSkill = "Gewandt";
-    notNumbers.input.luck = "12";
-    notNumbers.input.minLuck = "";
-    notNumbers.input.luckTicked = true;
-    notNumbers.input.fast = true;
-    notNumbers.input.extraDamage = std::string(64, '9');
-    notNumbers.input.roundDamage = "€";
-    const Sheet sheets[] = {sheetOf(false, {{}}), sheetOf(false, {}), notNumbers};
-    for (const Sheet& s : sheets) {
-        const herofile::Loaded back = herofile::fromJson(herofile::toJson(s));
-        ASSERT_TRUE(back.sheet) << back.error.toStdString();
-        EXPECT_EQ(*back.sheet, s);
-    }
-}
-
-QByteArray withHero(const char* heroStamina, const char* rows = "[]", const char* version = "1")
-{
-    return QByteArray(R"({"format": "fehdomat-held", "version": )") + version
-        + R"(, "held": {"staerke": )" + heroStamina
-        + R"(, "gewandheit": "8", "glueckAktiv": false, "glueck": "0", "mindestglueck": "6",
-             "extraschaden": "0", "extraverletzung": "0", "schnell": false},
-           "kampfweise": "nacheinander", "monster": )"
-        + rows + "}";
-}
-
-QByteArray manyRows(int n)
-{
-    QByteArray rows = "[";
-    for (int i = 0; i < n; ++i)
-        rows += QByteArray(i ? "," : "") + R"({"staerke": "1", "gewandheit": "1", "extraschaden": "0", "einTreffer": false})";
-    return rows + "]";
-}
-
-TEST(HeroFile, BadFilesSayWhatIsWrong)
-{
-    const std::string tooLong = '"' + std::string(65, 'x') + '"';
-    const QByteArray thousand = manyRows(1000), tooMany = manyRows(1001);
-    const std::pair<QByteArray, const char*> cases[] = {
-        {"", "kein gültiges JSON"},
-        {"{\"format\": ", "kein gültiges JSON"},
-        {"[1, 2]", "keine Fehdomat-Heldendatei"},
-        {R"({"format": "anders", "version": 1})", "keine Fehdomat-Heldendatei"},
-        {withHero("\"10\"", "[]", "2"), "neueren Fehdomat-Version (Format 2)"},
-        {withHero("\"10\"", "[]", "1e300"), "neueren Fehdomat-Version"},
-        {withHero("\"10\"", "[]", "1.5"), "keine ganze Zahl"},
-        {withHero("\"10\"", "[]", "\"1\""), "keine ganze Zahl"},
-        {withHero("10"), "„held.staerke“ hat den falschen Typ"},
-        {withHero(tooLong.c_str()), "„held.staerke“ ist länger als 64 Zeichen"},
-        {withHero("\"10\"", R"([{"staerke": "1", "gewandheit": 2, "extraschaden": "0", "einTreffer": false}])"),
-         "„monster[1].gewandheit“ hat den falschen Typ"},
-        {withHero("\"10\"", R"([{"staerke": "1", "gewandheit": "2", "einTreffer": false}])"),
-         "„monster[1].extraschaden“ fehlt"},
-        {withHero("\"10\"", "[7]"), "„monster[1]“ hat den falschen Typ"},
-        {withHero("\"10\"", "{}"), "„monster“ hat den falschen Typ"},
-        {withHero("\"10\"", tooMany.constData()), "mehr als 1000 Monster"},
-        {withHero("\"10\"").replace("\"glueckAktiv\": false", "\"glueckAktiv\": \"ja\""),
-         "„held.glueckAktiv“ hat den falschen Typ"},
-        {withHero("\"10\"").replace("\"schnell\": false", "\"schnell\": 0"), "„held.schnell“ hat den falschen Typ"},
-        {withHero("\"10\"").replace("\"kampfweise\": \"nacheinander\"", "\"kampfweise\": \"abwechselnd\""),
-         "„kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein"},
-        {withHero("\"10\"").replace("\"kampfweise\": \"nacheinander\"", "\"kampfweise\": 1"),
-         "„kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein"},
-        {withHero("\"10\"", "[]", "0"), "keine ganze Zahl ab 1"},
-        {withHero("\"10\"", "[]", "-1"), "keine ganze Zahl ab 1"},
-        {QByteArray(2 << 20, ' '), "zu groß"},
-        {QByteArray(100000, '[') + QByteArray(100000, ']'), "kein gültiges JSON"},
-    };
-    for (const auto& [bytes, message] : cases) {
-        const herofile::Loaded loaded = herofile::fromJson(bytes);
-        EXPECT_FALSE(loaded.sheet) << message;
-        EXPECT_TRUE(loaded.error.contains(QString::fromUtf8(message))) << loaded.error.toStdString();
-    }
-    const herofile::Loaded atLimit = herofile::fromJson(withHero("\"10\"", thousand.constData()));
-    ASSERT_TRUE(atLimit.sheet) << atLimit.error.toStdString();
-    EXPECT_EQ(atLimit.sheet->input.rows.size(), 1000u);
+    return QByteArray(R"({"format": "fehdomat-held", "version": 1,
+        "held": {"staerke": "10", "gewandheit": "8", "glueckAktiv": false, "glueck": "0", "mindestglueck": "6",
+                 "extraschaden": "0", "extraverletzung": "0", "schnell": false},
+        "kampfweise": "nacheinander", "monster": []})");
 }
 
 // A file of exactly the size limit is read; one byte more is refused for its
@@ -109,7 +36,7 @@ TEST(HeroFile, SizeLimitOnDisk)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gross.fehdomat"));
-    const QByteArray json = withHero("\"10\"");
+    const QByteArray json = withHero();
     for (const qint64 size : {herofile::kMaxFileBytes, herofile::kMaxFileBytes + 1}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

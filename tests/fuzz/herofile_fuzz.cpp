@@ -1,21 +1,21 @@
-// Any bytes as a hero file: a loaded window state, or a clear error.
-#include "window/herofile.h"
+// Any bytes as a hero file: a loaded sheet, or a clear error.
+#include "sheet/sheet.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const herofile::Loaded loaded =
-        herofile::fromJson(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (loaded.sheet.has_value() == !loaded.error.isEmpty())
+    const sheet::Loaded loaded = sheet::fromJson(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (loaded.sheet.has_value() == !loaded.error.empty())
         std::abort(); // exactly one of the two
     if (loaded.sheet) {
-        if (loaded.sheet->input.rows.size() > static_cast<std::size_t>(herofile::kMaxRows))
+        if (loaded.sheet->input.rows.size() > static_cast<std::size_t>(sheet::kMaxRows))
             std::abort();
-        // What was loaded saves and loads as itself.
-        const herofile::Loaded again = herofile::fromJson(herofile::toJson(*loaded.sheet));
-        if (!again.sheet || !(*again.sheet == *loaded.sheet))
+        // What was loaded saves and loads as itself, byte for byte.
+        const std::string json = sheet::toJson(*loaded.sheet);
+        const sheet::Loaded again = sheet::fromJson(json);
+        if (!again.sheet || !(*again.sheet == *loaded.sheet) || sheet::toJson(*again.sheet) != json)
             std::abort();
     }
     return 0;

@@ -1,0 +1,199 @@
+#include "sheet/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using sheet::Sheet;
+
+namespace {
+
+Sheet sheetOf(bool simultaneous, std::vector<fight::MonsterRowInput> rows)
+{
+    Sheet s;
+    s.simultaneous = simultaneous;
+    s.input.rows = std::move(rows);
+    return s;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(Sheet, RoundTripKeepsEveryTextAsTyped)
+{
+    Sheet notNumbers = sheetOf(true, {{"zehn", " 12", "$1F", true}, {"", "x1f", "-2", false}, {"ä ö ü ß", "1 2", "0", true}});
+    notNumbers.input.heroStamina = "24";
+    notNumbers.input.heroSkill = "Gewandt";
+    notNumbers.input.luck = "12";
+    notNumbers.input.minLuck = "";
+    notNumbers.input.luckTicked = true;
+    notNumbers.input.fast = true;
+    notNumbers.input.extraDamage = std::string(64, '9');
+    notNumbers.input.roundDamage = "€";
+    const Sheet sheets[] = {sheetOf(false, {{}}), sheetOf(false, {}), notNumbers};
+    for (const Sheet& s : sheets) {
+        const sheet::Loaded back = sheet::fromJson(sheet::toJson(s));
+        ASSERT_TRUE(back.sheet) << back.error;
+        EXPECT_EQ(*back.sheet, s);
+    }
+}
+
+// Files written by earlier versions of the program load, and are written
+// back byte for byte: escapes, key order, indentation, the empty list.
+TEST(Sheet, EarlierFilesLoadAndSaveByteForByte)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FEHDOMAT_FIXTURES "/herofiles")) {
+        const std::string bytes = readFile(entry.path());
+        const sheet::Loaded loaded = sheet::fromJson(bytes);
+        ASSERT_TRUE(loaded.sheet) << entry.path() << ": " << loaded.error;
+        EXPECT_EQ(sheet::toJson(*loaded.sheet), bytes) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 5);
+
+    const sheet::Loaded odd = sheet::fromJson(readFile(FEHDOMAT_FIXTURES "/herofiles/sonderzeichen.fehdomat"));
+    ASSERT_TRUE(odd.sheet);
+    const fight::FightInput& in = odd.sheet->input;
+    EXPECT_EQ(in.extraDamage, std::string("tab\there\nneu\rzeile\x01\x1f\x7f\b\f", 23));
+    EXPECT_EQ(in.roundDamage, "€ 😀 ß ẞ");
+    EXPECT_EQ(in.luck, "C:\\held\\glück");
+    ASSERT_EQ(in.rows.size(), 3u);
+    EXPECT_EQ(in.rows[1].stamina, std::string("nul\0ende", 8));
+    EXPECT_EQ(in.rows[1].damage, "\\u0041");
+    EXPECT_EQ(in.rows[2].stamina, std::string(64, '9'));
+
+    const sheet::Loaded none = sheet::fromJson(readFile(FEHDOMAT_FIXTURES "/herofiles/ohne-monster.fehdomat"));
+    ASSERT_TRUE(none.sheet);
+    EXPECT_TRUE(none.sheet->input.rows.empty());
+    EXPECT_EQ(none.sheet->input.heroStamina, "$7FFFFFFF");
+}
+
+// A broken byte in a text (never typed, but possible in memory) is written
+// as U+FFFD, not refused.
+TEST(Sheet, BrokenTextIsWrittenAsReplacementCharacter)
+{
+    Sheet s = sheetOf(false, {});
+    s.input.heroStamina = "a\xff" "b";
+    const sheet::Loaded back = sheet::fromJson(sheet::toJson(s));
+    ASSERT_TRUE(back.sheet) << back.error;
+    EXPECT_EQ(back.sheet->input.heroStamina, "a\xEF\xBF\xBD" "b");
+}
+
+std::string withHero(const char* heroStamina, const std::string& rows = "[]", const char* version = "1")
+{
+    return std::string(R"({"format": "fehdomat-held", "version": )") + version
+        + R"(, "held": {"staerke": )" + heroStamina
+        + R"(, "gewandheit": "8", "glueckAktiv": false, "glueck": "0", "mindestglueck": "6",
+             "extraschaden": "0", "extraverletzung": "0", "schnell": false},
+           "kampfweise": "nacheinander", "monster": )"
+        + rows + "}";
+}
+
+std::string manyRows(int n)
+{
+    std::string rows = "[";
+    for (int i = 0; i < n; ++i)
+        rows += std::string(i ? "," : "") + R"({"staerke": "1", "gewandheit": "1", "extraschaden": "0", "einTreffer": false})";
+    return rows + "]";
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    s.replace(s.find(from), from.size(), to);
+    return s;
+}
+
+// The messages in full, as earlier versions of the program showed them.
+TEST(Sheet, BadFilesSayWhatIsWrong)
+{
+    const std::string tooLong = '"' + std::string(65, 'x') + '"';
+    const std::string ok = withHero("\"10\"");
+    const std::pair<std::string, std::string> cases[] = {
+        {"[1, 2]", "Die Datei ist keine Fehdomat-Heldendatei."},
+        {R"({"format": "anders", "version": 1})", "Die Datei ist keine Fehdomat-Heldendatei."},
+        {R"({"version": 1})", "Die Datei ist keine Fehdomat-Heldendatei."},
+        {withHero("\"10\"", "[]", "2"),
+         "Die Datei stammt aus einer neueren Fehdomat-Version (Format 2); diese Version liest Format 1."},
+        {withHero("\"10\"", "[]", "1e30"), "Die Datei stammt aus einer neueren Fehdomat-Version "
+                                           "(Format 1000000000000000019884624838656); diese Version liest Format 1."},
+        {withHero("\"10\"", "[]", "1.5"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
+        {withHero("\"10\"", "[]", "\"1\""), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
+        {withHero("\"10\"", "[]", "0"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
+        {withHero("\"10\"", "[]", "-1"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
+        {replaced(ok, R"("version": 1,)", ""), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
+        {withHero("10"), "Der Wert „held.staerke“ hat den falschen Typ: erwartet ist ein Text."},
+        {withHero(tooLong.c_str()), "Der Text von „held.staerke“ ist länger als 64 Zeichen."},
+        {withHero(("\"" + std::string(64, 'x') + "ä\"").c_str()), "Der Text von „held.staerke“ ist länger als 64 Zeichen."},
+        {withHero("\"10\"", R"([{"staerke": "1", "gewandheit": 2, "extraschaden": "0", "einTreffer": false}])"),
+         "Der Wert „monster[1].gewandheit“ hat den falschen Typ: erwartet ist ein Text."},
+        {withHero("\"10\"", R"([{"staerke": "1", "gewandheit": "2", "einTreffer": false}])"),
+         "Der Wert „monster[1].extraschaden“ fehlt."},
+        {withHero("\"10\"", "[7]"), "Der Wert „monster[1]“ hat den falschen Typ: erwartet ist ein Objekt."},
+        {withHero("\"10\"", "{}"), "Der Wert „monster“ hat den falschen Typ: erwartet ist eine Liste."},
+        {withHero("\"10\"", manyRows(1001)), "Die Datei hat mehr als 1000 Monster."},
+        {replaced(ok, "\"glueckAktiv\": false", "\"glueckAktiv\": \"ja\""),
+         "Der Wert „held.glueckAktiv“ hat den falschen Typ: erwartet ist ja oder nein (true/false)."},
+        {replaced(ok, "\"schnell\": false", "\"schnell\": 0"),
+         "Der Wert „held.schnell“ hat den falschen Typ: erwartet ist ja oder nein (true/false)."},
+        {replaced(ok, "\"kampfweise\": \"nacheinander\"", "\"kampfweise\": \"abwechselnd\""),
+         "Der Wert „kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein."},
+        {replaced(ok, "\"kampfweise\": \"nacheinander\"", "\"kampfweise\": 1"),
+         "Der Wert „kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein."},
+        {replaced(ok, "\"held\"", "\"Held\""), "Der Wert „held“ fehlt."},
+        {std::string(2 << 20, ' '), "Die Datei ist zu groß für eine Heldendatei."},
+        // Not JSON: what is wrong and where.
+        {"", "Die Datei ist kein gültiges JSON (Ungültiger Wert bei Zeichen 0)."},
+        {"   ", "Die Datei ist kein gültiges JSON (Ungültiger Wert bei Zeichen 3)."},
+        {"{", "Die Datei ist kein gültiges JSON (Nicht abgeschlossenes Objekt bei Zeichen 1)."},
+        {"{\"format\": ", "Die Datei ist kein gültiges JSON (Nicht abgeschlossenes Objekt bei Zeichen 11)."},
+        {"[1,", "Die Datei ist kein gültiges JSON (Nicht abgeschlossenes Feld bei Zeichen 3)."},
+        {"{\"a\" 1}", "Die Datei ist kein gültiges JSON (Trennzeichen für Namen fehlt bei Zeichen 6)."},
+        {"[1 2]", "Die Datei ist kein gültiges JSON (Trennzeichen für Wert fehlt bei Zeichen 4)."},
+        {"{\"a\": 01}", "Die Datei ist kein gültiges JSON (Nicht abgeschlossenes Objekt bei Zeichen 8)."},
+        {"{\"a\": \"x", "Die Datei ist kein gültiges JSON (Nicht abgeschlossene Zeichenkette bei Zeichen 9)."},
+        {"[1,]", "Die Datei ist kein gültiges JSON (Objekt fehlt nach Komma  bei Zeichen 4)."},
+        {"{\"a\":1,}", "Die Datei ist kein gültiges JSON (Objekt fehlt nach Komma  bei Zeichen 8)."},
+        {std::string(2000, '[') + std::string(2000, ']'),
+         "Die Datei ist kein gültiges JSON (Das Dokument ist zu tief geschachtelt bei Zeichen 1025)."},
+        // Brackets inside a text do not count.
+        {"[\"[[[[\"," + std::string(1023, '[') + "1" + std::string(1024, ']'), "Die Datei ist keine Fehdomat-Heldendatei."},
+    };
+    for (const auto& [bytes, message] : cases) {
+        const sheet::Loaded loaded = sheet::fromJson(bytes);
+        EXPECT_FALSE(loaded.sheet) << message;
+        EXPECT_EQ(loaded.error, message) << bytes.substr(0, 80);
+    }
+    const sheet::Loaded atLimit = sheet::fromJson(withHero("\"10\"", manyRows(1000)));
+    ASSERT_TRUE(atLimit.sheet) << atLimit.error;
+    EXPECT_EQ(atLimit.sheet->input.rows.size(), 1000u);
+}
+
+// Where the parser's account differs from earlier versions' in the place it
+// names, the kind of fault is still the same.
+TEST(Sheet, SyntaxErrorsNameTheirKind)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"a\": tru}", "(Ungültiger Wert bei Zeichen "},
+        {"{\"a\": -}", "(Ungültige Zahl bei Zeichen "},
+        {"{\"a\": 1e999}", "(Ungültige Zahl bei Zeichen "},
+        {"{} x", "(Überzähliger Inhalt nach Ende des Dokuments bei Zeichen "},
+        {"{\"a\":\"\xc3\"}", "(Ungültige UTF8-Zeichenkette bei Zeichen "},
+        {"{\"a\":\"\\u12\"}", "(Ungültige Escape-Sequenz bei Zeichen "},
+        {"{\"a\":1 \"b\":2}", "(Nicht abgeschlossenes Objekt bei Zeichen "},
+    };
+    for (const auto& [bytes, kind] : cases) {
+        const sheet::Loaded loaded = sheet::fromJson(bytes);
+        EXPECT_FALSE(loaded.sheet);
+        EXPECT_EQ(loaded.error.rfind("Die Datei ist kein gültiges JSON " + kind, 0), 0u) << loaded.error;
+    }
+}
+
+} // namespace
