@@ -23,59 +23,57 @@ CarryOver::CarryOver(QLineEdit* stamina, QLineEdit* luck, QAction* take, QAction
 
 void CarryOver::fightStarted()
 {
-    won_.reset();
-    take_->setEnabled(false);
+    rules_.fightStarted();
+    showActions();
 }
 
 void CarryOver::fightEnded(const fight::FightResult& result)
 {
-    if (result.outcome == fight::FightResult::Outcome::Victory)
-        won_ = result;
-    changedSinceFight_ = false;
-    take_->setEnabled(won_.has_value());
+    rules_.fightEnded(result);
+    showActions();
 }
 
 void CarryOver::take()
 {
-    if (!won_)
-        return;
-    if (changedSinceFight_) {
-        status_(QStringLiteral("Ergebnis nicht übernommen: Stärke oder Glück wurden nach dem Kampf geändert."));
-        return;
-    }
-    before_ = Before{stamina_->text(), luck_->text()};
-    setText(stamina_, QString::number(won_->heroStamina));
-    if (won_->luckShown)
-        setText(luck_, QString::number(won_->luck));
-    take_->setEnabled(false);
-    undo_->setEnabled(true);
+    const sheet::CarryOverRules::Taken taken =
+        rules_.take({stamina_->text().toStdString(), luck_->text().toStdString()});
+    if (!taken.refusal.empty())
+        status_(QString::fromStdString(taken.refusal));
+    if (taken.texts)
+        write(*taken.texts);
+    showActions();
 }
 
 void CarryOver::undo()
 {
-    if (!before_)
-        return;
-    setText(stamina_, before_->stamina);
-    setText(luck_, before_->luck);
-    before_.reset();
-    undo_->setEnabled(false);
-    take_->setEnabled(won_.has_value());
+    if (const std::optional<sheet::HeroTexts> before = rules_.undo())
+        write(*before);
+    showActions();
 }
 
 void CarryOver::fieldChanged()
 {
     if (writing_)
         return;
-    changedSinceFight_ = true;
-    if (!before_)
-        return;
-    before_.reset();
-    undo_->setEnabled(false);
+    rules_.fieldsChanged();
+    showActions();
 }
 
-void CarryOver::setText(QLineEdit* field, const QString& text)
+void CarryOver::showActions()
+{
+    take_->setEnabled(rules_.canTake());
+    undo_->setEnabled(rules_.canUndo());
+}
+
+// Only what differs is written: a field set to its own text would lose its
+// cursor and its own undo.
+void CarryOver::write(const sheet::HeroTexts& texts)
 {
     writing_ = true;
-    field->setText(text);
+    for (const auto& [field, text] : {std::pair{stamina_, &texts.stamina}, std::pair{luck_, &texts.luck}}) {
+        const QString t = QString::fromStdString(*text);
+        if (field->text() != t)
+            field->setText(t);
+    }
     writing_ = false;
 }

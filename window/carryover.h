@@ -1,13 +1,12 @@
 #pragma once
 // Carrying a won fight's result into the hero's fields, and taking it back.
 #include "fight/result.h"
+#include "sheet/adventure.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-
-#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -31,18 +30,14 @@ public:
 
 private:
     void fieldChanged();
-    void setText(QLineEdit* field, const QString& text);
+    void write(const sheet::HeroTexts& texts);
+    void showActions();
 
     QLineEdit* stamina_;
     QLineEdit* luck_;
     QAction* take_;
     QAction* undo_;
     std::function<void(const QString&)> status_;
-    std::optional<fight::FightResult> won_;
-    bool changedSinceFight_ = false;
-    struct Before {
-        QString stamina, luck;
-    };
-    std::optional<Before> before_;
+    sheet::CarryOverRules rules_;
     bool writing_ = false;
 };

@@ -3,7 +3,7 @@
 #include "window/form1.h"
 
 #include "fight/convert.h"
-#include "fight/int32.h"
+#include "sheet/adventure.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,12 +33,9 @@ void DiceBetweenFights::testLuck()
         form_->showConvertError(e.message(), form_->Edit8);
         return;
     }
-    const int r = throwDice(2);
-    form_->showStatus(QStringLiteral("%1 Wurf %2, Glück %3.")
-                          .arg(r <= luck ? QStringLiteral("Glück gehabt!") : QStringLiteral("Pech gehabt!"))
-                          .arg(r)
-                          .arg(luck));
-    form_->Edit8->setText(QString::number(fight::subSat(luck, 1)));
+    const sheet::LuckTest test = sheet::testLuck(luck, throwDice(2));
+    form_->showStatus(QString::fromStdString(test.text));
+    form_->Edit8->setText(QString::number(test.luckAfter));
 }
 
 void DiceBetweenFights::roll(int dice) { form_->showStatus(QStringLiteral("Wurf: %1").arg(throwDice(dice))); }
