@@ -7,6 +7,7 @@
 # make validate          checks the desktop entry, the AppStream metainfo and the hero file type
 # make fuzz              runs each fuzzer for FUZZ_SECONDS (clang, in build-fuzz/)
 # make icons             draws data/icons anew
+# make web-core          builds the core as WebAssembly (build/web-core/web/core/)
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -19,7 +20,11 @@ endif
 JOBS ?= 2
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test bench screenshot package validate fuzz icons clean
+# emscripten's optimizer finds its JavaScript modules (acorn) in Debian's folder.
+export NODE_PATH := /usr/share/nodejs
+WEB_CORE = build/web-core
+
+.PHONY: deps build run test bench screenshot package validate fuzz icons clean web-core
 
 deps:
 	@tools/install-deps.sh
@@ -33,12 +38,18 @@ build: deps $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/window/fehdomat
 
-test: build
+$(WEB_CORE)/build.ninja:
+	emcmake cmake -S . -B $(WEB_CORE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+web-core: deps $(WEB_CORE)/build.ninja
+	cmake --build $(WEB_CORE) -j $(JOBS)
+
+test: build web-core
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+bench: build web-core
 	QT_QPA_PLATFORM=offscreen tools/run-benchmarks.sh $(BUILD)
 
 screenshot: build

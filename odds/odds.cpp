@@ -220,8 +220,16 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_));
 }
 
+namespace {
+std::atomic<CancelPoll> cancelPoll{nullptr};
+} // namespace
+
+void setCancelPoll(CancelPoll poll) { cancelPoll.store(poll, std::memory_order_relaxed); }
+
 void FightOdds::checkCancel(const std::atomic<bool>* cancel)
 {
+    if (const CancelPoll poll = cancelPoll.load(std::memory_order_relaxed))
+        poll();
     if (cancel && cancel->load(std::memory_order_relaxed))
         throw Cancelled();
 }

@@ -163,6 +163,12 @@ private:
     double root_ = 1;
 };
 
+// Where no other thread can raise a cancel flag (a browser page), the
+// front-end looks in from every cancel check of a solve on this thread: the
+// call may pause the solve and let the page raise the flag. None by default.
+using CancelPoll = void (*)();
+void setCancelPoll(CancelPoll poll);
+
 // Victory chance when no luck test is ever taken.
 double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates);
 

@@ -5,7 +5,11 @@ packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-d
           libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth openbox xdotool wmctrl fonts-liberation
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
-          clang libclang-rt-14-dev nlohmann-json3-dev)
+          clang libclang-rt-14-dev nlohmann-json3-dev
+          emscripten node-acorn)
+# Node.js runs the WebAssembly tests; any recent one will do (Debian's, or one
+# installed otherwise), so Debian's is added only where there is none.
+command -v node >/dev/null || packages+=(nodejs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

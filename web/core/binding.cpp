@@ -1,0 +1,136 @@
+// The core's entry points for the page, as plain C functions called through
+// the module's ccall (see fehdomat-core.js). Results and structured inputs are
+// JSON texts; a result text stays valid until the next call of the same kind.
+#include "web/core/marshal.h"
+#include "web/core/pagehost.h"
+
+#include "odds/odds.h"
+#include "odds/oddstext.h"
+
+#include <emscripten.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+using marshal::json;
+
+namespace {
+
+const char* keep(std::string& slot, const json& j)
+{
+    slot = j.dump(-1, ' ', false, json::error_handler_t::replace);
+    return slot.c_str();
+}
+
+json parsed(const char* text) { return json::parse(text); }
+
+// Runs one entry point; a fault (input the wrapper should never send) comes
+// back as {"fault": …}, which the wrapper throws as an Error, instead of
+// leaving the module through an exception the page cannot read.
+template <class Body>
+const char* guarded(std::string& slot, Body body)
+{
+    try {
+        return keep(slot, body());
+    } catch (const std::exception& e) {
+        return keep(slot, {{"fault", e.what()}});
+    }
+}
+
+// Solves kept for later questions (the luck question's chances, the chance
+// at a round's start), by number.
+std::map<int, std::shared_ptr<const odds::FightOdds>> solves;
+int nextSolve = 1;
+
+// Raised from the page while a solve waits in one of its pauses.
+std::atomic<bool> cancelFlag{false};
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* fd_sheet_from_file(const char* bytes, int size)
+{
+    static std::string out;
+    return guarded(out, [&] { return marshal::sheetFromFile(std::string_view(bytes, static_cast<std::size_t>(size))); });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fd_sheet_to_file(const char* sheetJson)
+{
+    static std::string out;
+    return guarded(out, [&] { return json{{"bytes", sheet::toJson(marshal::sheetFrom(parsed(sheetJson)))}}; });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fd_setup(const char* sheetJson)
+{
+    static std::string out;
+    return guarded(out, [&] { return marshal::setup(marshal::sheetFrom(parsed(sheetJson))); });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fd_fight(const char* sheetJson, int hostDice, unsigned seed, double passMs,
+                                          int batchLines)
+{
+    static std::string out;
+    return guarded(out, [&] {
+        return pagehost::playFight(marshal::sheetFrom(parsed(sheetJson)), {hostDice != 0, seed, passMs, batchLines});
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE std::atomic<bool>* fd_cancel_flag() { return &cancelFlag; }
+
+// {"analysis": …, "solve": n (0 when none is kept)} or {"cancelled": true}.
+EMSCRIPTEN_KEEPALIVE const char* fd_analyse(const char* stateJson, int simultaneous, double maxStates, double pollMs)
+{
+    static std::string out;
+    cancelFlag = false;
+    pagehost::PollDuringSolve poll(pollMs);
+    return guarded(out, [&]() -> json {
+        try {
+            const odds::Analysis a = odds::analyse(marshal::stateFrom(parsed(stateJson)), simultaneous != 0,
+                                                   &cancelFlag, static_cast<std::size_t>(maxStates));
+            int id = 0;
+            if (a.bestOdds) {
+                id = nextSolve++;
+                solves[id] = a.bestOdds;
+            }
+            return {{"analysis", marshal::toJson(a)}, {"solve", id}};
+        } catch (const odds::Cancelled&) {
+            return {{"cancelled", true}};
+        }
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void fd_release(int solve) { solves.erase(solve); }
+
+// The chances after Ja and after Nein, or null where the solve does not cover the question.
+EMSCRIPTEN_KEEPALIVE const char* fd_luck_chances(int solve, const char* stateJson, int simultaneous,
+                                                 const char* pendingJson)
+{
+    static std::string out;
+    return guarded(out, [&] {
+        const auto it = solves.find(solve);
+        const fight::TFightState now = marshal::stateFrom(parsed(stateJson));
+        const fight::PendingLuckTest test = marshal::pendingFrom(parsed(pendingJson));
+        if (it == solves.end() || !it->second->covers(now, simultaneous != 0, test))
+            return json(nullptr);
+        return marshal::toJson(it->second->atLuckTest(now, test));
+    });
+}
+
+// {"chance": p or null, "text": "Siegchance jetzt: …"}.
+EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson, int simultaneous,
+                                               const char* roundStartJson)
+{
+    static std::string out;
+    return guarded(out, [&] {
+        const auto it = solves.find(solve);
+        std::optional<double> p;
+        if (it != solves.end())
+            p = it->second->victoryAt(marshal::stateFrom(parsed(stateJson)), simultaneous != 0,
+                                      marshal::roundStartFrom(parsed(roundStartJson)));
+        return json{{"chance", p ? json(*p) : json(nullptr)}, {"text", odds::duringFightText(p)}};
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,126 @@
+// The Fehdomat core (rules, odds, hero sheet) compiled to WebAssembly, as the
+// page sees it. Texts are exactly those of the desktop program.
+
+/** The sheet: every field's text as typed, the ticks, the mode, the rows top to bottom. */
+export interface Sheet {
+  hero: {
+    stamina: string; // Stärke
+    skill: string; // Gewandheit
+    luckTicked: boolean; // "Glück:"
+    luck: string;
+    minLuck: string; // Mindestglück
+    extraDamage: string; // Extraschaden
+    roundDamage: string; // Extraverletzung
+    fast: boolean; // "schnell"
+  };
+  rows: { stamina: string; skill: string; damage: string; oneHit: boolean }[];
+  simultaneous: boolean; // "gleichzeitig, nur 1er verletztbar"
+}
+
+export interface Monster { stamina: number; skill: number; damage: number; woundSize: number }
+
+/** The values a fight works on (monsters bottom row first). */
+export interface FightState {
+  fast: boolean;
+  monsters: Monster[];
+  current: number;
+  heroStamina: number;
+  heroSkill: number;
+  luck: number;
+  minLuck: number;
+  extraDamage: number;
+  roundDamage: number;
+  monsterAttack: number;
+  heroAttack: number;
+}
+
+export type FieldKind =
+  | 'rowStamina' | 'rowSkill' | 'rowDamage' | 'heroStamina' | 'heroSkill'
+  | 'luck' | 'minLuck' | 'extraDamage' | 'roundDamage';
+
+/** The first text that is not a whole number (row counts from the top, from 0; -1 for the hero). */
+export interface SetupError { field: { kind: FieldKind; row: number }; message: string }
+
+export type Setup = { state: FightState; error?: never } | { error: SetupError; state?: never };
+
+export type Phase = 'main' | 'defence' | 'defenceAfterDeath';
+export interface PendingLuckTest { kind: 'wounded' | 'wounding'; phase: Phase; attacker: number }
+export interface RoundStart { phase: Phase; attacker: number }
+
+/** Where the fight stands, at a question or an event pass. */
+export interface Snapshot { state: FightState; roundStart: RoundStart; pending?: PendingLuckTest }
+
+export interface FightResult {
+  outcome: 'running' | 'victory' | 'heroDead' | 'draw' | 'stopped';
+  heroStamina: number;
+  luck: number;
+  luckShown: boolean;
+  monsterRow: number;
+  text: string; // "Sieg mit Stärke 19, Glück 6", …
+}
+
+/** Line kinds 0 … 8, coloured as on the desktop. */
+export class LineBatch {
+  readonly bytes: Uint8Array; // UTF-8 texts joined by "\n"
+  readonly kinds: Uint8Array;
+  readonly count: number;
+  texts(): string[];
+}
+
+export interface FightHost {
+  lines(batch: LineBatch): void;
+  /** Two dice tumbling, then their total (2 … 12). */
+  rollAnimated(): Promise<number>;
+  /** Fast rolls from the page (scripted dice); -1 stops the fight. Without it the core rolls. */
+  rollFast?(): number;
+  /** The luck question (lines separated by "\r\n"); true is Ja. */
+  ask(text: string, now: Snapshot): Promise<boolean> | boolean;
+  /** An event pass, at most every passMs: the page's own work may run now. */
+  pass?(now: Snapshot): Promise<void> | void;
+  /** Live states of the window, read when the fight needs them. */
+  simultaneous(): boolean;
+  luckTicked(): boolean;
+}
+
+export interface FightOptions { seed?: number; passMs?: number; batchLines?: number }
+export type FightEnd = { result: FightResult; state: FightState; error?: never } | { error: SetupError };
+
+export interface Outcome {
+  victory: number; death: number; draw: number;
+  reached: number[]; diesAt: number[]; // per monster, top row first
+  staminaAtVictory: number[];
+  expectedStamina: number; expectedLuck: number;
+}
+
+export interface Analysis {
+  luckTests: boolean;
+  best: Outcome | null; noLuck: Outcome | null;
+  bestRefused: string | null; noLuckRefused: string | null;
+  liveText: string; // "Siegchance: 40,4 % · ohne Glück: 5,6 %"
+  refusalReasons: string;
+}
+
+export interface Chances { yes: number; no: number; adviseYes: boolean; undecided: boolean; text: string }
+
+export type Solved = { analysis: Analysis; solve: number; cancelled?: never } | { cancelled: true };
+
+export interface FehdomatCore {
+  sheetFromFile(bytes: Uint8Array | string): { sheet: Sheet; error?: never } | { error: string; sheet?: never };
+  /** The hero file's bytes, exactly as the desktop writes them. */
+  sheetToFile(sheet: Sheet): string;
+  setup(sheet: Sheet): Setup;
+  /** One fight; stop() ends it at once, also during a question or a roll. */
+  fight(sheet: Sheet, host: FightHost, options?: FightOptions): { done: Promise<FightEnd>; stop(): void };
+  /** Both policies; the best-luck solve is kept under `solve` until released. */
+  analyse(state: FightState, simultaneous: boolean, options?: { maxStates?: number; pollMs?: number }):
+    { done: Promise<Solved>; cancel(): void };
+  /** Chances after Ja and Nein, or null where the solve does not cover the question. */
+  luckChances(solve: number, now: FightState, simultaneous: boolean, pending: PendingLuckTest): Chances | null;
+  /** "Siegchance jetzt" at a round's start. */
+  victoryAt(solve: number, now: FightState, simultaneous: boolean, at: RoundStart): { chance: number | null; text: string };
+  release(solve: number): void;
+}
+
+/** One call that waits (a fight, a solve) at a time per core; others throw meanwhile. */
+export function loadCore(moduleOptions?: { wasmBinary?: ArrayBuffer | Uint8Array; locateFile?(path: string): string }):
+  Promise<FehdomatCore>;

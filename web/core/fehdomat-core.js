@@ -1,0 +1,166 @@
+// The Fehdomat core (rules, odds, hero sheet) for the page: loads the
+// WebAssembly module and offers its entry points with plain JavaScript values.
+// One call that waits (a fight, a solve) at a time per core; a page that
+// wants chances during a fight loads a second core.
+import createFehdomatCore from './fehdomat-core.mjs';
+
+const STOP = -1;
+const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// A macrotask later: lets timers, messages and clicks in.
+const nextTask =
+  typeof setImmediate === 'function'
+    ? () => new Promise((resolve) => setImmediate(resolve))
+    : (() => {
+        const channel = new MessageChannel();
+        const waiting = [];
+        channel.port1.onmessage = () => waiting.shift()();
+        return () => new Promise((resolve) => { waiting.push(resolve); channel.port2.postMessage(0); });
+      })();
+
+// Lone surrogates cannot be UTF-8; the desktop writes them as U+FFFD too.
+const loneSurrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+const wellFormed = (key, value) => (typeof value === 'string' ? value.replace(loneSurrogate, '\ufffd') : value);
+const sheetText = (sheet) => JSON.stringify(sheet, wellFormed);
+
+// A result, or the module's fault as an Error.
+function answer(text) {
+  const result = JSON.parse(text);
+  if (result && typeof result === 'object' && 'fault' in result) throw new Error(`Fehdomat-Kern: ${result.fault}`);
+  return result;
+}
+
+// Lines as the fight wrote them: their kinds, and their texts as UTF-8 bytes
+// joined by line breaks, decoded only when asked for (a log may keep the
+// bytes and decode the lines in view).
+export class LineBatch {
+  constructor(bytes, kinds) {
+    this.bytes = bytes;
+    this.kinds = kinds;
+  }
+
+  get count() {
+    return this.kinds.length;
+  }
+
+  texts() {
+    return decoder.decode(this.bytes).split('\n');
+  }
+}
+
+export async function loadCore(moduleOptions = {}) {
+  const module = await createFehdomatCore(moduleOptions);
+  module.fdYield = nextTask;
+  return new FehdomatCore(module);
+}
+
+class FehdomatCore {
+  #m;
+  #busy = null; // what is under way: no other call may enter the module meanwhile
+
+  constructor(module) {
+    this.#m = module;
+  }
+
+  #call(name, returnType, argTypes, args) {
+    if (this.#busy) throw new Error(`Fehdomat-Kern ist beschäftigt (${this.#busy})`);
+    return this.#m.ccall(name, returnType, argTypes, args);
+  }
+
+  #json(name, argTypes, args) {
+    return answer(this.#call(name, 'string', argTypes, args));
+  }
+
+  #withBytes(bytes, use) {
+    const ptr = this.#m._malloc(Math.max(bytes.length, 1));
+    try {
+      this.#m.HEAPU8.set(bytes, ptr);
+      return use(ptr, bytes.length);
+    } finally {
+      this.#m._free(ptr);
+    }
+  }
+
+  sheetFromFile(bytes) {
+    const data = typeof bytes === 'string' ? encoder.encode(bytes) : bytes;
+    return this.#withBytes(data, (ptr, size) => this.#json('fd_sheet_from_file', ['number', 'number'], [ptr, size]));
+  }
+
+  sheetToFile(sheet) {
+    return this.#json('fd_sheet_to_file', ['string'], [sheetText(sheet)]).bytes;
+  }
+
+  setup(sheet) {
+    return this.#json('fd_setup', ['string'], [sheetText(sheet)]);
+  }
+
+  fight(sheet, host, options = {}) {
+    if (this.#busy) throw new Error(`Fehdomat-Kern ist beschäftigt (${this.#busy})`);
+    let stopped = false;
+    let wake = null; // ends a wait for the page when the fight is stopped
+    const stopSignal = new Promise((resolve) => { wake = resolve; });
+    const orStop = (promise) => Promise.race([promise, stopSignal.then(() => STOP)]);
+    const pass = host.pass ?? nextTask;
+    this.#m.fdHost = {
+      rollFast: () => (stopped ? STOP : host.rollFast()),
+      rollAnimated: async () => (stopped ? STOP : orStop(host.rollAnimated())),
+      lines: (text, kinds) => host.lines(new LineBatch(text.slice(), kinds)),
+      ask: async (text, snapshot) => {
+        if (stopped) return STOP;
+        const reply = await orStop(Promise.resolve(host.ask(text, JSON.parse(snapshot))));
+        return reply === STOP || stopped ? STOP : reply ? 1 : 0;
+      },
+      pass: async (snapshot) => {
+        if (!stopped) await orStop(Promise.resolve(pass(JSON.parse(snapshot))));
+        return stopped ? STOP : 0;
+      },
+      simultaneous: () => host.simultaneous(),
+      luckTicked: () => host.luckTicked(),
+    };
+    this.#busy = 'Kampf';
+    const done = Promise.resolve(
+      this.#m.ccall('fd_fight', 'string', ['string', 'number', 'number', 'number', 'number'],
+        [sheetText(sheet), host.rollFast ? 1 : 0, options.seed ?? 0, options.passMs ?? 8, options.batchLines ?? 4096],
+        { async: true }),
+    ).then(answer).finally(() => {
+      this.#busy = null;
+      this.#m.fdHost = null;
+    });
+    return {
+      done,
+      stop: () => {
+        stopped = true;
+        wake();
+      },
+    };
+  }
+
+  analyse(state, simultaneous, options = {}) {
+    if (this.#busy) throw new Error(`Fehdomat-Kern ist beschäftigt (${this.#busy})`);
+    const flag = this.#m.ccall('fd_cancel_flag', 'number', [], []);
+    this.#busy = 'Chancen';
+    const done = Promise.resolve(
+      this.#m.ccall('fd_analyse', 'string', ['string', 'number', 'number', 'number'],
+        [JSON.stringify(state), simultaneous ? 1 : 0, options.maxStates ?? 20e6, options.pollMs ?? 5], { async: true }),
+    ).then(answer).finally(() => { this.#busy = null; });
+    return {
+      done,
+      cancel: () => { this.#m.HEAPU8[flag] = 1; },
+    };
+  }
+
+  luckChances(solve, state, simultaneous, pending) {
+    return this.#json('fd_luck_chances', ['number', 'string', 'number', 'string'],
+      [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(pending)]);
+  }
+
+  victoryAt(solve, state, simultaneous, roundStart) {
+    return this.#json('fd_victory_at', ['number', 'string', 'number', 'string'],
+      [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(roundStart)]);
+  }
+
+  release(solve) {
+    this.#call('fd_release', null, ['number'], [solve]);
+  }
+}

@@ -1,0 +1,204 @@
+#include "web/core/marshal.h"
+
+#include "odds/oddstext.h"
+
+#include <stdexcept>
+
+namespace marshal {
+
+namespace {
+
+template <class T>
+T field(const json& j, const char* key)
+{
+    const auto it = j.find(key);
+    if (it == j.end())
+        throw std::invalid_argument(std::string("missing ") + key);
+    try {
+        return it->get<T>();
+    } catch (const json::exception&) {
+        throw std::invalid_argument(std::string("wrong type: ") + key);
+    }
+}
+
+const char* const kFieldKinds[] = {"rowStamina", "rowSkill",  "rowDamage",   "heroStamina", "heroSkill",
+                                   "luck",       "minLuck",   "extraDamage", "roundDamage"};
+const char* const kKinds[] = {"wounded", "wounding"};
+const char* const kPhases[] = {"main", "defence", "defenceAfterDeath"};
+const char* const kOutcomes[] = {"running", "victory", "heroDead", "draw", "stopped"};
+
+template <std::size_t N>
+int indexOf(const char* const (&names)[N], const std::string& name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == names[i])
+            return static_cast<int>(i);
+    throw std::invalid_argument("unknown name: " + name);
+}
+
+json vec(const std::vector<double>& v) { return json(v); }
+
+} // namespace
+
+json toJson(const sheet::Sheet& s)
+{
+    const fight::FightInput& in = s.input;
+    json rows = json::array();
+    for (const fight::MonsterRowInput& r : in.rows)
+        rows.push_back({{"stamina", r.stamina}, {"skill", r.skill}, {"damage", r.damage}, {"oneHit", r.oneHit}});
+    return {{"hero",
+             {{"stamina", in.heroStamina},
+              {"skill", in.heroSkill},
+              {"luckTicked", in.luckTicked},
+              {"luck", in.luck},
+              {"minLuck", in.minLuck},
+              {"extraDamage", in.extraDamage},
+              {"roundDamage", in.roundDamage},
+              {"fast", in.fast}}},
+            {"rows", rows},
+            {"simultaneous", s.simultaneous}};
+}
+
+sheet::Sheet sheetFrom(const json& j)
+{
+    sheet::Sheet s;
+    fight::FightInput& in = s.input;
+    const json hero = field<json>(j, "hero");
+    in.heroStamina = field<std::string>(hero, "stamina");
+    in.heroSkill = field<std::string>(hero, "skill");
+    in.luckTicked = field<bool>(hero, "luckTicked");
+    in.luck = field<std::string>(hero, "luck");
+    in.minLuck = field<std::string>(hero, "minLuck");
+    in.extraDamage = field<std::string>(hero, "extraDamage");
+    in.roundDamage = field<std::string>(hero, "roundDamage");
+    in.fast = field<bool>(hero, "fast");
+    for (const json& r : field<json>(j, "rows"))
+        in.rows.push_back({field<std::string>(r, "stamina"), field<std::string>(r, "skill"),
+                           field<std::string>(r, "damage"), field<bool>(r, "oneHit")});
+    s.simultaneous = field<bool>(j, "simultaneous");
+    return s;
+}
+
+json toJson(const fight::TFightState& s)
+{
+    json monsters = json::array();
+    for (const fight::TMonster& m : s.monsters)
+        monsters.push_back({{"stamina", m.stamina}, {"skill", m.skill}, {"damage", m.damage}, {"woundSize", m.woundSize}});
+    return {{"fast", s.fast},
+            {"monsters", monsters},
+            {"current", s.current},
+            {"heroStamina", s.heroStamina},
+            {"heroSkill", s.heroSkill},
+            {"luck", s.luck},
+            {"minLuck", s.minLuck},
+            {"extraDamage", s.extraDamage},
+            {"roundDamage", s.roundDamage},
+            {"monsterAttack", s.monsterAttack},
+            {"heroAttack", s.heroAttack}};
+}
+
+fight::TFightState stateFrom(const json& j)
+{
+    fight::TFightState s;
+    s.fast = field<bool>(j, "fast");
+    for (const json& m : field<json>(j, "monsters"))
+        s.monsters.push_back({field<std::int32_t>(m, "stamina"), field<std::int32_t>(m, "skill"),
+                              field<std::int32_t>(m, "damage"), field<std::int32_t>(m, "woundSize")});
+    s.current = field<int>(j, "current");
+    s.heroStamina = field<std::int32_t>(j, "heroStamina");
+    s.heroSkill = field<std::int32_t>(j, "heroSkill");
+    s.luck = field<std::int32_t>(j, "luck");
+    s.minLuck = field<std::int32_t>(j, "minLuck");
+    s.extraDamage = field<std::int32_t>(j, "extraDamage");
+    s.roundDamage = field<std::int32_t>(j, "roundDamage");
+    s.monsterAttack = field<std::int32_t>(j, "monsterAttack");
+    s.heroAttack = field<std::int32_t>(j, "heroAttack");
+    return s;
+}
+
+json toJson(const fight::PendingLuckTest& t)
+{
+    return {{"kind", kKinds[static_cast<int>(t.kind)]},
+            {"phase", kPhases[static_cast<int>(t.phase)]},
+            {"attacker", t.attacker}};
+}
+
+fight::PendingLuckTest pendingFrom(const json& j)
+{
+    return {static_cast<fight::PendingLuckTest::Kind>(indexOf(kKinds, field<std::string>(j, "kind"))),
+            static_cast<fight::PendingLuckTest::Phase>(indexOf(kPhases, field<std::string>(j, "phase"))),
+            field<int>(j, "attacker")};
+}
+
+json toJson(const fight::RoundStart& r)
+{
+    return {{"phase", kPhases[static_cast<int>(r.phase)]}, {"attacker", r.attacker}};
+}
+
+fight::RoundStart roundStartFrom(const json& j)
+{
+    return {static_cast<fight::PendingLuckTest::Phase>(indexOf(kPhases, field<std::string>(j, "phase"))),
+            field<int>(j, "attacker")};
+}
+
+json toJson(const fight::FightResult& r)
+{
+    return {{"outcome", kOutcomes[static_cast<int>(r.outcome)]},
+            {"heroStamina", r.heroStamina},
+            {"luck", r.luck},
+            {"luckShown", r.luckShown},
+            {"monsterRow", r.monsterRow},
+            {"text", fight::resultText(r)}};
+}
+
+json toJson(const odds::Outcome& o)
+{
+    return {{"victory", o.victory},
+            {"death", o.death},
+            {"draw", o.draw},
+            {"reached", vec(o.reached)},
+            {"diesAt", vec(o.diesAt)},
+            {"staminaAtVictory", vec(o.staminaAtVictory)},
+            {"expectedStamina", o.expectedStamina},
+            {"expectedLuck", o.expectedLuck}};
+}
+
+json toJson(const odds::Chances& c)
+{
+    return {{"yes", c.yes}, {"no", c.no}, {"adviseYes", c.adviseYes}, {"undecided", c.undecided},
+            {"text", odds::luckAdviceText(c)}};
+}
+
+json toJson(const odds::Analysis& a)
+{
+    auto outcome = [](const std::optional<odds::Outcome>& o) { return o ? toJson(*o) : json(nullptr); };
+    auto refusal = [](const std::optional<odds::Refused>& r) { return r ? json(r->what()) : json(nullptr); };
+    return {{"luckTests", a.luckTests},
+            {"best", outcome(a.best)},
+            {"noLuck", outcome(a.noLuck)},
+            {"bestRefused", refusal(a.bestRefused)},
+            {"noLuckRefused", refusal(a.noLuckRefused)},
+            {"liveText", odds::liveText(a)},
+            {"refusalReasons", odds::refusalReasons(a)}};
+}
+
+json setup(const sheet::Sheet& s)
+{
+    try {
+        return {{"state", toJson(fight::setupFight(s.input))}};
+    } catch (const fight::FieldError& e) {
+        return {{"error",
+                 {{"field", {{"kind", kFieldKinds[static_cast<int>(e.where.kind)]}, {"row", e.where.row}}},
+                  {"message", e.message()}}}};
+    }
+}
+
+json sheetFromFile(std::string_view bytes)
+{
+    sheet::Loaded loaded = sheet::fromJson(bytes);
+    if (!loaded.sheet)
+        return {{"error", loaded.error}};
+    return {{"sheet", marshal::toJson(*loaded.sheet)}};
+}
+
+} // namespace marshal

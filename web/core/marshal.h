@@ -1,0 +1,38 @@
+#pragma once
+// The core's values as JSON, in the shapes the page's typed interface
+// (fehdomat-core.d.ts) names. Plain C++, so that a native program speaks
+// the same JSON and the two can be compared.
+#include "fight/fight.h"
+#include "odds/odds.h"
+#include "sheet/sheet.h"
+
+#include <nlohmann/json.hpp>
+
+namespace marshal {
+
+using nlohmann::json;
+
+json toJson(const sheet::Sheet& s);
+// Throws std::invalid_argument when a value is missing or of the wrong type.
+sheet::Sheet sheetFrom(const json& j);
+
+json toJson(const fight::TFightState& s);
+fight::TFightState stateFrom(const json& j);
+
+json toJson(const fight::PendingLuckTest& t);
+fight::PendingLuckTest pendingFrom(const json& j);
+json toJson(const fight::RoundStart& r);
+fight::RoundStart roundStartFrom(const json& j);
+
+json toJson(const fight::FightResult& r);
+json toJson(const odds::Outcome& o);
+json toJson(const odds::Chances& c);
+// Both policies with their refusals and the live text.
+json toJson(const odds::Analysis& a);
+
+// {"state": …} or {"error": {"field": {"kind", "row"}, "message"}}.
+json setup(const sheet::Sheet& s);
+// {"sheet": …} or {"error": "…"}.
+json sheetFromFile(std::string_view bytes);
+
+} // namespace marshal

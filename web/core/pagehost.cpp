@@ -1,0 +1,164 @@
+#include "web/core/pagehost.h"
+
+#include "web/core/marshal.h"
+
+#include "fight/fight.h"
+#include "fight/random.h"
+#include "odds/odds.h"
+
+#include <emscripten.h>
+
+// The page's side; `Module.fdHost` is set by fehdomat-core.js for each fight.
+// Return codes of the awaited calls: kStop asks the fight to stop.
+EM_JS(int, fd_js_roll_fast, (), { return Module.fdHost.rollFast(); });
+EM_ASYNC_JS(int, fd_js_roll_animated, (), { return await Module.fdHost.rollAnimated(); });
+EM_JS(void, fd_js_lines, (const char* text, int size, const unsigned char* kinds, int count), {
+    Module.fdHost.lines(HEAPU8.subarray(text, text + size), HEAPU8.slice(kinds, kinds + count));
+});
+EM_ASYNC_JS(int, fd_js_ask, (const char* text, const char* snapshot), {
+    return await Module.fdHost.ask(UTF8ToString(text), UTF8ToString(snapshot));
+});
+EM_ASYNC_JS(int, fd_js_pass, (const char* snapshot), { return await Module.fdHost.pass(UTF8ToString(snapshot)); });
+EM_JS(int, fd_js_simultaneous, (), { return Module.fdHost.simultaneous() ? 1 : 0; });
+EM_JS(int, fd_js_luck_ticked, (), { return Module.fdHost.luckTicked() ? 1 : 0; });
+EM_ASYNC_JS(void, fd_js_yield, (), { await Module.fdYield(); });
+
+namespace pagehost {
+
+namespace {
+
+constexpr int kStop = -1;
+
+class PageHost : public fight::FightHost {
+public:
+    explicit PageHost(const FightOptions& o)
+        : options_(o)
+        , lastPass_(emscripten_get_now())
+    {
+        kinds_.reserve(static_cast<std::size_t>(options_.batchLines));
+    }
+    void attach(fight::Fight& f) { fight_ = &f; }
+
+    int rollDice(bool fast) override
+    {
+        if (fast && !options_.hostDice)
+            return fight::fastRoll();
+        if (!fast)
+            flush();
+        const int r = fast ? fd_js_roll_fast() : fd_js_roll_animated();
+        if (r == kStop) {
+            fight_->requestStop();
+            return 2;
+        }
+        return r;
+    }
+    void appendLine(std::string text, fight::LineKind kind) override
+    {
+        // One text of lines joined by line breaks, which no fight line holds.
+        if (!kinds_.empty())
+            text_ += '\n';
+        text_ += text;
+        kinds_.push_back(static_cast<unsigned char>(kind));
+        if (static_cast<int>(kinds_.size()) >= options_.batchLines)
+            flush();
+    }
+    bool askYesNo(const std::string& text) override
+    {
+        flush();
+        const std::string now = snapshot().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const int answer = fd_js_ask(text.c_str(), now.c_str());
+        lastPass_ = emscripten_get_now();
+        if (answer == kStop)
+            fight_->requestStop();
+        return answer == 1;
+    }
+    void processPendingEvents() override
+    {
+        // Asking the page's clock is a call into JavaScript: not every time.
+        if (++passes_ % 16 != 0 || emscripten_get_now() - lastPass_ < options_.passMs)
+            return;
+        flush();
+        const std::string state = snapshot().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (fd_js_pass(state.c_str()) == kStop)
+            fight_->requestStop();
+        lastPass_ = emscripten_get_now();
+    }
+    bool simultaneousMode() const override { return fd_js_simultaneous() != 0; }
+    bool luckTicked() const override { return fd_js_luck_ticked() != 0; }
+
+    void flush()
+    {
+        if (kinds_.empty())
+            return;
+        fd_js_lines(text_.data(), static_cast<int>(text_.size()), kinds_.data(), static_cast<int>(kinds_.size()));
+        text_.clear();
+        kinds_.clear();
+    }
+
+private:
+    // What the page needs to show chances during the fight.
+    nlohmann::json snapshot() const
+    {
+        nlohmann::json s = {{"state", marshal::toJson(fight_->state())},
+                            {"roundStart", marshal::toJson(fight_->roundStart())}};
+        if (fight_->pendingLuckTest())
+            s["pending"] = marshal::toJson(*fight_->pendingLuckTest());
+        return s;
+    }
+
+    FightOptions options_;
+    fight::Fight* fight_ = nullptr;
+    double lastPass_;
+    unsigned passes_ = 0;
+    std::string text_;
+    std::vector<unsigned char> kinds_;
+};
+
+double pollEvery = 0;
+double lastPoll = 0;
+unsigned polls = 0;
+
+void pollSolve()
+{
+    // A solve looks in millions of times; the clock (a call into JavaScript) not every time.
+    if (++polls % 256 != 0 || emscripten_get_now() - lastPoll < pollEvery)
+        return;
+    fd_js_yield();
+    lastPoll = emscripten_get_now();
+}
+
+} // namespace
+
+nlohmann::json playFight(const sheet::Sheet& sheet, const FightOptions& options)
+{
+    // The conversion (which reports a bad text by exception) happens in the
+    // marshalling code: this file is built without exception handling, so
+    // that the fight's calls need no exception trampolines.
+    nlohmann::json setup = marshal::setup(sheet);
+    if (!setup.contains("state"))
+        return setup;
+    fight::TFightState state = marshal::stateFrom(setup["state"]);
+    if (!options.hostDice) {
+        if (options.seed != 0)
+            fight::seedRandom(options.seed);
+        else
+            fight::Randomize();
+    }
+    PageHost host(options);
+    fight::Fight f(std::move(state), host);
+    host.attach(f);
+    f.run();
+    host.flush();
+    return {{"result", marshal::toJson(f.result())}, {"state", marshal::toJson(f.state())}};
+}
+
+PollDuringSolve::PollDuringSolve(double pollMs)
+{
+    pollEvery = pollMs;
+    lastPoll = emscripten_get_now();
+    odds::setCancelPoll(&pollSolve);
+}
+
+PollDuringSolve::~PollDuringSolve() { odds::setCancelPoll(nullptr); }
+
+} // namespace pagehost
