@@ -1,0 +1,140 @@
+// The WebAssembly core against the native one: the same fights, chances and
+// hero files give the same lines, figures and bytes.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { diceFor, loadCore, native, playInModule, sheetOf } from './harness.mjs';
+
+const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'herofiles');
+const core = await loadCore();
+const oddsCore = await loadCore(); // one waiting call per core: the chances during a fight come from a second
+
+const readme = (extra = {}) => sheetOf({ luckTicked: true, luck: '9', ...extra }, [['4', '5']]);
+const three = (simultaneous) =>
+  sheetOf({ stamina: '19', skill: '10', luckTicked: true, luck: '7', minLuck: '5' },
+    [['6', '7'], ['5', '6', '1', true], ['8', '9']], simultaneous);
+
+const fights = [
+  { name: 'README fight, luck taken', sheet: readme(), answers: Array(20).fill('ja'), seed: 1 },
+  { name: 'README fight, luck refused', sheet: readme(), answers: Array(20).fill('nein'), seed: 2 },
+  { name: 'README fight, tumbling dice', sheet: readme({ fast: false }), answers: ['ja', 'nein', 'ja'], seed: 3 },
+  { name: 'three monsters one after another', sheet: three(false), answers: ['ja', 'nein', 'ja', 'ja', 'nein'], seed: 4 },
+  { name: 'three monsters at once', sheet: three(true), answers: ['nein', 'ja', 'ja', 'nein', 'ja'], seed: 5 },
+  { name: 'stopped at a question', sheet: three(true), answers: ['ja', 'stop'], seed: 6 },
+  { name: 'the dice run out', sheet: three(false), answers: [], seed: 7, dice: 9 },
+  { name: 'the hero dies', sheet: sheetOf({ stamina: '2', skill: '0' }, [['20', '12']]), seed: 8 },
+  { name: 'a draw', sheet: sheetOf({ extraDamage: '-2' }, [['5', '8', '-2']]), seed: 9 },
+  { name: 'the 32-bit edges', seed: 10, answers: ['ja', 'ja', 'nein'],
+    sheet: sheetOf({ stamina: '2147483647', skill: '-2147483648', luckTicked: true, luck: '$7FFFFFFF',
+      minLuck: '-2147483648', extraDamage: '$80000000', roundDamage: '2147483647' },
+    [['-2147483648', '2147483647', '$7FFFFFFF'], ['2147483647', '0', '-2147483648', true]], true) },
+  { name: 'a text that is not a number', sheet: sheetOf({ luck: 'zehn', luckTicked: true }, [['4', '0x1G']]), seed: 11 },
+  { name: 'an empty hero field', sheet: sheetOf({ stamina: '' }, [['4', '5']]), seed: 12 },
+];
+
+test('fights play line for line as in the native engine', async (t) => {
+  const jobs = fights.map((f) => ({
+    op: 'fight', sheet: f.sheet, answers: f.answers ?? [], dice: diceFor(f.seed, f.dice ?? 600), chances: true,
+  }));
+  const expected = native(jobs);
+  for (const [i, f] of fights.entries()) {
+    await t.test(f.name, async () => {
+      const got = await playInModule(core, oddsCore, jobs[i]);
+      assert.deepEqual(got, expected[i]);
+      if (!expected[i].error) assert.ok(expected[i].lines.length > 4, 'the fight wrote its lines');
+    });
+  }
+  // The cases do what their names say.
+  const outcome = (name) => expected[fights.findIndex((f) => f.name === name)];
+  assert.equal(outcome('the hero dies').result.outcome, 'heroDead');
+  assert.equal(outcome('a draw').result.outcome, 'draw');
+  assert.equal(outcome('stopped at a question').result.outcome, 'stopped');
+  assert.equal(outcome('the dice run out').result.outcome, 'stopped');
+  assert.ok(outcome('README fight, luck taken').questions.some((q) => q.chances));
+  assert.deepEqual(outcome('a text that is not a number').error.field, { kind: 'rowSkill', row: 0 });
+});
+
+const analyses = [
+  { name: 'README fight', sheet: readme() },
+  { name: 'three monsters one after another', sheet: three(false) },
+  { name: 'three monsters at once', sheet: three(true) },
+  { name: 'no luck tests', sheet: sheetOf({}, [['12', '9'], ['7', '7']]) },
+  { name: 'values that can grow', sheet: sheetOf({ roundDamage: '-1' }, [['6', '6']]) },
+];
+
+test('analyse() gives the native figures', async (t) => {
+  const states = analyses.map((a) => core.setup(a.sheet).state);
+  const expected = native(states.map((state, i) => ({ op: 'analyse', state, simultaneous: analyses[i].sheet.simultaneous })));
+  for (const [i, a] of analyses.entries()) {
+    await t.test(a.name, async () => {
+      const got = await core.analyse(states[i], a.sheet.simultaneous).done;
+      assertClose(got.analysis, expected[i].analysis, a.name);
+      core.release(got.solve);
+    });
+  }
+  assert.ok(expected[4].analysis.bestRefused, 'a fight whose values can grow is refused');
+  assert.match(expected[0].analysis.liveText, /^Siegchance: .* · ohne Glück: /);
+});
+
+test('a solve can be cancelled, and the core goes on working', async () => {
+  const big = core.setup(sheetOf({ stamina: '150', skill: '9', luckTicked: true, luck: '12' }, [['150', '9']])).state;
+  const run = core.analyse(big, false, { pollMs: 1 });
+  setTimeout(run.cancel, 20);
+  assert.deepEqual(await run.done, { cancelled: true });
+  const after = await core.analyse(core.setup(readme()).state, false).done;
+  assert.ok(after.analysis.best.victory > 0);
+});
+
+test('one waiting call at a time per core', async () => {
+  let release;
+  const handle = core.fight(readme({ fast: false }), {
+    lines: () => {},
+    rollAnimated: () => new Promise((resolve) => { release = resolve; }),
+    ask: async () => false,
+    simultaneous: () => false,
+    luckTicked: () => true,
+  });
+  await new Promise((resolve) => setTimeout(resolve, 10));
+  assert.throws(() => core.setup(readme()), /beschäftigt/);
+  assert.throws(() => core.analyse({}, false), /beschäftigt/);
+  handle.stop();
+  release(7);
+  assert.equal((await handle.done).result.outcome, 'stopped');
+  assert.ok(core.setup(readme()).state);
+});
+
+test('hero files both ways, byte for byte and with the same messages', () => {
+  const files = readdirSync(fixtures).map((name) => readFileSync(path.join(fixtures, name)));
+  const bad = [
+    '', '{', '[1 2]', '{"format": "fehdomat-held", "version": 2}', Buffer.from([0x22, 0xff, 0x22]),
+    Buffer.alloc((1 << 20) + 1, 0x20), files[0].toString().replace('"version": 1', '"version": 1.5'),
+  ].map((b) => Buffer.from(b));
+  const all = [...files, ...bad];
+  const expected = native(all.map((bytes) => ({ op: 'sheetFromFile', bytes: [...bytes] })));
+  for (const [i, bytes] of all.entries()) assert.deepEqual(core.sheetFromFile(bytes), expected[i]);
+  for (const [i, bytes] of files.entries()) {
+    assert.ok(expected[i].sheet, `fixture ${i} loads`);
+    assert.equal(core.sheetToFile(expected[i].sheet), bytes.toString('utf8'));
+  }
+  for (const i of bad.keys()) assert.ok(expected[files.length + i].error);
+  // A lone surrogate typed in the page is written as U+FFFD, as the desktop does.
+  const odd = sheetOf({ stamina: 'a\ud800b' }, []);
+  assert.equal(core.sheetFromFile(core.sheetToFile(odd)).sheet.hero.stamina, 'a\ufffdb');
+});
+
+function assertClose(got, want, where, eps = 1e-12) {
+  if (typeof want === 'number') {
+    assert.ok(Math.abs(got - want) <= eps, `${where}: ${got} against ${want}`);
+  } else if (Array.isArray(want)) {
+    assert.equal(got.length, want.length, where);
+    want.forEach((w, i) => assertClose(got[i], w, `${where}[${i}]`, eps));
+  } else if (want && typeof want === 'object') {
+    assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort(), where);
+    for (const k of Object.keys(want)) assertClose(got[k], want[k], `${where}.${k}`, eps);
+  } else {
+    assert.equal(got, want, where);
+  }
+}

@@ -1,0 +1,153 @@
+// The native side of the comparison with the WebAssembly module: reads a
+// JSON list of jobs on stdin and writes their results as JSON, through the
+// same marshalling the module uses. A fight plays with scripted dice and
+// answers; a job's "bench" plays a fast fight until it has written that many
+// lines and reports the time per line.
+#include "web/core/marshal.h"
+
+#include "fight/fight.h"
+#include "fight/random.h"
+#include "odds/odds.h"
+
+#include <chrono>
+#include <iostream>
+
+using marshal::json;
+
+namespace {
+
+class ScriptedHost : public fight::FightHost {
+public:
+    ScriptedHost(const json& job, bool simultaneous, bool luckTicked)
+        : dice_(job.value("dice", json::array()))
+        , answers_(job.value("answers", json::array()))
+        , simultaneous_(simultaneous)
+        , luckTicked_(luckTicked)
+    {
+    }
+    fight::Fight* fight = nullptr;
+    std::shared_ptr<const odds::FightOdds> solve; // for the chances at each question
+    json lines = json::array();
+    json questions = json::array();
+
+    int rollDice(bool) override
+    {
+        if (nextDie_ >= dice_.size()) { // the script ends: so does the fight
+            fight->requestStop();
+            return 2;
+        }
+        return dice_[nextDie_++].get<int>();
+    }
+    void appendLine(std::string text, fight::LineKind kind) override
+    {
+        lines.push_back({static_cast<int>(kind), std::move(text)});
+    }
+    bool askYesNo(const std::string& text) override
+    {
+        const std::string answer = nextAnswer_ < answers_.size() ? answers_[nextAnswer_++].get<std::string>() : "nein";
+        json q = {{"text", text}, {"pending", marshal::toJson(*fight->pendingLuckTest())}};
+        if (solve && solve->covers(fight->state(), simultaneous_, *fight->pendingLuckTest()))
+            q["chances"] = marshal::toJson(solve->atLuckTest(fight->state(), *fight->pendingLuckTest()));
+        questions.push_back(std::move(q));
+        if (answer == "stop")
+            fight->requestStop();
+        return answer == "ja";
+    }
+    void processPendingEvents() override {}
+    bool simultaneousMode() const override { return simultaneous_; }
+    bool luckTicked() const override { return luckTicked_; }
+
+private:
+    json dice_, answers_;
+    std::size_t nextDie_ = 0, nextAnswer_ = 0;
+    bool simultaneous_, luckTicked_;
+};
+
+json playFight(const json& job)
+{
+    const sheet::Sheet s = marshal::sheetFrom(job["sheet"]);
+    json setup = marshal::setup(s);
+    if (!setup.contains("state"))
+        return setup;
+    const fight::TFightState start = marshal::stateFrom(setup["state"]);
+    ScriptedHost host(job, s.simultaneous, s.input.luckTicked);
+    if (job.value("chances", false))
+        host.solve = odds::analyse(start, s.simultaneous).bestOdds;
+    fight::Fight f(start, host);
+    host.fight = &f;
+    f.run();
+    return {{"lines", host.lines},
+            {"questions", host.questions},
+            {"result", marshal::toJson(f.result())},
+            {"state", marshal::toJson(f.state())}};
+}
+
+// Lines counted and dropped, as a log far past its bound would.
+class CountingHost : public fight::FightHost {
+public:
+    explicit CountingHost(long long limit)
+        : limit_(limit)
+    {
+    }
+    fight::Fight* fight = nullptr;
+    long long count = 0;
+    int rollDice(bool) override { return fight::fastRoll(); }
+    void appendLine(std::string, fight::LineKind) override
+    {
+        if (++count >= limit_)
+            fight->requestStop();
+    }
+    bool askYesNo(const std::string&) override { return false; }
+    void processPendingEvents() override {}
+    bool simultaneousMode() const override { return false; }
+    bool luckTicked() const override { return false; }
+
+private:
+    long long limit_;
+};
+
+json bench(const json& job)
+{
+    const sheet::Sheet s = marshal::sheetFrom(job["sheet"]);
+    CountingHost host(job["bench"].get<long long>());
+    fight::seedRandom(1);
+    fight::Fight f(fight::setupFight(s.input), host);
+    host.fight = &f;
+    const auto t0 = std::chrono::steady_clock::now();
+    f.run();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - t0;
+    return {{"lines", host.count}, {"usPerLine", took.count() / static_cast<double>(host.count)}};
+}
+
+json run(const json& job)
+{
+    const std::string op = job["op"];
+    if (op == "fight")
+        return job.contains("bench") ? bench(job) : playFight(job);
+    if (op == "setup")
+        return marshal::setup(marshal::sheetFrom(job["sheet"]));
+    if (op == "sheetToFile")
+        return {{"bytes", sheet::toJson(marshal::sheetFrom(job["sheet"]))}};
+    if (op == "sheetFromFile") {
+        const std::vector<std::uint8_t> bytes = job["bytes"].get<std::vector<std::uint8_t>>();
+        return marshal::sheetFromFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    if (op == "analyse") {
+        const auto t0 = std::chrono::steady_clock::now();
+        const odds::Analysis a = odds::analyse(marshal::stateFrom(job["state"]), job["simultaneous"].get<bool>());
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - t0;
+        return {{"analysis", marshal::toJson(a)}, {"ms", took.count()}};
+    }
+    throw std::invalid_argument("unknown job: " + op);
+}
+
+} // namespace
+
+int main()
+{
+    const json jobs = json::parse(std::cin);
+    json results = json::array();
+    for (const json& job : jobs)
+        results.push_back(run(job));
+    std::cout << results.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+}
