@@ -16,3 +16,6 @@ done
 "$build/bench/liveodds_bench" keystroke
 "$build/bench/liveodds_bench" typing
 "$build/bench/liveodds_bench" cancel
+# The core as WebAssembly under Node.js, beside the native core.
+FEHDOMAT_CORE_REFERENCE="$build/tests/core_reference" FEHDOMAT_WEB_CORE=build/web-core/web/core \
+  node bench/web_core_bench.mjs
