@@ -1,9 +1,13 @@
 // The WebAssembly core under Node.js beside the native core, in one run:
 // µs per line of a fast fight, and analyse() for the three-monster fight and
-// for 200 against 200. Needs FEHDOMAT_WEB_CORE and FEHDOMAT_CORE_REFERENCE.
+// for 200 against 200. The two sides take turns, several times, as this
+// machine's speed varies from minute to minute: each side's best run, and the
+// median of the ratios of the turns. Needs FEHDOMAT_WEB_CORE and
+// FEHDOMAT_CORE_REFERENCE.
 import { loadCore, native, sheetOf } from '../tests/web/harness.mjs';
 
 const LINES = 1_000_000;
+const RUNS = 5;
 const long = sheetOf({ stamina: '1000000000', skill: '9' }, [['1000000000', '9']]);
 const luck = { luckTicked: true, minLuck: '0', skill: '10' };
 const solves = [
@@ -13,15 +17,18 @@ const solves = [
 ];
 
 const core = await loadCore();
+const best = (values) => Math.min(...values);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function wasmFight(decode) {
   let lines = 0;
+  let handle = null;
   const t0 = performance.now();
-  const handle = core.fight(long, {
+  handle = core.fight(long, {
     lines: (batch) => {
       lines += batch.count;
       if (decode) batch.texts();
-      if (lines >= LINES) handle.stop();
+      if (lines >= LINES) handle?.stop();
     },
     rollAnimated: async () => 7,
     ask: async () => false,
@@ -32,23 +39,38 @@ async function wasmFight(decode) {
   return ((performance.now() - t0) * 1000) / lines;
 }
 
-const report = (name, wasm, nat, unit) =>
-  console.log(`${name.padEnd(44)} wasm ${wasm.toFixed(3)} ${unit}   native ${nat.toFixed(3)} ${unit}   ratio ${(wasm / nat).toFixed(2)}`);
-
-for (let run = 1; run <= 3; run++) {
-  const [nat] = native([{ op: 'fight', sheet: long, bench: LINES }]);
-  report(`fast fight, ${LINES} lines (run ${run})`, await wasmFight(false), nat.usPerLine, 'µs/line');
-  report(`  the same, each line decoded to a string`, await wasmFight(true), nat.usPerLine, 'µs/line');
+async function wasmSolve(state, simultaneous) {
+  const t0 = performance.now();
+  const solved = await core.analyse(state, simultaneous).done;
+  const ms = performance.now() - t0;
+  core.release(solved.solve);
+  return ms;
 }
+
+// Turns of native, then wasm: the best of each, and the median ratio of the turns.
+async function compare(name, unit, nativeRun, wasmRun) {
+  const nat = [];
+  const wasm = [];
+  for (let run = 0; run < RUNS; run++) {
+    nat.push(nativeRun());
+    wasm.push(await wasmRun());
+  }
+  const ratio = median(wasm.map((w, i) => w / nat[i]));
+  console.log(`${name.padEnd(40)} wasm ${best(wasm).toFixed(3)} ${unit}   native ${best(nat).toFixed(3)} ${unit}   ` +
+    `ratio ${ratio.toFixed(2)} (median of ${RUNS} turns)`);
+}
+
+// The native engine dropping its lines, and gathering them in batches as the module does for the page.
+const nativeFight = (batch) => () => native([{ op: 'fight', sheet: long, bench: LINES, batch }])[0].usPerLine;
+await wasmFight(false); // compiles the fight in its optimizing tier
+await compare(`fast fight, ${LINES} lines`, 'µs/line', nativeFight(false), () => wasmFight(false));
+await compare('  native also gathering lines', 'µs/line', nativeFight(true), () => wasmFight(false));
+await compare('  each line decoded to a string', 'µs/line', nativeFight(false), () => wasmFight(true));
+
 for (const s of solves) {
   const state = core.setup(s.sheet).state;
-  const [nat] = native([{ op: 'analyse', state, simultaneous: s.sheet.simultaneous }]);
-  // The first solve also compiles the solver's code in its optimizing tier.
-  for (const pass of ['first', 'again']) {
-    const t0 = performance.now();
-    const solved = await core.analyse(state, s.sheet.simultaneous).done;
-    const ms = performance.now() - t0;
-    core.release(solved.solve);
-    report(`analyse(): ${s.name} (${pass})`, ms, nat.ms, 'ms');
-  }
+  const first = await wasmSolve(state, s.sheet.simultaneous); // also compiles the solver in its optimizing tier
+  await compare(`analyse(): ${s.name}`, 'ms', () => native([{ op: 'analyse', state, simultaneous: s.sheet.simultaneous }])[0].ms,
+    () => wasmSolve(state, s.sheet.simultaneous));
+  console.log(`${''.padEnd(40)} (the first solve in the module: ${first.toFixed(1)} ms)`);
 }

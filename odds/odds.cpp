@@ -228,7 +228,11 @@ void setCancelPoll(CancelPoll poll) { cancelPoll.store(poll, std::memory_order_r
 
 void FightOdds::checkCancel(const std::atomic<bool>* cancel)
 {
-    if (const CancelPoll poll = cancelPoll.load(std::memory_order_relaxed))
+    // Only every so often: a call through a pointer costs, in a browser, as
+    // much as the step it interrupts. (Counted only where a poll is set, on
+    // the one thread that solves there.)
+    static unsigned checks = 0;
+    if (const CancelPoll poll = cancelPoll.load(std::memory_order_relaxed); poll && ++checks % 256 == 0)
         poll();
     if (cancel && cancel->load(std::memory_order_relaxed))
         throw Cancelled();

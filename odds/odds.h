@@ -164,8 +164,9 @@ private:
 };
 
 // Where no other thread can raise a cancel flag (a browser page), the
-// front-end looks in from every cancel check of a solve on this thread: the
-// call may pause the solve and let the page raise the flag. None by default.
+// front-end looks in at every 256th cancel check of a solve: the call may
+// pause the solve and let the page raise the flag. For a single thread that
+// solves; none by default.
 using CancelPoll = void (*)();
 void setCancelPoll(CancelPoll poll);
 

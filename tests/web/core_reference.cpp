@@ -82,18 +82,30 @@ json playFight(const json& job)
             {"state", marshal::toJson(f.state())}};
 }
 
-// Lines counted and dropped, as a log far past its bound would.
+// Lines counted and dropped, as a log far past its bound would; or, with
+// `batch`, gathered in batches as the module's host gathers them for the page.
 class CountingHost : public fight::FightHost {
 public:
-    explicit CountingHost(long long limit)
+    CountingHost(long long limit, bool batch)
         : limit_(limit)
+        , batch_(batch)
     {
     }
     fight::Fight* fight = nullptr;
     long long count = 0;
     int rollDice(bool) override { return fight::fastRoll(); }
-    void appendLine(std::string, fight::LineKind) override
+    void appendLine(std::string text, fight::LineKind kind) override
     {
+        if (batch_) {
+            if (!kinds_.empty())
+                text_ += '\n';
+            text_ += text;
+            kinds_.push_back(static_cast<unsigned char>(kind));
+            if (kinds_.size() >= 4096) {
+                text_.clear();
+                kinds_.clear();
+            }
+        }
         if (++count >= limit_)
             fight->requestStop();
     }
@@ -104,12 +116,15 @@ public:
 
 private:
     long long limit_;
+    bool batch_;
+    std::string text_;
+    std::vector<unsigned char> kinds_;
 };
 
 json bench(const json& job)
 {
     const sheet::Sheet s = marshal::sheetFrom(job["sheet"]);
-    CountingHost host(job["bench"].get<long long>());
+    CountingHost host(job["bench"].get<long long>(), job.value("batch", false));
     fight::seedRandom(1);
     fight::Fight f(fight::setupFight(s.input), host);
     host.fight = &f;

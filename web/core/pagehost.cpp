@@ -116,12 +116,10 @@ private:
 
 double pollEvery = 0;
 double lastPoll = 0;
-unsigned polls = 0;
 
 void pollSolve()
 {
-    // A solve looks in millions of times; the clock (a call into JavaScript) not every time.
-    if (++polls % 256 != 0 || emscripten_get_now() - lastPoll < pollEvery)
+    if (emscripten_get_now() - lastPoll < pollEvery)
         return;
     fd_js_yield();
     lastPoll = emscripten_get_now();
