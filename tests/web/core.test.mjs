@@ -54,6 +54,7 @@ test('fights play line for line as in the native engine', async (t) => {
   assert.equal(outcome('stopped at a question').result.outcome, 'stopped');
   assert.equal(outcome('the dice run out').result.outcome, 'stopped');
   assert.ok(outcome('README fight, luck taken').questions.some((q) => q.chances));
+  assert.ok(outcome('three monsters at once').questions.some((q) => q.victoryAt !== null));
   assert.deepEqual(outcome('a text that is not a number').error.field, { kind: 'rowSkill', row: 0 });
 });
 

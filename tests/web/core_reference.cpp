@@ -48,6 +48,11 @@ public:
         json q = {{"text", text}, {"pending", marshal::toJson(*fight->pendingLuckTest())}};
         if (solve && solve->covers(fight->state(), simultaneous_, *fight->pendingLuckTest()))
             q["chances"] = marshal::toJson(solve->atLuckTest(fight->state(), *fight->pendingLuckTest()));
+        if (solve) {
+            const std::optional<double> now = solve->victoryAt(fight->state(), simultaneous_, fight->roundStart());
+            q["roundStart"] = marshal::toJson(fight->roundStart());
+            q["victoryAt"] = now ? json(*now) : json(nullptr);
+        }
         questions.push_back(std::move(q));
         if (answer == "stop")
             fight->requestStop();

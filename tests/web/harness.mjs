@@ -69,6 +69,8 @@ export async function playInModule(core, oddsCore, job) {
       if (solve) {
         const chances = oddsCore.luckChances(solve, snapshot.state, job.sheet.simultaneous, snapshot.pending);
         if (chances) q.chances = chances;
+        q.roundStart = snapshot.roundStart;
+        q.victoryAt = oddsCore.victoryAt(solve, snapshot.state, job.sheet.simultaneous, snapshot.roundStart).chance;
       }
       questions.push(q);
       const answer = answers.length ? answers.shift() : 'nein';
