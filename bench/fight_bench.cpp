@@ -33,7 +33,7 @@ public:
             fight->requestStop();
         return fight::fastRoll();
     }
-    void appendLine(std::string text, fight::LineKind kind) override
+    void appendLine(std::string_view text, fight::LineKind kind) override
     {
         if (keep_) {
             text_ += text;

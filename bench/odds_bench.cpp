@@ -77,7 +77,7 @@ public:
     explicit SilentHost(bool simultaneous) : simultaneous_(simultaneous) {}
     bool won = false;
     int rollDice(bool) override { return fight::fastRoll(); }
-    void appendLine(std::string, fight::LineKind kind) override { won = won || kind == fight::LineKind::Victory; }
+    void appendLine(std::string_view, fight::LineKind kind) override { won = won || kind == fight::LineKind::Victory; }
     bool askYesNo(const std::string&) override { return false; }
     void processPendingEvents() override {}
     bool simultaneousMode() const override { return simultaneous_; }

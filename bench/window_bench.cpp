@@ -106,7 +106,7 @@ public:
             fight->requestStop();
         return fight::fastRoll();
     }
-    void appendLine(std::string text, fight::LineKind kind) override
+    void appendLine(std::string_view text, fight::LineKind kind) override
     {
         lines.append(text, static_cast<int>(kind), heights_[static_cast<int>(kind)]);
     }

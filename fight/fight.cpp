@@ -12,18 +12,6 @@ namespace fight {
 namespace {
 std::string num(std::int32_t v) { return std::to_string(v); }
 
-// prefix + value in one allocation: lines are built on the hot path.
-std::string withNumber(std::string_view prefix, std::int32_t value)
-{
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::string s;
-    s.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
-    s.append(prefix);
-    s.append(digits, end);
-    return s;
-}
-
 std::string luckQuestion(const char* opening, std::int32_t hero, std::int32_t monster,
                          const char* offer, std::int32_t luck, const char* warning)
 {
@@ -66,7 +54,16 @@ Fight::Fight(TFightState state, FightHost& host)
 {
 }
 
-void Fight::line(std::string text, LineKind kind) { host_.appendLine(std::move(text), kind); }
+void Fight::line(std::string_view text, LineKind kind) { host_.appendLine(text, kind); }
+
+void Fight::line(std::string_view prefix, std::int32_t value, LineKind kind)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_.assign(prefix);
+    text_.append(digits, end);
+    host_.appendLine(text_, kind);
+}
 
 bool Fight::pump()
 {
@@ -84,8 +81,8 @@ void Fight::heading(const TMonster& m)
 {
     line("", LineKind::Heading);
     line("Nächstes Monster: ", LineKind::Heading);
-    line(withNumber("Stärke: ", m.stamina), LineKind::Value);
-    line(withNumber("Gewandheit: ", m.skill), LineKind::Value);
+    line("Stärke: ", m.stamina, LineKind::Value);
+    line("Gewandheit: ", m.skill, LineKind::Value);
 }
 
 FightResult Fight::result() const
@@ -135,7 +132,7 @@ void Fight::play()
                 }
                 if (s_.roundDamage != 0) {
                     s_.heroStamina = subSat(s_.heroStamina, s_.roundDamage);
-                    line(withNumber("Du wurdest verletzt (Rundenschaden). Neue Stärke: ", s_.heroStamina),
+                    line("Du wurdest verletzt (Rundenschaden). Neue Stärke: ", s_.heroStamina,
                          LineKind::RoundInjury);
                 }
                 if (!heroAlive() || !defendOthers())
@@ -148,11 +145,11 @@ void Fight::play()
     }
     if (!heroAlive()) // no monster to fight, and a hero entered dead
         return;
-    line(withNumber("Du gewinnst mit Stärke: ", s_.heroStamina), LineKind::Victory);
+    line("Du gewinnst mit Stärke: ", s_.heroStamina, LineKind::Victory);
     outcome_ = FightResult::Outcome::Victory;
     luckShown_ = host_.luckTicked();
     if (luckShown_)
-        line(withNumber("Dein Glück beträgt: ", s_.luck), LineKind::Value);
+        line("Dein Glück beträgt: ", s_.luck, LineKind::Value);
 }
 
 bool Fight::heroAlive()
@@ -175,11 +172,11 @@ bool Fight::combatRound(int index)
     if (!roll(r))
         return false;
     s_.monsterAttack = addSat(r, s_.monsters[index].skill);
-    line(withNumber("Kampfkraft (Monster): ", s_.monsterAttack), LineKind::Value);
+    line("Kampfkraft (Monster): ", s_.monsterAttack, LineKind::Value);
     if (!pump() || !roll(r))
         return false;
     s_.heroAttack = addSat(r, s_.heroSkill);
-    line(withNumber("Kampfkraft (Du): ", s_.heroAttack), LineKind::Value);
+    line("Kampfkraft (Du): ", s_.heroAttack, LineKind::Value);
     if (!pump())
         return false;
 
@@ -188,7 +185,7 @@ bool Fight::combatRound(int index)
         s_.heroStamina = subSat(s_.heroStamina, m.damage);
         if (s_.luck >= s_.minLuck && !luckTestWounded(m))
             return false;
-        line(withNumber("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina), LineKind::HeroWounded);
+        line("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina, LineKind::HeroWounded);
         return heroAlive();
     }
     if (s_.monsterAttack == s_.heroAttack)
@@ -202,7 +199,7 @@ bool Fight::woundMonster()
     m.stamina = clamp32(std::int64_t{m.stamina} - m.woundSize - s_.extraDamage);
     if (s_.luck >= s_.minLuck && !luckTestWounding(m))
         return false;
-    line(withNumber("Das Monster wurde verletzt. Neue Stärke: ", m.stamina), LineKind::MonsterWounded);
+    line("Das Monster wurde verletzt. Neue Stärke: ", m.stamina, LineKind::MonsterWounded);
     return true;
 }
 

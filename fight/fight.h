@@ -75,7 +75,9 @@ private:
     bool heroAlive();
     bool cannotEnd() const;
     void heading(const TMonster& m);
-    void line(std::string text, LineKind kind);
+    void line(std::string_view text, LineKind kind);
+    // prefix and value, written into one buffer kept for every line.
+    void line(std::string_view prefix, std::int32_t value, LineKind kind);
 
     bool ask(PendingLuckTest where, const std::string& text);
 
@@ -89,6 +91,7 @@ private:
     PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
     std::optional<PendingLuckTest> pendingLuck_;
     RoundStart roundStart_;
+    std::string text_; // the line being written
 };
 
 } // namespace fight

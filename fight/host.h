@@ -1,6 +1,7 @@
 #pragma once
 // The narrow protocol between a fight and whatever shows it.
 #include <string>
+#include <string_view>
 
 namespace fight {
 
@@ -23,7 +24,8 @@ public:
     virtual ~FightHost() = default;
     // Two dice, 2 … 12; `fast` skips any animation.
     virtual int rollDice(bool fast) = 0;
-    virtual void appendLine(std::string text, LineKind kind) = 0;
+    // The text is valid only during the call: a host that keeps it copies it.
+    virtual void appendLine(std::string_view text, LineKind kind) = 0;
     // A modal yes/no question; lines are separated by "\r\n". True means yes.
     virtual bool askYesNo(const std::string& text) = 0;
     virtual void processPendingEvents() = 0;

@@ -41,7 +41,7 @@ public:
     long questions = 0, yes = 0;
 
     int rollDice(bool) override { return fastRoll(); }
-    void appendLine(std::string, LineKind kind) override { won = won || kind == LineKind::Victory; }
+    void appendLine(std::string_view, LineKind kind) override { won = won || kind == LineKind::Victory; }
     bool askYesNo(const std::string&) override
     {
         ++questions;

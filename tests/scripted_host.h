@@ -46,9 +46,9 @@ public:
         dice.pop_front();
         return d;
     }
-    void appendLine(std::string text, LineKind kind) override
+    void appendLine(std::string_view text, LineKind kind) override
     {
-        lines.push_back({static_cast<int>(kind), std::move(text)});
+        lines.push_back({static_cast<int>(kind), std::string(text)});
     }
     bool askYesNo(const std::string& text) override
     {

@@ -356,7 +356,7 @@ private slots:
         struct Recorder : fight::FightHost {
             QList<LogLine> lines;
             int rollDice(bool) override { return fight::fastRoll(); }
-            void appendLine(std::string t, fight::LineKind k) override { lines.append({int(k), QString::fromStdString(t)}); }
+            void appendLine(std::string_view t, fight::LineKind k) override { lines.append({int(k), QString::fromUtf8(t.data(), qsizetype(t.size()))}); }
             bool askYesNo(const std::string&) override { return false; }
             void processPendingEvents() override {}
             bool simultaneousMode() const override { return true; }

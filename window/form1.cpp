@@ -386,7 +386,7 @@ void TForm1::PaintBox1Click()
         rollDice(false);
 }
 
-void TForm1::appendLine(std::string text, fight::LineKind kind)
+void TForm1::appendLine(std::string_view text, fight::LineKind kind)
 {
     ListBox1->appendLine(text, static_cast<int>(kind));
 }

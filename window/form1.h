@@ -107,7 +107,7 @@ public:
 
     // fight::FightHost
     int rollDice(bool fast) override;
-    void appendLine(std::string text, fight::LineKind kind) override;
+    void appendLine(std::string_view text, fight::LineKind kind) override;
     bool askYesNo(const std::string& text) override;
     void processPendingEvents() override;
     bool simultaneousMode() const override;

@@ -21,7 +21,7 @@ public:
     bool won = false;
 
     int rollDice(bool) override { return touch() ? input_.ConsumeIntegralInRange(2, 12) : 2; }
-    void appendLine(std::string text, fight::LineKind kind) override
+    void appendLine(std::string_view text, fight::LineKind kind) override
     {
         // Nothing after a stop, or after the end (but the luck left after a victory).
         const bool luckAfterVictory = won && text.rfind("Dein Glück beträgt: ", 0) == 0;

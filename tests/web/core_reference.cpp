@@ -38,9 +38,9 @@ public:
         }
         return dice_[nextDie_++].get<int>();
     }
-    void appendLine(std::string text, fight::LineKind kind) override
+    void appendLine(std::string_view text, fight::LineKind kind) override
     {
-        lines.push_back({static_cast<int>(kind), std::move(text)});
+        lines.push_back({static_cast<int>(kind), std::string(text)});
     }
     bool askYesNo(const std::string& text) override
     {
@@ -99,7 +99,7 @@ public:
     fight::Fight* fight = nullptr;
     long long count = 0;
     int rollDice(bool) override { return fight::fastRoll(); }
-    void appendLine(std::string text, fight::LineKind kind) override
+    void appendLine(std::string_view text, fight::LineKind kind) override
     {
         if (batch_) {
             if (!kinds_.empty())

@@ -52,7 +52,7 @@ public:
         }
         return r;
     }
-    void appendLine(std::string text, fight::LineKind kind) override
+    void appendLine(std::string_view text, fight::LineKind kind) override
     {
         // One text of lines joined by line breaks, which no fight line holds.
         if (!kinds_.empty())
