@@ -22,19 +22,19 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 async function wasmFight(decode) {
   let lines = 0;
-  let handle = null;
+  const stop = new AbortController();
   const t0 = performance.now();
-  handle = core.fight(long, {
+  const handle = core.fight(long, {
     lines: (batch) => {
       lines += batch.count;
       if (decode) batch.texts();
-      if (lines >= LINES) handle?.stop();
+      if (lines >= LINES) stop.abort();
     },
     rollAnimated: async () => 7,
     ask: async () => false,
     simultaneous: () => false,
     luckTicked: () => false,
-  }, { seed: 1 });
+  }, { seed: 1, signal: stop.signal });
   await handle.done;
   return ((performance.now() - t0) * 1000) / lines;
 }

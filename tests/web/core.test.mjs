@@ -107,6 +107,25 @@ test('one waiting call at a time per core', async () => {
   assert.ok(core.setup(readme()).state);
 });
 
+test('a stop asked for while the page takes lines ends the fight at once', async () => {
+  const endless = sheetOf({ stamina: '1000000000', skill: '9' }, [['1000000000', '9']]);
+  let lines = 0;
+  const stop = new AbortController();
+  const handle = core.fight(endless, {
+    lines: (batch) => {
+      lines += batch.count;
+      stop.abort();
+    },
+    rollAnimated: async () => 7,
+    ask: async () => false,
+    simultaneous: () => false,
+    luckTicked: () => false,
+  }, { seed: 1, passMs: 1e9, batchLines: 100, signal: stop.signal }); // no event pass would ever come
+  const end = await handle.done;
+  assert.equal(end.result.outcome, 'stopped');
+  assert.ok(lines <= 200, `${lines} lines`);
+});
+
 test('hero files both ways, byte for byte and with the same messages', () => {
   const files = readdirSync(fixtures).map((name) => readFileSync(path.join(fixtures, name)));
   const bad = [

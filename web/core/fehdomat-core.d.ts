@@ -82,7 +82,12 @@ export interface FightHost {
   luckTicked(): boolean;
 }
 
-export interface FightOptions { seed?: number; passMs?: number; batchLines?: number }
+export interface FightOptions {
+  seed?: number; // for the core's dice; 0 or none: from the system
+  passMs?: number; // an event pass at most this often (8)
+  batchLines?: number; // lines per batch at most (4096)
+  signal?: AbortSignal; // stops the fight like stop(), also while fight() has not yet returned
+}
 export type FightEnd = { result: FightResult; state: FightState; error?: never } | { error: SetupError };
 
 export interface Outcome {

@@ -100,12 +100,22 @@ class FehdomatCore {
     let stopped = false;
     let wake = null; // ends a wait for the page when the fight is stopped
     const stopSignal = new Promise((resolve) => { wake = resolve; });
+    const stop = () => {
+      stopped = true;
+      wake();
+    };
+    // An AbortSignal stops it too, also before fight() has returned.
+    if (options.signal?.aborted) stop();
+    options.signal?.addEventListener('abort', stop, { once: true });
     const orStop = (promise) => Promise.race([promise, stopSignal.then(() => STOP)]);
     const pass = host.pass ?? nextTask;
     this.#m.fdHost = {
       rollFast: () => (stopped ? STOP : host.rollFast()),
       rollAnimated: async () => (stopped ? STOP : orStop(host.rollAnimated())),
-      lines: (text, kinds) => host.lines(new LineBatch(text.slice(), kinds)),
+      lines: (text, kinds) => {
+        host.lines(new LineBatch(text.slice(), kinds));
+        return stopped ? STOP : 0;
+      },
       ask: async (text, snapshot) => {
         if (stopped) return STOP;
         const reply = await orStop(Promise.resolve(host.ask(text, JSON.parse(snapshot))));
@@ -127,13 +137,7 @@ class FehdomatCore {
       this.#busy = null;
       this.#m.fdHost = null;
     });
-    return {
-      done,
-      stop: () => {
-        stopped = true;
-        wake();
-      },
-    };
+    return { done, stop };
   }
 
   analyse(state, simultaneous, options = {}) {

@@ -12,8 +12,8 @@
 // Return codes of the awaited calls: kStop asks the fight to stop.
 EM_JS(int, fd_js_roll_fast, (), { return Module.fdHost.rollFast(); });
 EM_ASYNC_JS(int, fd_js_roll_animated, (), { return await Module.fdHost.rollAnimated(); });
-EM_JS(void, fd_js_lines, (const char* text, int size, const unsigned char* kinds, int count), {
-    Module.fdHost.lines(HEAPU8.subarray(text, text + size), HEAPU8.slice(kinds, kinds + count));
+EM_JS(int, fd_js_lines, (const char* text, int size, const unsigned char* kinds, int count), {
+    return Module.fdHost.lines(HEAPU8.subarray(text, text + size), HEAPU8.slice(kinds, kinds + count));
 });
 EM_ASYNC_JS(int, fd_js_ask, (const char* text, const char* snapshot), {
     return await Module.fdHost.ask(UTF8ToString(text), UTF8ToString(snapshot));
@@ -90,9 +90,13 @@ public:
     {
         if (kinds_.empty())
             return;
-        fd_js_lines(text_.data(), static_cast<int>(text_.size()), kinds_.data(), static_cast<int>(kinds_.size()));
+        // A stop asked for while the page took the lines takes effect at once.
+        const int code =
+            fd_js_lines(text_.data(), static_cast<int>(text_.size()), kinds_.data(), static_cast<int>(kinds_.size()));
         text_.clear();
         kinds_.clear();
+        if (code == kStop)
+            fight_->requestStop();
     }
 
 private:
