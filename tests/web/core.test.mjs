@@ -33,11 +33,13 @@ const fights = [
     [['-2147483648', '2147483647', '$7FFFFFFF'], ['2147483647', '0', '-2147483648', true]], true) },
   { name: 'a text that is not a number', sheet: sheetOf({ luck: 'zehn', luckTicked: true }, [['4', '0x1G']]), seed: 11 },
   { name: 'an empty hero field', sheet: sheetOf({ stamina: '' }, [['4', '5']]), seed: 12 },
+  { name: "the core's own dice from a seed", sheet: three(true), answers: ['ja', 'nein', 'ja'], seed: 13, coreDice: 2026 },
 ];
 
 test('fights play line for line as in the native engine', async (t) => {
   const jobs = fights.map((f) => ({
     op: 'fight', sheet: f.sheet, answers: f.answers ?? [], dice: diceFor(f.seed, f.dice ?? 600), chances: true,
+    ...(f.coreDice ? { seed: f.coreDice } : {}),
   }));
   const expected = native(jobs);
   for (const [i, f] of fights.entries()) {

@@ -26,12 +26,15 @@ public:
     {
     }
     fight::Fight* fight = nullptr;
+    bool seeded = false; // the core's own dice from a seed instead of the script
     std::shared_ptr<const odds::FightOdds> solve; // for the chances at each question
     json lines = json::array();
     json questions = json::array();
 
     int rollDice(bool) override
     {
+        if (seeded)
+            return fight::fastRoll();
         if (nextDie_ >= dice_.size()) { // the script ends: so does the fight
             fight->requestStop();
             return 2;
@@ -76,6 +79,10 @@ json playFight(const json& job)
         return setup;
     const fight::TFightState start = marshal::stateFrom(setup["state"]);
     ScriptedHost host(job, s.simultaneous, s.input.luckTicked);
+    if (job.contains("seed")) {
+        host.seeded = true;
+        fight::seedRandom(job["seed"].get<unsigned>());
+    }
     if (job.value("chances", false))
         host.solve = odds::analyse(start, s.simultaneous).bestOdds;
     fight::Fight f(start, host);

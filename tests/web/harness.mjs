@@ -62,7 +62,7 @@ export async function playInModule(core, oddsCore, job) {
       const texts = batch.texts();
       texts.forEach((text, i) => lines.push([batch.kinds[i], text]));
     },
-    rollFast: next,
+    rollFast: job.seed ? undefined : next,
     rollAnimated: async () => next(),
     ask: async (text, snapshot) => {
       const q = { text, pending: snapshot.pending };
@@ -82,7 +82,7 @@ export async function playInModule(core, oddsCore, job) {
     },
     simultaneous: () => job.sheet.simultaneous,
     luckTicked: () => job.sheet.hero.luckTicked,
-  }, { passMs: 0 });
+  }, { passMs: 0, seed: job.seed });
   const end = await handle.done;
   if (solve) oddsCore.release(solve);
   return { lines, questions, result: end.result, state: end.state };
