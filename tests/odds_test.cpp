@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -385,6 +386,29 @@ TEST(Odds, StateLimitRefusesBeforeAllocating)
     const TFightState s = fightOf(200, 10, {{200, 10}}, 24, 0);
     EXPECT_THROW(FightOdds(s, false, 1000), odds::Refused);
     EXPECT_NO_THROW(FightOdds(s, false));
+}
+
+// Where no other thread can cancel (a browser page), a poll looks in now and
+// then: a flag it raises cancels the solve, and without a poll nothing does.
+std::atomic<bool>* raisedByPoll = nullptr;
+int polls = 0;
+
+TEST(Odds, APollLooksInAndCanCancel)
+{
+    const TFightState s = fightOf(60, 10, {{60, 10}}, 12, 0);
+    std::atomic<bool> cancel{false};
+    raisedByPoll = &cancel;
+    polls = 0;
+    odds::setCancelPoll([] {
+        if (++polls == 3)
+            raisedByPoll->store(true);
+    });
+    EXPECT_THROW(odds::analyse(s, false, &cancel), odds::Cancelled);
+    EXPECT_EQ(polls, 3);
+    odds::setCancelPoll(nullptr);
+    cancel = false;
+    EXPECT_NO_THROW(odds::analyse(s, false, &cancel));
+    EXPECT_EQ(polls, 3);
 }
 
 } // namespace
