@@ -128,6 +128,23 @@ test('a stop asked for while the page takes lines ends the fight at once', async
   assert.ok(lines <= 200, `${lines} lines`);
 });
 
+test("a page callback that throws stops the fight, and the core goes on working", async () => {
+  const broken = new Error('Seite kaputt');
+  for (const where of ['lines', 'ask', 'rollAnimated']) {
+    const host = {
+      lines: () => {},
+      rollAnimated: async () => 7,
+      ask: async () => true,
+      simultaneous: () => false,
+      luckTicked: () => true,
+    };
+    host[where] = () => { throw broken; };
+    const handle = core.fight(readme({ fast: where !== 'lines' && where !== 'ask' ? false : true }), host);
+    await assert.rejects(handle.done, broken, where);
+    assert.ok(core.setup(readme()).state, `usable after a throw in ${where}`);
+  }
+});
+
 test('hero files both ways, byte for byte and with the same messages', () => {
   const files = readdirSync(fixtures).map((name) => readFileSync(path.join(fixtures, name)));
   const bad = [

@@ -108,32 +108,57 @@ class FehdomatCore {
     if (options.signal?.aborted) stop();
     options.signal?.addEventListener('abort', stop, { once: true });
     const orStop = (promise) => Promise.race([promise, stopSignal.then(() => STOP)]);
+    // A callback of the page that throws stops the fight, and the fight's
+    // promise rejects with it: an exception must not cross the module, which
+    // would stay in the middle of its fight.
+    let failure = null;
+    const guard = (call) => (...args) => {
+      try {
+        return call(...args);
+      } catch (error) {
+        failure ??= error;
+        stop();
+        return STOP;
+      }
+    };
+    const guardAsync = (call) => async (...args) => {
+      try {
+        return await call(...args);
+      } catch (error) {
+        failure ??= error;
+        stop();
+        return STOP;
+      }
+    };
     const pass = host.pass ?? nextTask;
     this.#m.fdHost = {
-      rollFast: () => (stopped ? STOP : host.rollFast()),
-      rollAnimated: async () => (stopped ? STOP : orStop(host.rollAnimated())),
-      lines: (text, kinds) => {
+      rollFast: guard(() => (stopped ? STOP : host.rollFast())),
+      rollAnimated: guardAsync(async () => (stopped ? STOP : orStop(host.rollAnimated()))),
+      lines: guard((text, kinds) => {
         host.lines(new LineBatch(text.slice(), kinds));
         return stopped ? STOP : 0;
-      },
-      ask: async (text, snapshot) => {
+      }),
+      ask: guardAsync(async (text, snapshot) => {
         if (stopped) return STOP;
         const reply = await orStop(Promise.resolve(host.ask(text, JSON.parse(snapshot))));
         return reply === STOP || stopped ? STOP : reply ? 1 : 0;
-      },
-      pass: async (snapshot) => {
+      }),
+      pass: guardAsync(async (snapshot) => {
         if (!stopped) await orStop(Promise.resolve(pass(JSON.parse(snapshot))));
         return stopped ? STOP : 0;
-      },
-      simultaneous: () => host.simultaneous(),
-      luckTicked: () => host.luckTicked(),
+      }),
+      simultaneous: guard(() => (host.simultaneous() ? 1 : 0)),
+      luckTicked: guard(() => (host.luckTicked() ? 1 : 0)),
     };
     this.#busy = 'Kampf';
     const done = Promise.resolve(
       this.#m.ccall('fd_fight', 'string', ['string', 'number', 'number', 'number', 'number'],
         [sheetText(sheet), host.rollFast ? 1 : 0, options.seed ?? 0, options.passMs ?? 8, options.batchLines ?? 4096],
         { async: true }),
-    ).then(answer).finally(() => {
+    ).then((text) => {
+      if (failure) throw failure;
+      return answer(text);
+    }).finally(() => {
       this.#busy = null;
       this.#m.fdHost = null;
     });

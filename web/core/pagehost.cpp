@@ -19,8 +19,8 @@ EM_ASYNC_JS(int, fd_js_ask, (const char* text, const char* snapshot), {
     return await Module.fdHost.ask(UTF8ToString(text), UTF8ToString(snapshot));
 });
 EM_ASYNC_JS(int, fd_js_pass, (const char* snapshot), { return await Module.fdHost.pass(UTF8ToString(snapshot)); });
-EM_JS(int, fd_js_simultaneous, (), { return Module.fdHost.simultaneous() ? 1 : 0; });
-EM_JS(int, fd_js_luck_ticked, (), { return Module.fdHost.luckTicked() ? 1 : 0; });
+EM_JS(int, fd_js_simultaneous, (), { return Module.fdHost.simultaneous(); });
+EM_JS(int, fd_js_luck_ticked, (), { return Module.fdHost.luckTicked(); });
 EM_ASYNC_JS(void, fd_js_yield, (), { await Module.fdYield(); });
 
 namespace pagehost {
@@ -83,8 +83,8 @@ public:
             fight_->requestStop();
         lastPass_ = emscripten_get_now();
     }
-    bool simultaneousMode() const override { return fd_js_simultaneous() != 0; }
-    bool luckTicked() const override { return fd_js_luck_ticked() != 0; }
+    bool simultaneousMode() const override { return fd_js_simultaneous() == 1; }
+    bool luckTicked() const override { return fd_js_luck_ticked() == 1; }
 
     void flush()
     {
