@@ -48,11 +48,10 @@ Nesting nesting(std::string_view bytes)
     return n;
 }
 
-std::string describe(const json::parse_error& e, std::string_view bytes)
+std::string describe(const json::parse_error& e, std::string_view bytes, const Nesting& n)
 {
     const std::string m = e.what();
     if (has(m, "unexpected end of input")) {
-        const Nesting n = nesting(bytes);
         const char* what = n.open.empty()           ? "Ungültiger Wert"
                            : n.open.back() == '{' ? "Nicht abgeschlossenes Objekt"
                                                   : "Nicht abgeschlossenes Feld";
@@ -84,13 +83,14 @@ std::string describe(const json::parse_error& e, std::string_view bytes)
 
 std::optional<std::string> parseJson(std::string_view bytes, json& out)
 {
-    if (const std::optional<std::size_t> deep = nesting(bytes).tooDeepAt)
-        return at("Das Dokument ist zu tief geschachtelt", *deep);
+    const Nesting n = nesting(bytes);
+    if (n.tooDeepAt)
+        return at("Das Dokument ist zu tief geschachtelt", *n.tooDeepAt);
     try {
         out = json::parse(bytes.begin(), bytes.end());
         return std::nullopt;
     } catch (const json::parse_error& e) {
-        return describe(e, bytes);
+        return describe(e, bytes, n);
     } catch (const json::out_of_range&) { // a number beyond any double; the parser does not say where
         return at("Ungültige Zahl", bytes.size());
     }
