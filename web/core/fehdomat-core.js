@@ -63,8 +63,12 @@ class FehdomatCore {
     this.#m = module;
   }
 
-  #call(name, returnType, argTypes, args) {
+  #refuseWhileBusy() {
     if (this.#busy) throw new Error(`Fehdomat-Kern ist beschäftigt (${this.#busy})`);
+  }
+
+  #call(name, returnType, argTypes, args) {
+    this.#refuseWhileBusy();
     return this.#m.ccall(name, returnType, argTypes, args);
   }
 
@@ -96,7 +100,7 @@ class FehdomatCore {
   }
 
   fight(sheet, host, options = {}) {
-    if (this.#busy) throw new Error(`Fehdomat-Kern ist beschäftigt (${this.#busy})`);
+    this.#refuseWhileBusy();
     let stopped = false;
     let wake = null; // ends a wait for the page when the fight is stopped
     const stopSignal = new Promise((resolve) => { wake = resolve; });
@@ -166,7 +170,7 @@ class FehdomatCore {
   }
 
   analyse(state, simultaneous, options = {}) {
-    if (this.#busy) throw new Error(`Fehdomat-Kern ist beschäftigt (${this.#busy})`);
+    this.#refuseWhileBusy();
     const flag = this.#m.ccall('fd_cancel_flag', 'number', [], []);
     this.#busy = 'Chancen';
     const done = Promise.resolve(

@@ -65,8 +65,7 @@ public:
     bool askYesNo(const std::string& text) override
     {
         flush();
-        const std::string now = snapshot().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        const int answer = fd_js_ask(text.c_str(), now.c_str());
+        const int answer = fd_js_ask(text.c_str(), snapshot().c_str());
         lastPass_ = emscripten_get_now();
         if (answer == kStop)
             fight_->requestStop();
@@ -78,8 +77,7 @@ public:
         if (++passes_ % 16 != 0 || emscripten_get_now() - lastPass_ < options_.passMs)
             return;
         flush();
-        const std::string state = snapshot().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (fd_js_pass(state.c_str()) == kStop)
+        if (fd_js_pass(snapshot().c_str()) == kStop)
             fight_->requestStop();
         lastPass_ = emscripten_get_now();
     }
@@ -100,14 +98,14 @@ public:
     }
 
 private:
-    // What the page needs to show chances during the fight.
-    nlohmann::json snapshot() const
+    // What the page needs to show chances during the fight, as JSON text.
+    std::string snapshot() const
     {
         nlohmann::json s = {{"state", marshal::toJson(fight_->state())},
                             {"roundStart", marshal::toJson(fight_->roundStart())}};
         if (fight_->pendingLuckTest())
             s["pending"] = marshal::toJson(*fight_->pendingLuckTest());
-        return s;
+        return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
     FightOptions options_;
