@@ -1,6 +1,7 @@
 #include "window/herofile.h"
 
 #include "file_limit.h"
+#include "sheet_of.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,18 +10,9 @@
 
 #include <gtest/gtest.h>
 
-
 using herofile::Sheet;
 
 namespace {
-
-Sheet sheetOf(bool simultaneous, std::vector<fight::MonsterRowInput> rows)
-{
-    Sheet s;
-    s.simultaneous = simultaneous;
-    s.input.rows = std::move(rows);
-    return s;
-}
 
 QByteArray withHero()
 {

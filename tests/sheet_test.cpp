@@ -1,5 +1,7 @@
 #include "sheet/sheet.h"
 
+#include "sheet_of.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,13 +12,6 @@ using sheet::Sheet;
 
 namespace {
 
-Sheet sheetOf(bool simultaneous, std::vector<fight::MonsterRowInput> rows)
-{
-    Sheet s;
-    s.simultaneous = simultaneous;
-    s.input.rows = std::move(rows);
-    return s;
-}
 
 std::string readFile(const std::filesystem::path& path)
 {
