@@ -164,6 +164,17 @@ test('hero files both ways, byte for byte and with the same messages', () => {
   assert.equal(core.sheetFromFile(core.sheetToFile(odd)).sheet.hero.stamina, 'a\ufffdb');
 });
 
+test('the luck test between fights: lucky at most the value, luck lowered, bad texts refused', async () => {
+  const cases = [['7', 7], ['7', 8], ['0', 2], [' 12', 12], ['-2147483648', 2], ['2147483647', 12], ['', 5], ['x', 5],
+    ['2147483648', 5]].map(([luck, roll]) => ({ op: 'testLuck', luck, roll }));
+  const expected = native(cases);
+  cases.forEach((c, i) => assert.deepEqual(core.testLuck(c.luck, c.roll), expected[i], `${c.luck} against ${c.roll}`));
+  assert.deepEqual(expected[0], { lucky: true, luckAfter: 6, text: 'Glück gehabt! Wurf 7, Glück 7.' });
+  assert.equal(expected[1].text, 'Pech gehabt! Wurf 8, Glück 7.');
+  assert.equal(expected[4].luckAfter, -2147483648, 'the lowest value stays');
+  assert.ok(expected[6].error && expected[7].error && expected[8].error);
+});
+
 function assertClose(got, want, where, eps = 1e-12) {
   if (typeof want === 'number') {
     assert.ok(Math.abs(got - want) <= eps, `${where}: ${got} against ${want}`);

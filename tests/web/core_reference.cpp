@@ -153,6 +153,8 @@ json run(const json& job)
         return job.contains("bench") ? bench(job) : playFight(job);
     if (op == "setup")
         return marshal::setup(marshal::sheetFrom(job["sheet"]));
+    if (op == "testLuck")
+        return marshal::testLuck(job["luck"].get<std::string>(), job["roll"].get<int>());
     if (op == "sheetToFile")
         return {{"bytes", sheet::toJson(marshal::sheetFrom(job["sheet"]))}};
     if (op == "sheetFromFile") {

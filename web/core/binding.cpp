@@ -62,6 +62,12 @@ EMSCRIPTEN_KEEPALIVE const char* fd_sheet_to_file(const char* sheetJson)
     return guarded(out, [&] { return json{{"bytes", sheet::toJson(marshal::sheetFrom(parsed(sheetJson)))}}; });
 }
 
+EMSCRIPTEN_KEEPALIVE const char* fd_test_luck(const char* luckText, int roll)
+{
+    static std::string out;
+    return guarded(out, [&] { return marshal::testLuck(luckText, roll); });
+}
+
 EMSCRIPTEN_KEEPALIVE const char* fd_setup(const char* sheetJson)
 {
     static std::string out;

@@ -114,6 +114,9 @@ export interface FehdomatCore {
   /** The hero file's bytes, exactly as the desktop writes them. */
   sheetToFile(sheet: Sheet): string;
   setup(sheet: Sheet): Setup;
+  /** Two dice (2 … 12) against the luck field's text: at most the value is lucky; the value goes down by one. */
+  testLuck(luckText: string, roll: number):
+    { lucky: boolean; luckAfter: number; text: string; error?: never } | { error: string };
   /** One fight; stop() ends it at once, also during a question or a roll. */
   fight(sheet: Sheet, host: FightHost, options?: FightOptions): { done: Promise<FightEnd>; stop(): void };
   /** Both policies; the best-luck solve is kept under `solve` until released. */

@@ -95,6 +95,10 @@ class FehdomatCore {
     return this.#json('fd_sheet_to_file', ['string'], [sheetText(sheet)]).bytes;
   }
 
+  testLuck(luckText, roll) {
+    return this.#json('fd_test_luck', ['string', 'number'], [String(luckText).replace(loneSurrogate, '\ufffd'), roll]);
+  }
+
   setup(sheet) {
     return this.#json('fd_setup', ['string'], [sheetText(sheet)]);
   }

@@ -1,5 +1,7 @@
 #include "web/core/marshal.h"
 
+#include "sheet/adventure.h"
+
 #include "odds/oddstext.h"
 
 #include <stdexcept>
@@ -190,6 +192,16 @@ json setup(const sheet::Sheet& s)
         return {{"error",
                  {{"field", {{"kind", kFieldKinds[static_cast<int>(e.where.kind)]}, {"row", e.where.row}}},
                   {"message", e.message()}}}};
+    }
+}
+
+json testLuck(std::string_view luckText, int roll)
+{
+    try {
+        const sheet::LuckTest t = sheet::testLuck(fight::StrToInt(luckText), roll);
+        return {{"lucky", t.lucky}, {"luckAfter", t.luckAfter}, {"text", t.text}};
+    } catch (const fight::ConvertError& e) {
+        return {{"error", e.what()}};
     }
 }
 

@@ -34,5 +34,8 @@ json toJson(const odds::Analysis& a);
 json setup(const sheet::Sheet& s);
 // {"sheet": …} or {"error": "…"}.
 json sheetFromFile(std::string_view bytes);
+// The luck test between fights on the luck field's text: {"lucky", "luckAfter",
+// "text"}, or {"error"} with the conversion message.
+json testLuck(std::string_view luckText, int roll);
 
 } // namespace marshal
