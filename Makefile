@@ -8,11 +8,14 @@
 # make fuzz              runs each fuzzer for FUZZ_SECONDS (clang, in build-fuzz/)
 # make icons             draws data/icons anew
 # make web-core          builds the core as WebAssembly (build/web-core/web/core/)
+# make web-build         builds the web app into build/web/
+# make web               builds it and serves it on http://127.0.0.1:8080/
 
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
-CMAKE_FLAGS = -DFEHDOMAT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The web app's tests do not change with the native build: the plain run has them.
+CMAKE_FLAGS = -DFEHDOMAT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DFEHDOMAT_WEB_TESTS=OFF
 else
 BUILD ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -24,7 +27,7 @@ FUZZ_SECONDS ?= 60
 export NODE_PATH := /usr/share/nodejs
 WEB_CORE = build/web-core
 
-.PHONY: deps build run test bench screenshot package validate fuzz icons clean web-core
+.PHONY: deps build run test bench screenshot package validate fuzz icons clean web-core web-build web
 
 deps:
 	@tools/install-deps.sh
@@ -44,7 +47,22 @@ $(WEB_CORE)/build.ninja:
 web-core: deps $(WEB_CORE)/build.ninja
 	cmake --build $(WEB_CORE) -j $(JOBS)
 
+# The web app's npm packages, exactly as the lock file pins them.
+web/node_modules/.package-lock.json: web/package-lock.json web/package.json
+	cd web && npm ci --no-audit --no-fund
+	touch $@
+
+web-build: web-core web/node_modules/.package-lock.json
+	cd web && npm run build
+
+web: web-build
+	cd web && npm run preview
+
+ifeq ($(SANITIZE),1)
 test: build web-core
+else
+test: build web-build
+endif
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600

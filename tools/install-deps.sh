@@ -6,10 +6,12 @@ packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-d
           xvfb xauth openbox xdotool wmctrl fonts-liberation
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
           clang libclang-rt-14-dev nlohmann-json3-dev
-          emscripten node-acorn)
-# Node.js runs the WebAssembly tests; any recent one will do (Debian's, or one
-# installed otherwise), so Debian's is added only where there is none.
+          emscripten node-acorn chromium)
+# Node.js runs the WebAssembly tests and builds the web app; any recent one
+# will do (Debian's, or one installed otherwise), so Debian's is added only
+# where there is none, and npm with it.
 command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

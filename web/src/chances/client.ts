@@ -1,0 +1,49 @@
+// The chance of victory, always in view: solved in a worker a moment after
+// the player stops typing, a newer change cancelling an older solve.
+import type { Analysis, Sheet } from '@core/fehdomat-core.js';
+import type { FromOdds, ToOdds } from './messages';
+
+// The pause in typing before a solve starts, as on the desktop.
+export const PAUSE_MS = 150;
+
+export interface OddsDisplay {
+  /** The newest analysis, or the input's error message; pending while a newer solve is due. */
+  show(state: { analysis?: Analysis; error?: string; pending: boolean }): void;
+}
+
+export class LiveChances {
+  #worker = new Worker(new URL('./worker.ts', import.meta.url), { type: 'module', name: 'Chancen' });
+  #job = 0;
+  #timer: ReturnType<typeof setTimeout> | undefined;
+  #latest: { analysis?: Analysis; error?: string } = {};
+
+  constructor(private display: OddsDisplay, private read: () => { sheet: Sheet; simultaneous: boolean }) {
+    this.#worker.onmessage = (event: MessageEvent<FromOdds>) => this.#received(event.data);
+  }
+
+  get latest() {
+    return this.#latest;
+  }
+
+  /** The sheet changed: the old value stays, greyed, until the new one comes. */
+  inputChanged() {
+    this.#job += 1; // an answer on its way is for values no longer in the page
+    clearTimeout(this.#timer);
+    this.#timer = setTimeout(() => this.#solve(), PAUSE_MS);
+    this.display.show({ ...this.#latest, pending: true });
+  }
+
+  #solve() {
+    const { sheet, simultaneous } = this.read();
+    const message: ToOdds = { type: 'solve', job: this.#job, sheet, simultaneous };
+    this.#worker.postMessage(message);
+  }
+
+  #received(message: FromOdds) {
+    if (message.job !== this.#job) return;
+    if (message.type === 'solved') this.#latest = { analysis: message.analysis };
+    else if (message.type === 'invalid') this.#latest = { error: `${message.error.message}.` };
+    else this.#latest = { error: message.message };
+    this.display.show({ ...this.#latest, pending: false });
+  }
+}

@@ -1,0 +1,41 @@
+// The chances of the sheet as typed, solved off the page's thread. A newer
+// sheet cancels the solve under way; only the newest answer is sent.
+import { loadCore } from '@core/fehdomat-core.js';
+import wasmUrl from '@core/fehdomat-core.wasm?url';
+import type { FromOdds, ToOdds } from './messages';
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+const post = (message: FromOdds) => scope.postMessage(message);
+const core = loadCore({ locateFile: () => wasmUrl });
+
+let newest = 0;
+let cancel: (() => void) | null = null;
+let queue: Promise<void> = Promise.resolve();
+
+async function solve(message: ToOdds) {
+  const c = await core;
+  if (message.job !== newest) return;
+  const setup = c.setup(message.sheet);
+  if (setup.error) {
+    post({ type: 'invalid', job: message.job, error: setup.error });
+    return;
+  }
+  const job = c.analyse({ ...setup.state, fast: false }, message.simultaneous);
+  cancel = job.cancel;
+  try {
+    const solved = await job.done;
+    if ('cancelled' in solved && solved.cancelled) return;
+    if (solved.solve) c.release(solved.solve);
+    if (message.job === newest) post({ type: 'solved', job: message.job, analysis: solved.analysis! });
+  } catch (error) {
+    post({ type: 'failed', job: message.job, message: error instanceof Error ? error.message : String(error) });
+  } finally {
+    cancel = null;
+  }
+}
+
+scope.onmessage = (event: MessageEvent<ToOdds>) => {
+  newest = event.data.job;
+  cancel?.();
+  queue = queue.then(() => solve(event.data));
+};

@@ -1,0 +1,66 @@
+// The two dice under the log: they tumble for 20 frames, 70 ms apart, as on
+// the desktop, and their last faces are the roll. A click rolls them between fights.
+import { randomBelow } from './random';
+
+export const FRAMES = 20;
+export const FRAME_MS = 70;
+
+// Where the pips sit on a face (0 … 8, row by row).
+const PIPS: number[][] = [[4], [2, 6], [2, 4, 6], [0, 2, 6, 8], [0, 2, 4, 6, 8], [0, 2, 3, 5, 6, 8]];
+
+export class DiceStrip {
+  #faces: HTMLElement[];
+  #rolling = false;
+  /** Milliseconds between frames (tests make it shorter). */
+  frameMs = FRAME_MS;
+
+  constructor(private element: HTMLElement) {
+    this.#faces = [0, 1].map(() => {
+      const face = document.createElement('div');
+      face.className = 'die';
+      for (let k = 0; k < 9; ++k) face.append(document.createElement('span'));
+      element.append(face);
+      return face;
+    });
+    this.show([0, 0]);
+  }
+
+  get rolling() {
+    return this.#rolling;
+  }
+
+  /** Faces 0 … 5; -1 hides a die. */
+  show(faces: number[]) {
+    this.#faces.forEach((face, k) => {
+      const value = faces[k] ?? -1;
+      face.hidden = value < 0;
+      face.setAttribute('aria-label', value < 0 ? '' : `Würfel ${value + 1}`);
+      face.querySelectorAll('span').forEach((pip, at) => pip.classList.toggle('on', value >= 0 && PIPS[value].includes(at)));
+    });
+    this.element.setAttribute('aria-label', `Würfel: ${faces.filter((f) => f >= 0).map((f) => f + 1).join(' und ')}`);
+  }
+
+  /** Tumbles `dice` dice and returns their faces (0 … 5); a stop ends the tumbling early. */
+  async roll(dice: number, signal?: AbortSignal): Promise<number[]> {
+    this.#rolling = true;
+    let faces: number[] = [];
+    try {
+      for (let frame = 0; frame < FRAMES; ++frame) {
+        faces = Array.from({ length: dice }, () => randomBelow(6));
+        this.show(faces);
+        if (signal?.aborted) break;
+        await new Promise((resolve) => setTimeout(resolve, this.frameMs));
+      }
+    } finally {
+      this.#rolling = false;
+    }
+    return faces;
+  }
+
+  /** All dice at once, without tumbling ("schnell"). */
+  throwAtOnce(dice: number): number[] {
+    const faces = Array.from({ length: dice }, () => randomBelow(6));
+    this.show(faces);
+    return faces;
+  }
+}

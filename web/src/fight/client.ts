@@ -1,0 +1,93 @@
+// The page's side of the fight worker: starts and stops fights, and hands
+// what the fight asks for (a roll, an answer) to whoever serves it.
+import type { FromFight, LiveStates, Sheet, ToFight } from './messages';
+
+export interface FightPage {
+  refused(message: Extract<FromFight, { type: 'refused' }>): void;
+  started(): void;
+  lines(bytes: Uint8Array, kinds: Uint8Array): void;
+  roll(signal: AbortSignal): Promise<number>;
+  ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
+  odds(text: string, known: boolean): void;
+  finished(message: Extract<FromFight, { type: 'done' | 'failed' }>): void;
+}
+
+export class FightClient {
+  #worker = new Worker(new URL('./worker.ts', import.meta.url), { type: 'module', name: 'Kampf' });
+  #current = 0;
+  #running = false;
+  #waits = new AbortController(); // ends the page's open roll or question when the fight goes
+
+  constructor(private page: FightPage) {
+    this.#worker.onmessage = (event: MessageEvent<FromFight>) => this.#received(event.data);
+  }
+
+  get running() {
+    return this.#running;
+  }
+
+  /** Stops a fight under way, then plays this one. */
+  start(sheet: Sheet, live: LiveStates) {
+    this.#endWaits();
+    this.#current += 1;
+    this.#running = true;
+    this.#send({ type: 'start', fight: this.#current, sheet, live });
+  }
+
+  stop() {
+    if (!this.#running) return;
+    this.#endWaits();
+    this.#send({ type: 'stop', fight: this.#current });
+  }
+
+  liveStatesChanged(live: LiveStates) {
+    this.#send({ type: 'live', live });
+  }
+
+  #send(message: ToFight) {
+    this.#worker.postMessage(message);
+  }
+
+  #endWaits() {
+    this.#waits.abort();
+    this.#waits = new AbortController();
+  }
+
+  #received(message: FromFight) {
+    if (message.fight !== this.#current) return; // an older fight's last words
+    const signal = this.#waits.signal;
+    switch (message.type) {
+      case 'refused':
+        this.#running = false;
+        this.page.refused(message);
+        break;
+      case 'started':
+        this.page.started();
+        break;
+      case 'lines':
+        this.page.lines(message.bytes, message.kinds);
+        break;
+      case 'roll':
+        this.page.roll(signal).then(
+          (total) => this.#send({ type: 'rolled', fight: message.fight, total }),
+          () => {},
+        );
+        break;
+      case 'ask':
+        this.page.ask(message, signal).then(
+          (answer) => this.#send({ type: 'answer', fight: message.fight, answer }),
+          () => {},
+        );
+        break;
+      case 'odds':
+        this.page.odds(message.text, message.known);
+        break;
+      case 'done':
+      case 'failed':
+        this.#running = false;
+        this.#endWaits();
+        this.page.finished(message);
+        break;
+    }
+  }
+}

@@ -1,0 +1,27 @@
+// What the page and the fight worker say to each other.
+import type { Analysis, Chances, FightEnd, Outcome, Sheet, SetupError } from '@core/fehdomat-core.js';
+
+export type { Analysis, Chances, FightEnd, Outcome, Sheet, SetupError };
+
+/** The window's live states the fight reads while it runs. */
+export interface LiveStates {
+  simultaneous: boolean;
+  luckTicked: boolean;
+}
+
+export type ToFight =
+  | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
+  | { type: 'stop'; fight: number }
+  | { type: 'live'; live: LiveStates }
+  | { type: 'rolled'; fight: number; total: number }
+  | { type: 'answer'; fight: number; answer: 'yes' | 'no' | 'abort' };
+
+export type FromFight =
+  | { type: 'refused'; fight: number; error: SetupError }
+  | { type: 'started'; fight: number }
+  | { type: 'lines'; fight: number; bytes: Uint8Array; kinds: Uint8Array }
+  | { type: 'roll'; fight: number }
+  | { type: 'ask'; fight: number; text: string; chances: Chances | null }
+  | { type: 'odds'; fight: number; text: string; known: boolean }
+  | { type: 'done'; fight: number; end: FightEnd }
+  | { type: 'failed'; fight: number; message: string };

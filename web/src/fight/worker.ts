@@ -1,0 +1,155 @@
+// The fight, off the page's thread: one core plays it with the page as its
+// host, a second one solves the fight's odds for the luck questions and for
+// "Siegchance jetzt". A new start stops the fight under way first.
+import { loadCore } from '@core/fehdomat-core.js';
+import type { FehdomatCore, FightState, Snapshot } from '@core/fehdomat-core.js';
+import wasmUrl from '@core/fehdomat-core.wasm?url';
+import type { FromFight, LiveStates, ToFight } from './messages';
+
+const scope = self as unknown as DedicatedWorkerGlobalScope;
+const post = (message: FromFight, transfer: Transferable[] = []) => scope.postMessage(message, transfer);
+const locateFile = () => wasmUrl;
+
+// How often "Siegchance jetzt" follows the fight.
+const ODDS_EVERY_MS = 100;
+
+interface Running {
+  fight: number;
+  stop(): void;
+  done: Promise<unknown>;
+  rolled?: (total: number) => void;
+  answered?: (answer: 'yes' | 'no' | 'abort') => void;
+}
+
+// A macrotask later, without a timer's clamping.
+const channel = new MessageChannel();
+const waiting: (() => void)[] = [];
+channel.port1.onmessage = () => waiting.shift()?.();
+const nextTask = () => new Promise<void>((resolve) => { waiting.push(resolve); channel.port2.postMessage(0); });
+
+let live: LiveStates = { simultaneous: false, luckTicked: false };
+let running: Running | null = null;
+let queue: Promise<void> = Promise.resolve();
+const cores = Promise.all([loadCore({ locateFile }), loadCore({ locateFile })]);
+
+// The fight's best-luck solve, once there is one.
+class FightOdds {
+  solve = 0;
+  #ready: Promise<void>;
+  #cancel: () => void = () => {};
+  #released = false;
+
+  constructor(private core: FehdomatCore, state: FightState, private simultaneous: boolean) {
+    const job = core.analyse({ ...state, fast: false }, simultaneous);
+    this.#cancel = job.cancel;
+    this.#ready = job.done.then(
+      (solved) => {
+        if ('analysis' in solved && solved.analysis && solved.solve) {
+          if (this.#released) core.release(solved.solve);
+          else this.solve = solved.solve;
+        }
+      },
+      () => {},
+    );
+  }
+
+  ready() {
+    return this.#ready;
+  }
+
+  chances(now: Snapshot) {
+    if (!this.solve || !now.pending) return null;
+    return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending);
+  }
+
+  victoryText(now: Snapshot): { text: string; known: boolean } {
+    if (!this.solve) return { text: 'Siegchance jetzt: –', known: false };
+    const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart);
+    return { text: at.text, known: at.chance !== null };
+  }
+
+  async release() {
+    this.#released = true;
+    this.#cancel();
+    await this.#ready;
+    if (this.solve) this.core.release(this.solve);
+    this.solve = 0;
+  }
+}
+
+async function play(fight: number, message: Extract<ToFight, { type: 'start' }>) {
+  const [core, oddsCore] = await cores;
+  const setup = core.setup(message.sheet);
+  if (setup.error) {
+    post({ type: 'refused', fight, error: setup.error });
+    return;
+  }
+  post({ type: 'started', fight });
+  const odds = new FightOdds(oddsCore, setup.state, live.simultaneous);
+  let lastOdds = 0;
+  const showOdds = (now: Snapshot) => {
+    const t = performance.now();
+    if (t - lastOdds < ODDS_EVERY_MS) return;
+    lastOdds = t;
+    post({ type: 'odds', fight, ...odds.victoryText(now) });
+  };
+  const me: Running = { fight, stop: () => {}, done: Promise.resolve() };
+  const game = core.fight(message.sheet, {
+    lines(batch) {
+      post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
+    },
+    rollAnimated() {
+      post({ type: 'roll', fight });
+      return new Promise<number>((resolve) => { me.rolled = resolve; });
+    },
+    async ask(text, now) {
+      await odds.ready();
+      const chances = odds.chances(now);
+      post({ type: 'ask', fight, text, chances });
+      const answer = await new Promise<'yes' | 'no' | 'abort'>((resolve) => { me.answered = resolve; });
+      if (answer === 'abort') game.stop();
+      return answer === 'yes';
+    },
+    pass(now) {
+      showOdds(now);
+      return nextTask(); // a stop or a changed tick gets in here
+    },
+    simultaneous: () => live.simultaneous,
+    luckTicked: () => live.luckTicked,
+  });
+  me.stop = game.stop;
+  me.done = game.done;
+  running = me;
+  try {
+    const end = await game.done;
+    post({ type: 'done', fight, end });
+  } catch (error) {
+    post({ type: 'failed', fight, message: error instanceof Error ? error.message : String(error) });
+  } finally {
+    running = null;
+    await odds.release();
+  }
+}
+
+scope.onmessage = (event: MessageEvent<ToFight>) => {
+  const message = event.data;
+  switch (message.type) {
+    case 'start':
+      live = message.live;
+      running?.stop();
+      queue = queue.then(() => play(message.fight, message));
+      break;
+    case 'stop':
+      if (running?.fight === message.fight) running.stop();
+      break;
+    case 'live':
+      live = message.live;
+      break;
+    case 'rolled':
+      if (running?.fight === message.fight) running.rolled?.(message.total);
+      break;
+    case 'answer':
+      if (running?.fight === message.fight) running.answered?.(message.answer);
+      break;
+  }
+};

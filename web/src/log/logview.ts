@@ -1,0 +1,141 @@
+// The battle log on screen: only the lines in view are in the page, so a
+// fight of millions of lines scrolls as lightly as one of ten. Scrolls by
+// touch, wheel and keys (the list takes the focus); follows the newest line
+// while the player is at the bottom.
+import { LineStore } from './linestore';
+
+// Browsers cap an element's height; past this the scroll bar stands for the
+// whole log in proportion.
+const MAX_SCROLL_PX = 8_000_000;
+
+export class LogView {
+  readonly store = new LineStore();
+  #spacer: HTMLElement;
+  #rows: HTMLElement;
+  #lineHeight = 16;
+  #pool: HTMLElement[] = [];
+  #painting = 0;
+  #following = true;
+
+  constructor(private element: HTMLElement) {
+    element.replaceChildren();
+    this.#spacer = document.createElement('div');
+    this.#spacer.className = 'log-spacer';
+    this.#rows = document.createElement('div');
+    this.#rows.className = 'log-rows';
+    element.append(this.#spacer, this.#rows);
+    element.addEventListener('scroll', () => {
+      this.#following = this.#atBottom();
+      this.#schedule();
+    }, { passive: true });
+    new ResizeObserver(() => this.#measureAndPaint()).observe(element);
+    element.addEventListener('keydown', (event) => this.#key(event));
+    this.#measureAndPaint();
+  }
+
+  clear() {
+    this.store.clear();
+    this.#following = true;
+    this.element.scrollTop = 0;
+    this.#schedule();
+  }
+
+  appendBatch(bytes: Uint8Array, kinds: Uint8Array) {
+    const omitted = this.store.omitted;
+    const top = this.#firstLine();
+    this.store.appendBatch(bytes, kinds);
+    // Lines above the view went: the lines read stay where they are.
+    if (!this.#following && this.store.omitted !== omitted) this.#scrollToLine(this.store.movedLine(top, omitted));
+    this.#schedule();
+  }
+
+  #firstLine() {
+    const y = this.#scrolledY();
+    return Math.floor(y / this.#lineHeight);
+  }
+
+  #scrollToLine(line: number) {
+    const total = this.store.size * this.#lineHeight;
+    const scrollable = Math.min(total, MAX_SCROLL_PX);
+    this.#spacer.style.height = `${scrollable}px`;
+    const view = this.element.clientHeight;
+    const y = line * this.#lineHeight;
+    this.element.scrollTop = scrollable < total ? (y / Math.max(1, total - view)) * (scrollable - view) : y;
+  }
+
+  // Where the view's top stands within the whole log, in pixels.
+  #scrolledY() {
+    const e = this.element;
+    const total = this.store.size * this.#lineHeight;
+    const scrollable = Math.min(total, MAX_SCROLL_PX);
+    const room = Math.max(1, scrollable - e.clientHeight);
+    return scrollable < total ? (Math.min(e.scrollTop, room) / room) * (total - e.clientHeight) : e.scrollTop;
+  }
+
+  append(text: string, kind: number) {
+    this.store.append(text, kind);
+    this.#schedule();
+  }
+
+  /** The lines in view, for tests and the screen reader's summary. */
+  visibleTexts(): string[] {
+    return this.#pool.filter((row) => !row.hidden).map((row) => row.textContent ?? '');
+  }
+
+  #key(event: KeyboardEvent) {
+    // Home and End reach the log's ends; the rest the browser scrolls itself.
+    if (event.key === 'Home' && event.ctrlKey === false) {
+      this.element.scrollTop = 0;
+      event.preventDefault();
+    } else if (event.key === 'End') {
+      this.element.scrollTop = this.element.scrollHeight;
+      event.preventDefault();
+    }
+  }
+
+  #atBottom() {
+    const e = this.element;
+    return e.scrollHeight - e.scrollTop - e.clientHeight < this.#lineHeight;
+  }
+
+  #measureAndPaint() {
+    const probe = document.createElement('div');
+    probe.className = 'log-line kind-1';
+    probe.textContent = 'Abg,M';
+    this.#rows.append(probe);
+    this.#lineHeight = Math.max(1, probe.getBoundingClientRect().height || 16);
+    probe.remove();
+    this.#paint();
+  }
+
+  #schedule() {
+    if (!this.#painting) this.#painting = requestAnimationFrame(() => this.#paint());
+  }
+
+  #paint() {
+    this.#painting = 0;
+    const e = this.element;
+    const count = this.store.size;
+    const total = count * this.#lineHeight;
+    const scrollable = Math.min(total, MAX_SCROLL_PX);
+    this.#spacer.style.height = `${scrollable}px`;
+    if (this.#following) e.scrollTop = scrollable;
+    const view = e.clientHeight;
+    const y = this.#scrolledY();
+    const first = Math.max(0, Math.floor(y / this.#lineHeight));
+    const shown = Math.min(count - first, Math.ceil(view / this.#lineHeight) + 1);
+    while (this.#pool.length < shown) {
+      const row = document.createElement('div');
+      this.#pool.push(row);
+      this.#rows.append(row);
+    }
+    this.#rows.style.transform = `translateY(${e.scrollTop - (y - first * this.#lineHeight)}px)`;
+    this.#pool.forEach((row, k) => {
+      row.hidden = k >= shown;
+      if (row.hidden) return;
+      const kind = this.store.kind(first + k);
+      row.className = `log-line kind-${kind}`;
+      row.textContent = this.store.text(first + k);
+    });
+  }
+}

@@ -1,0 +1,95 @@
+import { expect, test } from '@playwright/test';
+import { answerAll, fillSheet, readmeFight } from './sheet';
+
+test.beforeEach(async ({ page }) => {
+  await page.goto('./');
+});
+
+for (const [answer, key] of [['Ja', 'j'], ['Nein', 'n'], ['Nein (Escape)', 'Escape']]) {
+  test(`the README fight with every luck question answered ${answer}`, async ({ page }) => {
+    await readmeFight(page);
+    await page.keyboard.press('Control+Enter');
+    const asked = await answerAll(page, key);
+    expect(asked).toBeGreaterThan(0);
+    await expect(page.locator('#statusText')).toHaveText(/^(Sieg mit Stärke \d+, Glück \d+|Tot|Unentschieden)$/);
+    const log = page.locator('#ListBox1');
+    await log.press('Home');
+    await expect(log.locator('.log-line').filter({ hasText: 'Nächstes Monster:' })).toHaveCount(1);
+    // The kinds keep the desktop's colours.
+    await expect(log.locator('.kind-1').first()).toHaveCSS('font-weight', '700');
+    const coloured = await log.locator('.kind-2, .kind-3, .kind-4, .kind-5, .kind-7, .kind-8').evaluateAll((lines) =>
+      lines.map((l) => [l.className.match(/kind-(\d)/)![1], getComputedStyle(l).color]));
+    expect(coloured.length).toBeGreaterThan(0);
+    for (const [kind, colour] of coloured)
+      expect(colour).toBe(['2', '4', '8'].includes(kind) ? 'rgb(0, 128, 0)' : 'rgb(255, 0, 0)');
+  });
+}
+
+test('"Kampf abbrechen" stops the fight where it stands; the log keeps what it shows', async ({ page }) => {
+  await readmeFight(page);
+  await page.click('#Button1');
+  await page.waitForSelector('#luckDialog[open]');
+  await expect(page.locator('#luckChances')).toHaveText(/^Siegchance bei Ja: .* %, bei Nein: .* %$/);
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance jetzt: /);
+  await page.click('#luckAbort');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+  await expect(page.locator('#ListBox1 .log-line').first()).toBeVisible();
+  await expect(page.locator('#ListBox1')).toContainText('Kampfkraft (Du)');
+});
+
+test('the better answer, once ticked, answers the rest of the fight', async ({ page }) => {
+  await readmeFight(page);
+  await page.click('#Button1');
+  await page.waitForSelector('#luckDialog[open]');
+  await page.check('#luckAuto');
+  await page.click('#luckYes');
+  await expect(page.locator('#statusText')).toHaveText(/^(Sieg|Tot|Unentschieden)/);
+});
+
+test('KAMPF during a fight stops it and starts the new one', async ({ page }) => {
+  await fillSheet(page, { stamina: '30', skill: '8', fast: false }, [['30', '8']]);
+  await page.click('#Button1');
+  await expect(page.locator('#ListBox1')).toContainText('Kampfkraft (Monster)'); // the dice tumble for it
+  // A monster the hero always beats in the first round.
+  await page.fill('#Edit4', '12');
+  await page.fill('#Edit5', '12');
+  await page.fill('.monster-row input >> nth=0', '1');
+  await page.fill('.monster-row input >> nth=1', '1');
+  await page.check('#CheckBox1');
+  await page.click('#Button1');
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
+  // Only the new fight is in the log.
+  await page.locator('#ListBox1').press('Home');
+  await expect(page.locator('#ListBox1 .log-line').filter({ hasText: /^Stärke: 1$/ })).toHaveCount(1);
+  await expect(page.locator('#ListBox1 .log-line').filter({ hasText: /^Stärke: 30$/ })).toHaveCount(0);
+});
+
+test('a bad field is named, and the fight does not start', async ({ page }) => {
+  await readmeFight(page);
+  await page.fill('#Edit5', 'acht');
+  await page.click('#Button1');
+  await expect(page.locator('#messageDialog')).toBeVisible();
+  await expect(page.locator('#messageText')).toHaveText("'acht' ist kein gültiger Integerwert.");
+  await page.click('#messageOk');
+  await expect(page.locator('#Edit5')).toBeFocused();
+  expect(await page.locator('#Edit5').evaluate((e: HTMLInputElement) => [e.selectionStart, e.selectionEnd])).toEqual([0, 4]);
+  await expect(page.locator('#statusText')).toHaveText('');
+  await expect(page.locator('#ListBox1 .log-line')).toHaveCount(0);
+});
+
+test('between fights: the result carried over and taken back, the luck test', async ({ page }) => {
+  await fillSheet(page, { stamina: '20', skill: '12', luck: '9' }, [['1', '1']]);
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+, Glück \d+$/);
+  const [, stamina, luck] = (await page.locator('#statusText').textContent())!.match(/Stärke (\d+), Glück (\d+)/)!;
+  await page.keyboard.press('Control+u');
+  await expect(page.locator('#Edit4')).toHaveValue(stamina);
+  await expect(page.locator('#Edit8')).toHaveValue(luck);
+  await page.click('summary:has-text("Bearbeiten")');
+  await page.click('#undoCarryOver');
+  await expect(page.locator('#Edit4')).toHaveValue('20');
+  await page.keyboard.press('Control+l');
+  await expect(page.locator('#statusText')).toHaveText(/^(Glück gehabt!|Pech gehabt!) Wurf \d+, Glück 9\.$/);
+  await expect(page.locator('#Edit8')).toHaveValue('8');
+});

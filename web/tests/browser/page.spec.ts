@@ -1,0 +1,73 @@
+import AxeBuilder from '@axe-core/playwright';
+import { expect, test } from '@playwright/test';
+import { readmeChances, readmeFight } from './sheet';
+
+test('axe finds no violation on the sheet, with a fight in the log, and in the luck question', async ({ page }) => {
+  await page.goto('./');
+  await readmeChances(page);
+  await expect(page.locator('#oddsDisplay')).toHaveText(/40,4/);
+  expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+  await readmeFight(page);
+  await page.click('#Button1');
+  await page.waitForSelector('#luckDialog[open]');
+  expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+  await page.click('#luckAbort');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+  expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+});
+
+test('fits the screen: no sideways scrolling, targets of 44 px on a phone, KAMPF and the chance in reach', async ({ page, isMobile }) => {
+  await page.goto('./');
+  await readmeChances(page);
+  const width = await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+  expect(width[0]).toBeLessThanOrEqual(width[1]);
+  const least = isMobile ? 44 : 32;
+  const small = await page.locator('button:visible, summary:visible, label.tick:visible, input[type=text]:visible')
+    .evaluateAll((all, min) => all.map((e) => [e.id || e.textContent?.trim(), e.getBoundingClientRect().height])
+      .filter(([, h]) => (h as number) < min), least);
+  expect(small).toEqual([]);
+  for (const y of [0, 100_000]) {
+    await page.evaluate((to) => scrollTo(0, to), y);
+    await expect(page.locator('#Button1')).toBeInViewport();
+    await expect(page.locator('#oddsDisplay')).toBeInViewport();
+  }
+});
+
+test('Tab goes through the sheet with a visible focus, and the log scrolls by keys', async ({ page }) => {
+  await page.goto('./');
+  await page.locator('#Edit4').focus();
+  await page.keyboard.press('Tab');
+  await expect(page.locator('#Edit5')).toBeFocused();
+  const outline = await page.locator('#Edit5').evaluate((e) => getComputedStyle(e).outlineStyle);
+  expect(outline).not.toBe('none');
+  await readmeFight(page);
+  await page.click('#Button1');
+  await page.click('#luckAbort');
+  await page.locator('#ListBox1').focus();
+  await page.keyboard.press('End');
+  await page.keyboard.press('Home');
+  expect(await page.locator('#ListBox1').evaluate((e) => e.scrollTop)).toBe(0);
+});
+
+test.describe('offline', () => {
+  test.use({ serviceWorkers: 'allow' });
+
+  test('after the first visit the app opens and fights without a network', async ({ page, context }) => {
+    await page.goto('./');
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await readmeFight(page);
+    await page.click('#Button1');
+    await page.waitForSelector('#luckDialog[open]');
+    await page.click('#luckAbort');
+    await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+    await page.click('#Button3');
+    await expect(page.locator('#chancesDialog')).toBeVisible();
+    await expect(page.locator('#chancesBody table').first()).toBeVisible();
+  });
+});

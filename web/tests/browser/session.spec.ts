@@ -1,0 +1,86 @@
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { expect, test } from '@playwright/test';
+import { answerAll, fillSheet, readmeChances } from './sheet';
+
+const fixture = (name: string) => fileURLToPath(new URL(`../../../tests/fixtures/herofiles/${name}`, import.meta.url));
+const base64url = (bytes: Buffer) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+
+test('the live chance of the README example', async ({ page }) => {
+  await page.goto('./');
+  await readmeChances(page);
+  await expect(page.locator('#oddsDisplay')).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
+  await page.fill('#Edit4', 'x');
+  await expect(page.locator('#oddsDisplay')).toHaveText('Siegchance: –');
+});
+
+test('a hero file written by the desktop opens, and is saved byte for byte', async ({ page }) => {
+  await page.goto('./');
+  await page.setInputFiles('#heroFileInput', fixture('drei-gleichzeitig.fehdomat'));
+  await expect(page.locator('#statusText')).toHaveText('Geöffnet: drei-gleichzeitig.fehdomat');
+  await expect(page.locator('#Edit4')).toHaveValue('19');
+  await expect(page.locator('#Edit7')).toHaveValue('-1');
+  await expect(page.locator('#attackOneDefendAll')).toBeChecked();
+  await expect(page.locator('.monster-row')).toHaveCount(3);
+  await expect(page.locator('.monster-row >> nth=1').locator('input[type=checkbox]')).toBeChecked();
+  const saving = page.waitForEvent('download');
+  await page.keyboard.press('Control+s');
+  const saved = await saving;
+  expect(saved.suggestedFilename()).toBe('drei-gleichzeitig.fehdomat');
+  expect(readFileSync(await saved.path())).toEqual(readFileSync(fixture('drei-gleichzeitig.fehdomat')));
+});
+
+test('a bad hero file gets the desktop message and changes nothing', async ({ page }) => {
+  await page.goto('./');
+  await page.fill('#Edit4', '17');
+  await page.setInputFiles('#heroFileInput', { name: 'kaputt.fehdomat', mimeType: 'application/json', buffer: Buffer.from('{') });
+  await expect(page.locator('#messageText')).toHaveText(
+    'Die Heldendatei „kaputt.fehdomat“ kann nicht geöffnet werden.\n\nDie Datei ist kein gültiges JSON (Nicht abgeschlossenes Objekt bei Zeichen 1).');
+  await page.click('#messageOk');
+  await expect(page.locator('#Edit4')).toHaveValue('17');
+});
+
+test('a link holds the whole sheet; the sheet it replaced can be taken back once', async ({ page }) => {
+  await page.goto('./');
+  await page.fill('#Edit4', '5');
+  const link = `./#held=${base64url(readFileSync(fixture('drei-gleichzeitig.fehdomat')))}`;
+  await page.goto(link);
+  await expect(page.locator('#Edit4')).toHaveValue('19');
+  await expect(page.locator('.monster-row')).toHaveCount(3);
+  expect(new URL(page.url()).hash).toBe(''); // a reload keeps what the player does next
+  await page.click('#takeBack');
+  await expect(page.locator('#Edit4')).toHaveValue('5');
+  await expect(page.locator('#takeBack')).toBeHidden();
+  // And back out: "Link kopieren" makes the same link.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await page.goto(link);
+  await page.click('summary:has-text("Datei")');
+  await page.click('#copyLink');
+  await expect(page.locator('#statusText')).toHaveText('Link kopiert.');
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  expect(new URL(copied).hash).toBe(new URL(link, page.url()).hash);
+});
+
+test('a broken link gets a message and changes nothing', async ({ page }) => {
+  await page.goto('./');
+  await page.fill('#Edit4', '5');
+  await page.goto(`./#held=${base64url(Buffer.from('{"format": "anders"}'))}`);
+  await expect(page.locator('#messageText')).toContainText('Die Heldendatei „Link“ kann nicht geöffnet werden.');
+  await page.click('#messageOk');
+  await expect(page.locator('#Edit4')).toHaveValue('5');
+});
+
+test('the sheet and the last result come back after a reload', async ({ page }) => {
+  await page.goto('./');
+  await fillSheet(page, { stamina: '20', skill: '12', luck: '9' }, [['1', '1'], ['2', '2']]);
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke/);
+  const status = await page.locator('#statusText').textContent();
+  await page.reload();
+  await expect(page.locator('#Edit4')).toHaveValue('20');
+  await expect(page.locator('#Edit8')).toHaveValue('9');
+  await expect(page.locator('#CheckBox2')).toBeChecked();
+  await expect(page.locator('.monster-row')).toHaveCount(2);
+  await expect(page.locator('#statusText')).toHaveText(status!);
+});

@@ -1,0 +1,43 @@
+// Filling the sheet as a player would, for the browser tests.
+import type { Page } from '@playwright/test';
+
+export interface Hero { stamina?: string; skill?: string; luck?: string; minLuck?: string; fast?: boolean }
+
+export async function fillSheet(page: Page, hero: Hero, rows: [string, string][], simultaneous = false) {
+  await page.fill('#Edit4', hero.stamina ?? '10');
+  await page.fill('#Edit5', hero.skill ?? '8');
+  await page.setChecked('#CheckBox2', hero.luck !== undefined);
+  if (hero.luck !== undefined) await page.fill('#Edit8', hero.luck);
+  if (hero.minLuck !== undefined) await page.fill('#Edit1', hero.minLuck);
+  await page.setChecked('#CheckBox1', hero.fast ?? true);
+  await page.check(simultaneous ? '#attackOneDefendAll' : '#attackNacheinander');
+  const row = page.locator('.monster-row');
+  while ((await row.count()) < rows.length) await page.click('#Button2');
+  for (const [k, [stamina, skill]] of rows.entries()) {
+    await row.nth(k).getByLabel('Stärke:').fill(stamina);
+    await row.nth(k).getByLabel('Gewandheit:').fill(skill);
+  }
+}
+
+/** The README's fight: Stärke 10, Gewandheit 8, luck 9 against a monster 4/5. */
+export const readmeFight = (page: Page, fast = true) => fillSheet(page, { luck: '9', minLuck: '6', fast }, [['4', '5']]);
+
+/** The README's chances: 24/10 with luck 12 (Mindestglück 0) against three at once. */
+export const readmeChances = (page: Page) =>
+  fillSheet(page, { stamina: '24', skill: '10', luck: '12', minLuck: '0' }, [['12', '8'], ['10', '9'], ['8', '10']], true);
+
+/** Plays to the end, answering every luck question with `key` (j, n or Escape); the questions asked. */
+export async function answerAll(page: Page, key: string): Promise<number> {
+  let asked = 0;
+  for (;;) {
+    // The next question, or the end of the fight.
+    const next = await page.waitForFunction((answered) => {
+      const dialog = document.getElementById('luckDialog') as HTMLDialogElement;
+      if (dialog.open && Number(dialog.dataset.asked) > answered) return 'question';
+      return document.getElementById('statusText')!.textContent !== '' && !dialog.open ? 'end' : false;
+    }, asked);
+    if ((await next.jsonValue()) === 'end') return asked;
+    asked += 1;
+    await page.keyboard.press(key);
+  }
+}

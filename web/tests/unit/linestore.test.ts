@@ -1,0 +1,65 @@
+import { describe, expect, test } from 'vitest';
+import { LineStore, withThousands } from '../../src/log/linestore';
+
+const encoder = new TextEncoder();
+const batch = (lines: string[], kind = 0) => [encoder.encode(lines.join('\n')), new Uint8Array(lines.length).fill(kind)] as const;
+const N = LineStore.linesPerBlock;
+
+function fill(store: LineStore, count: number, from = 0) {
+  for (let at = from; at < from + count; at += 1000) {
+    const lines = Array.from({ length: Math.min(1000, from + count - at) }, (_, k) => `Zeile ${at + k}`);
+    store.appendBatch(...batch(lines, (at / 1000) % 9));
+  }
+}
+
+describe('LineStore', () => {
+  test('keeps batches line by line: texts, kinds, empty lines and UTF-8 across blocks', () => {
+    const s = new LineStore();
+    s.appendBatch(...batch(['Nächstes Monster:', '', 'Stärke: 4'], 1));
+    s.append('€ 😀', 3);
+    expect([0, 1, 2, 3].map((i) => s.text(i))).toEqual(['Nächstes Monster:', '', 'Stärke: 4', '€ 😀']);
+    expect(s.kind(3)).toBe(3);
+    fill(s, 2 * N);
+    expect(s.size).toBe(2 * N + 4);
+    expect(s.text(N)).toBe(`Zeile ${N - 4}`); // the second block's first line
+    expect(s.text(2 * N + 3)).toBe(`Zeile ${2 * N - 1}`);
+    expect(s.allText().split('\n').slice(0, 5)).toEqual(['Nächstes Monster:', '', 'Stärke: 4', '€ 😀', 'Zeile 0']);
+  });
+
+  test('past the bound keeps the first block and the newest, with one marker for the rest', () => {
+    const s = new LineStore(6 * 100_000);
+    fill(s, 40 * N);
+    expect(s.bytes).toBeLessThanOrEqual(6 * 100_000);
+    expect(s.written).toBe(40 * N);
+    expect(s.omitted % N).toBe(0);
+    expect(s.omitted).toBeGreaterThan(0);
+    expect(s.size).toBe(40 * N - s.omitted + 1);
+    expect(s.text(N - 1)).toBe(`Zeile ${N - 1}`);
+    expect(s.kind(N)).toBe(LineStore.omittedKind);
+    expect(s.text(N)).toBe(`… ${withThousands(s.omitted)} Zeilen ausgelassen …`);
+    expect(s.text(N + 1)).toBe(`Zeile ${N + s.omitted}`);
+    expect(s.text(s.size - 1)).toBe(`Zeile ${40 * N - 1}`);
+    const text = s.allText().split('\n');
+    expect(text.length).toBe(s.size + 1);
+    expect(text[N]).toBe(s.text(N));
+    s.clear();
+    expect([s.size, s.written, s.omitted, s.bytes]).toEqual([0, 0, 0, 0]);
+  });
+
+  test('follows a line through later omissions, to the marker when it went', () => {
+    const s = new LineStore(6 * 100_000);
+    fill(s, 30 * N);
+    const before = s.omitted;
+    const read = s.size - N - 10; // a line in the block before the newest
+    const readText = s.text(read);
+    fill(s, N, 30 * N);
+    expect(s.omitted).toBeGreaterThan(before);
+    expect(s.text(s.movedLine(read, before))).toBe(readText);
+    expect(s.movedLine(5, before)).toBe(5);
+    expect(s.movedLine(N + 1, before)).toBe(N); // gone: the marker
+  });
+
+  test('writes large numbers the German way', () => {
+    expect([0, 999, 1000, 12345678].map(withThousands)).toEqual(['0', '999', '1.000', '12.345.678']);
+  });
+});
