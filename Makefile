@@ -67,7 +67,7 @@ endif
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build web-core
+bench: build web-build
 	QT_QPA_PLATFORM=offscreen tools/run-benchmarks.sh $(BUILD)
 
 screenshot: build

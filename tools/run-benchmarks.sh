@@ -19,3 +19,6 @@ done
 # The core as WebAssembly under Node.js, beside the native core.
 FEHDOMAT_CORE_REFERENCE="$build/tests/core_reference" FEHDOMAT_WEB_CORE=build/web-core/web/core \
   node bench/web_core_bench.mjs
+# The web app in headless Chromium (make web-build first), and Lighthouse on it.
+node bench/web_app_bench.mjs
+bench/web_lighthouse.sh

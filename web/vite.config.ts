@@ -20,6 +20,13 @@ export default defineConfig({
   server: { fs: { allow: ['..'] } },
   preview: { host: '127.0.0.1', port: 8080, strictPort: true },
   plugins: [
+    {
+      // Crawlers may read everything; without this file the app's own page would answer for it.
+      name: 'robots-txt',
+      generateBundle() {
+        this.emitFile({ type: 'asset', fileName: 'robots.txt', source: 'User-agent: *\nAllow: /\n' });
+      },
+    },
     VitePWA({
       registerType: 'autoUpdate',
       injectRegister: false,

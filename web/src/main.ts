@@ -11,10 +11,11 @@ import { HeroFiles } from './files/herofiles';
 import { LogView } from './log/logview';
 import { MessageBox } from './message';
 import { LuckDialog } from './question/luckdialog';
-import { CarryOverRules } from './sheet/carryover';
 import { keep, restore } from './sheet/keep';
 import { SheetForm } from './sheet/sheetform';
 import { registerServiceWorker } from './offline';
+import { BetweenFights } from './betweenfights';
+import { wireMenus } from './menus';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -23,14 +24,10 @@ const log = new LogView($('ListBox1'));
 const dice = new DiceStrip($('PaintBox1'));
 const question = new LuckDialog($('luckDialog'));
 const messages = new MessageBox($('messageDialog'));
-const carry = new CarryOverRules();
 const core = pageCore();
 const statusText = $('statusText');
 const oddsDisplay = $('oddsDisplay');
 const fightButton = $<HTMLButtonElement>('Button1');
-const menuItems = (ids: string[]) => ids.map((id) => $<HTMLButtonElement>(id));
-const diceItems = menuItems(['testLuck', 'oneDie', 'twoDice']);
-let lastResult: FightResult | null = null;
 let autoAnswer = false;
 let fighting = false;
 
@@ -77,9 +74,7 @@ const fight = new FightClient({
     autoAnswer = false;
     log.clear();
     statusText.textContent = '';
-    carry.fightStarted();
-    showCarryOver();
-    for (const item of diceItems) item.disabled = true;
+    between.fightStarted();
     oddsDisplay.textContent = duringFightText(null);
     oddsDisplay.title = '';
     oddsDisplay.classList.add('pending');
@@ -105,15 +100,11 @@ const fight = new FightClient({
   },
   finished(message) {
     fighting = false;
-    for (const item of diceItems) item.disabled = false;
-    if (message.type === 'failed') {
-      showStatus(message.message);
-    } else if (!message.end.error) {
-      lastResult = message.end.result;
-      showStatus(lastResult.text);
-      carry.fightEnded(lastResult);
-    }
-    showCarryOver();
+    let result: FightResult | null = null;
+    if (message.type === 'failed') showStatus(message.message);
+    else if (!message.end.error) result = message.end.result;
+    if (result) showStatus(result.text);
+    between.fightEnded(result);
     oddsDisplay.classList.remove('pending');
     live.inputChanged();
   },
@@ -128,66 +119,31 @@ form.addEventListener('changed', (event) => {
   live.inputChanged();
   if (edited) {
     statusText.textContent = '';
-    carry.fieldsChanged();
-    showCarryOver();
+    between.fieldsChanged();
   }
   keepSoon();
 });
 
 // ---- Fight after fight ----
-const carryOverItem = $<HTMLButtonElement>('carryOver');
-const undoItem = $<HTMLButtonElement>('undoCarryOver');
-function showCarryOver() {
-  carryOverItem.disabled = !carry.canTake;
-  undoItem.disabled = !carry.canUndo;
-}
-carryOverItem.addEventListener('click', () => {
-  const taken = carry.take({ stamina: form.Edit4.value, luck: form.Edit8.value });
-  if (taken.refusal) showStatus(taken.refusal);
-  if (taken.texts) form.setHeroTexts(taken.texts.stamina, taken.texts.luck);
-  showCarryOver();
-});
-undoItem.addEventListener('click', () => {
-  const before = carry.undo();
-  if (before) form.setHeroTexts(before.stamina, before.luck);
-  showCarryOver();
-});
+const between = new BetweenFights(
+  {
+    carryOver: $('carryOver'), undoCarryOver: $('undoCarryOver'), testLuck: $('testLuck'), oneDie: $('oneDie'),
+    twoDice: $('twoDice'),
+  },
+  form, dice, core, messages, showStatus,
+);
 $('newFight').addEventListener('click', () => {
   if (fight.running) showStatus('Ein neuer Kampf geht erst, wenn dieser zu Ende ist.');
   else form.newFight();
 });
-
-// ---- Dice between fights ----
-async function throwDice(count: number): Promise<number> {
-  const faces = form.CheckBox1.checked ? dice.throwAtOnce(count) : await dice.roll(count);
-  return faces.reduce((sum, f) => sum + f + 1, 0);
-}
-$('testLuck').addEventListener('click', async () => {
-  const c = await core;
-  const check = c.testLuck(form.Edit8.value, 7);
-  if (check.error !== undefined) {
-    await messages.show(`${check.error}.`);
-    form.Edit8.focus();
-    form.Edit8.select();
-    return;
-  }
-  const test = c.testLuck(form.Edit8.value, await throwDice(2));
-  if (test.error === undefined) {
-    showStatus(test.text);
-    form.setHeroTexts(form.Edit4.value, String(test.luckAfter));
-    carry.fieldsChanged();
-    showCarryOver();
-  }
-});
-$('oneDie').addEventListener('click', async () => showStatus(`Wurf: ${await throwDice(1)}`));
-$('twoDice').addEventListener('click', async () => showStatus(`Wurf: ${await throwDice(2)}`));
-$('PaintBox1').addEventListener('click', () => {
+const rollForNothing = () => {
   if (!dice.rolling && !fight.running) void dice.roll(2);
-});
+};
+$('PaintBox1').addEventListener('click', rollForNothing);
 $('PaintBox1').addEventListener('keydown', (event) => {
-  if ((event.key === 'Enter' || event.key === ' ') && !dice.rolling && !fight.running) {
+  if (event.key === 'Enter' || event.key === ' ') {
     event.preventDefault();
-    void dice.roll(2);
+    rollForNothing();
   }
 });
 
@@ -208,8 +164,7 @@ const files = new HeroFiles(core, {
   read: () => form.read(),
   apply: (sheet) => {
     form.apply(sheet);
-    carry.fieldsChanged();
-    showCarryOver();
+    between.fieldsChanged();
   },
   status: showStatus,
   error: (text, reason) => messages.show(text, reason),
@@ -248,33 +203,8 @@ $('Button3').addEventListener('click', async () => {
 });
 
 // ---- Menus and keys ----
-for (const menu of document.querySelectorAll<HTMLDetailsElement>('.menu')) {
-  menu.addEventListener('toggle', () => {
-    if (menu.open) for (const other of document.querySelectorAll<HTMLDetailsElement>('.menu')) if (other !== menu) other.open = false;
-  });
-  menu.addEventListener('click', (event) => {
-    if ((event.target as HTMLElement).closest('.menu-items button')) menu.open = false;
-  });
-  menu.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && menu.open) {
-      menu.open = false;
-      menu.querySelector('summary')!.focus();
-    }
-  });
-}
-document.addEventListener('click', (event) => {
-  if (!(event.target as HTMLElement).closest('.menu'))
-    for (const menu of document.querySelectorAll<HTMLDetailsElement>('.menu')) menu.open = false;
-});
-const shortcuts: Record<string, string> = { Enter: 'Button1', o: 'openHero', s: 'saveHero', u: 'carryOver', l: 'testLuck', 1: 'oneDie', 2: 'twoDice' };
-document.addEventListener('keydown', (event) => {
-  if (!event.ctrlKey || event.altKey || event.metaKey || document.querySelector('dialog[open]')) return;
-  const target = shortcuts[event.key.length === 1 ? event.key.toLowerCase() : event.key];
-  if (!target) return;
-  event.preventDefault();
-  const button = $<HTMLButtonElement>(target);
-  if (!button.disabled) button.click();
-});
+const shortcutKeys: Record<string, string> = { Enter: 'Button1', o: 'openHero', s: 'saveHero', u: 'carryOver', l: 'testLuck', 1: 'oneDie', 2: 'twoDice' };
+wireMenus(Object.fromEntries(Object.entries(shortcutKeys).map(([key, id]) => [key, $<HTMLButtonElement>(id)])));
 
 // ---- Start: the kept sheet, then a link's ----
 const kept = restore(localStorage);

@@ -1,19 +1,28 @@
 // The chances of the sheet as typed, solved off the page's thread. A newer
 // sheet cancels the solve under way; only the newest answer is sent.
 import { loadCore } from '@core/fehdomat-core.js';
+import type { FehdomatCore } from '@core/fehdomat-core.js';
 import wasmUrl from '@core/fehdomat-core.wasm?url';
 import type { FromOdds, ToOdds } from './messages';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromOdds) => scope.postMessage(message);
-const core = loadCore({ locateFile: () => wasmUrl });
+// Loaded once; a load that failed is tried again with the next sheet.
+let loading: Promise<FehdomatCore> | null = null;
+function core() {
+  loading ??= loadCore({ locateFile: () => wasmUrl }).catch((error) => {
+    loading = null;
+    throw error;
+  });
+  return loading;
+}
 
 let newest = 0;
 let cancel: (() => void) | null = null;
 let queue: Promise<void> = Promise.resolve();
 
 async function solve(message: ToOdds) {
-  const c = await core;
+  const c = await core();
   if (message.job !== newest) return;
   const setup = c.setup(message.sheet);
   if (setup.error) {
@@ -37,5 +46,8 @@ async function solve(message: ToOdds) {
 scope.onmessage = (event: MessageEvent<ToOdds>) => {
   newest = event.data.job;
   cancel?.();
-  queue = queue.then(() => solve(event.data));
+  const message = event.data;
+  queue = queue.then(() => solve(message)).catch((error) => {
+    post({ type: 'failed', job: message.job, message: error instanceof Error ? error.message : String(error) });
+  });
 };

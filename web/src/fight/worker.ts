@@ -30,7 +30,16 @@ const nextTask = () => new Promise<void>((resolve) => { waiting.push(resolve); c
 let live: LiveStates = { simultaneous: false, luckTicked: false };
 let running: Running | null = null;
 let queue: Promise<void> = Promise.resolve();
-const cores = Promise.all([loadCore({ locateFile }), loadCore({ locateFile })]);
+// Loaded once; a load that failed (the network gone before the first visit
+// finished) is tried again at the next start.
+let loading: Promise<[FehdomatCore, FehdomatCore]> | null = null;
+function cores() {
+  loading ??= Promise.all([loadCore({ locateFile }), loadCore({ locateFile })]).catch((error) => {
+    loading = null;
+    throw error;
+  });
+  return loading;
+}
 
 // The fight's best-luck solve, once there is one.
 class FightOdds {
@@ -78,7 +87,7 @@ class FightOdds {
 }
 
 async function play(fight: number, message: Extract<ToFight, { type: 'start' }>) {
-  const [core, oddsCore] = await cores;
+  const [core, oddsCore] = await cores();
   const setup = core.setup(message.sheet);
   if (setup.error) {
     post({ type: 'refused', fight, error: setup.error });
@@ -137,7 +146,10 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
     case 'start':
       live = message.live;
       running?.stop();
-      queue = queue.then(() => play(message.fight, message));
+      queue = queue.then(() => play(message.fight, message)).catch((error) => {
+        // The core did not load, or failed outside a fight: said, and the next start tries again.
+        post({ type: 'failed', fight: message.fight, message: error instanceof Error ? error.message : String(error) });
+      });
       break;
     case 'stop':
       if (running?.fight === message.fight) running.stop();

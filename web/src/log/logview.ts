@@ -119,6 +119,7 @@ export class LogView {
     const total = count * this.#lineHeight;
     const scrollable = Math.min(total, MAX_SCROLL_PX);
     this.#spacer.style.height = `${scrollable}px`;
+    this.element.dataset.lines = String(this.store.written); // how far the fight is, for a script that watches
     if (this.#following) e.scrollTop = scrollable;
     const view = e.clientHeight;
     const y = this.#scrolledY();

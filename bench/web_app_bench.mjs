@@ -1,0 +1,165 @@
+// The web app in headless Chromium (Debian's), served from build/web/ as a
+// static host would: a fast fight of millions of lines in the page (µs per
+// line, long tasks on the page's thread, how soon a click is answered), the
+// live chance after typing, and the first and the offline second visit.
+// Run by `make bench` after `make web-build`; prints figures, asserts nothing.
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { gzipSync } from 'node:zlib';
+
+const web = new URL('../web/', import.meta.url);
+const { chromium } = createRequire(new URL('package.json', web))('@playwright/test');
+const port = Number(process.env.FEHDOMAT_BENCH_PORT ?? 8094);
+const base = `http://127.0.0.1:${port}/`;
+const args = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+
+const server = spawn('npx', ['vite', 'preview', '--host', '127.0.0.1', '--port', String(port), '--strictPort'],
+  { cwd: web, stdio: 'ignore' });
+for (let tries = 0; ; ++tries) {
+  try {
+    if ((await fetch(base)).ok) break;
+  } catch {}
+  if (tries > 100) throw new Error('the preview server did not start');
+  await new Promise((r) => setTimeout(r, 100));
+}
+
+const browser = await chromium.launch({ executablePath: process.env.FEHDOMAT_CHROMIUM ?? '/usr/bin/chromium', args });
+const ms = (x) => `${x.toFixed(1)} ms`;
+
+async function fill(page, hero, rows, simultaneous = false) {
+  await page.fill('#Edit4', hero.stamina);
+  await page.fill('#Edit5', hero.skill);
+  await page.setChecked('#CheckBox2', hero.luck !== undefined);
+  if (hero.luck !== undefined) await page.fill('#Edit8', hero.luck);
+  if (hero.minLuck !== undefined) await page.fill('#Edit1', hero.minLuck);
+  await page.setChecked('#CheckBox1', true);
+  await page.check(simultaneous ? '#attackOneDefendAll' : '#attackNacheinander');
+  const row = page.locator('.monster-row');
+  while ((await row.count()) < rows.length) await page.click('#Button2');
+  for (const [k, [s, g]] of rows.entries()) {
+    await row.nth(k).getByLabel('Stärke:').fill(s);
+    await row.nth(k).getByLabel('Gewandheit:').fill(g);
+  }
+}
+
+// A fight that would go on for ages: measured until `lines` lines are in the
+// log (the page notes the moment, frame by frame); with `clicks`, the log is
+// clicked ten times a second meanwhile.
+async function longFight(lines, clicks) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(base);
+  await fill(page, { stamina: '2000000000', skill: '10' }, [['2000000000', '10']]);
+  await page.waitForTimeout(500); // the live chance has settled
+  const box = await page.locator('#ListBox1').boundingBox();
+  await page.evaluate((target) => {
+    window.benchLongTasks = [];
+    new PerformanceObserver((list) => window.benchLongTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: 'longtask' });
+    window.benchDelays = [];
+    // How long a click waited before the page's thread took it.
+    document.getElementById('ListBox1').addEventListener('pointerdown', (e) => {
+      window.benchDelays.push(performance.now() - e.timeStamp);
+    });
+    const log = document.getElementById('ListBox1');
+    const t0 = performance.now();
+    document.getElementById('Button1').click();
+    const check = () => {
+      const written = Number(log.dataset.lines ?? 0);
+      if (written >= target) window.benchReached = { ms: performance.now() - t0, lines: written };
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  }, lines);
+  for (;;) {
+    if (clicks) await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const reached = await page.evaluate(() => window.benchReached ?? null);
+    if (reached) {
+      const result = await page.evaluate(() => ({ longTasks: window.benchLongTasks, delays: window.benchDelays }));
+      await page.close();
+      return { usPerLine: (reached.ms * 1000) / reached.lines, lines: reached.lines, ...result };
+    }
+    await page.waitForTimeout(100);
+  }
+}
+
+for (let run = 1; run <= 3; ++run) {
+  const one = await longFight(1_000_000, false);
+  console.log(`fast fight in the page, ${one.lines} lines: ${one.usPerLine.toFixed(3)} µs/line (target ≤ 1)`);
+}
+const three = await longFight(3_000_000, true);
+const worst = (xs) => (xs.length ? Math.max(...xs) : 0);
+console.log(`fast fight in the page, ${three.lines} lines: ${three.usPerLine.toFixed(3)} µs/line; long tasks: ${three.longTasks.length}` +
+  ` (longest ${ms(worst(three.longTasks))}); ${three.delays.length} clicks, the slowest answered after ${ms(worst(three.delays))}` +
+  ` (targets: no long task, ≤ 16 ms)`);
+
+// The live chance: from the end of the typing pause (150 ms after the last key) to the value shown.
+{
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(base);
+  await fill(page, { stamina: '24', skill: '10', luck: '12', minLuck: '0' }, [['12', '8'], ['10', '9'], ['8', '1']], true);
+  await page.waitForTimeout(1000);
+  const latencies = [];
+  for (let run = 0; run < 5; ++run) {
+    await page.locator('.monster-row >> nth=2').getByLabel('Gewandheit:').fill(run % 2 ? '1' : '');
+    await page.waitForTimeout(500);
+    const latency = await page.evaluate(async () => {
+      const display = document.getElementById('oddsDisplay');
+      const field = document.querySelectorAll('.monster-row')[2].querySelectorAll('input')[1];
+      const shown = new Promise((resolve) => new MutationObserver((_, o) => {
+        if (!display.classList.contains('pending') && display.textContent.includes('40,4')) {
+          o.disconnect();
+          resolve(performance.now());
+        }
+      }).observe(display, { childList: true, characterData: true, subtree: true, attributes: true }));
+      field.value = '10';
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      const typed = performance.now();
+      return (await shown) - (typed + 150);
+    });
+    latencies.push(latency);
+  }
+  latencies.sort((a, b) => a - b);
+  console.log(`live chance of the README example after the typing pause: median ${ms(latencies[2])}, slowest ${ms(latencies[4])} (target ≤ 50 ms)`);
+  await page.close();
+}
+
+// The first visit and a second one offline: when the page answers, when the
+// chance is there (both workers and their cores loaded), and what came over the wire.
+{
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const fetched = new Map();
+  page.on('response', async (r) => {
+    try {
+      if (r.url().startsWith(base)) fetched.set(r.url(), gzipSync(await r.body(), { level: 9 }).length);
+    } catch {}
+  });
+  const visit = async (what) => {
+    const t0 = Date.now();
+    await page.goto(base);
+    const timing = await page.evaluate(async () => {
+      const nav = performance.getEntriesByType('navigation')[0];
+      // The fight's worker answers: a fight plays.
+      document.getElementById('Edit4').value = '10';
+      document.getElementById('Edit5').value = '20';
+      document.querySelector('.monster-row input').value = '1';
+      document.querySelectorAll('.monster-row input')[1].value = '1';
+      document.getElementById('CheckBox1').checked = true;
+      document.getElementById('Button1').click();
+      while (!document.getElementById('statusText').textContent) await new Promise((r) => setTimeout(r, 5));
+      return { interactive: nav.domInteractive, loaded: nav.loadEventEnd, fought: performance.now() };
+    });
+    console.log(`${what}: page interactive at ${ms(timing.interactive)}, loaded at ${ms(timing.loaded)}, first fight played by ${ms(timing.fought)} (wall ${Date.now() - t0} ms; target ≤ 1 s)`);
+  };
+  await visit('first visit');
+  const total = [...fetched.values()].reduce((a, b) => a + b, 0);
+  console.log(`first visit transferred ${fetched.size} files, ${(total / 1024).toFixed(1)} KiB gzip (target ≤ 400 KB)`);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await visit('second visit, offline');
+  await context.close();
+}
+
+await browser.close();
+server.kill();

@@ -1,0 +1,99 @@
+// Fight after fight: a won fight's result carried into the hero's fields and
+// taken back, with the desktop's rules; the luck test and one or two dice.
+import type { FehdomatCore, FightResult } from '@core/fehdomat-core.js';
+import type { DiceStrip } from './dice/dicestrip';
+import type { MessageBox } from './message';
+import { CarryOverRules } from './sheet/carryover';
+import type { SheetForm } from './sheet/sheetform';
+
+export interface BetweenFightsControls {
+  carryOver: HTMLButtonElement;
+  undoCarryOver: HTMLButtonElement;
+  testLuck: HTMLButtonElement;
+  oneDie: HTMLButtonElement;
+  twoDice: HTMLButtonElement;
+}
+
+export class BetweenFights {
+  #rules = new CarryOverRules();
+
+  constructor(
+    private controls: BetweenFightsControls,
+    private form: SheetForm,
+    private dice: DiceStrip,
+    private core: Promise<FehdomatCore>,
+    private messages: MessageBox,
+    private status: (text: string) => void,
+  ) {
+    controls.carryOver.addEventListener('click', () => this.#take());
+    controls.undoCarryOver.addEventListener('click', () => this.#undo());
+    controls.testLuck.addEventListener('click', () => void this.#testLuck());
+    controls.oneDie.addEventListener('click', async () => this.status(`Wurf: ${await this.#throw(1)}`));
+    controls.twoDice.addEventListener('click', async () => this.status(`Wurf: ${await this.#throw(2)}`));
+    this.#showActions();
+  }
+
+  fightStarted() {
+    this.#rules.fightStarted();
+    this.#diceEnabled(false);
+    this.#showActions();
+  }
+
+  fightEnded(result: FightResult | null) {
+    if (result) this.#rules.fightEnded(result);
+    this.#diceEnabled(true);
+    this.#showActions();
+  }
+
+  /** Typed or loaded: the old texts are stale. */
+  fieldsChanged() {
+    this.#rules.fieldsChanged();
+    this.#showActions();
+  }
+
+  #take() {
+    const taken = this.#rules.take({ stamina: this.form.Edit4.value, luck: this.form.Edit8.value });
+    if (taken.refusal) this.status(taken.refusal);
+    if (taken.texts) this.form.setHeroTexts(taken.texts.stamina, taken.texts.luck);
+    this.#showActions();
+  }
+
+  #undo() {
+    const before = this.#rules.undo();
+    if (before) this.form.setHeroTexts(before.stamina, before.luck);
+    this.#showActions();
+  }
+
+  async #testLuck() {
+    const core = await this.core;
+    const field = this.form.Edit8;
+    // The field is read before the dice roll, as on the desktop.
+    const check = core.testLuck(field.value, 2);
+    if (check.error !== undefined) {
+      await this.messages.show(`${check.error}.`);
+      field.focus();
+      field.select();
+      return;
+    }
+    const text = field.value;
+    const test = core.testLuck(text, await this.#throw(2));
+    if (test.error !== undefined) return;
+    this.status(test.text);
+    this.form.setHeroTexts(this.form.Edit4.value, String(test.luckAfter));
+    this.fieldsChanged();
+  }
+
+  async #throw(count: number): Promise<number> {
+    const faces = this.form.CheckBox1.checked ? this.dice.throwAtOnce(count) : await this.dice.roll(count);
+    return faces.reduce((sum, f) => sum + f + 1, 0);
+  }
+
+  #diceEnabled(enabled: boolean) {
+    for (const b of [this.controls.testLuck, this.controls.oneDie, this.controls.twoDice]) b.disabled = !enabled;
+  }
+
+  #showActions() {
+    this.controls.carryOver.disabled = !this.#rules.canTake;
+    this.controls.undoCarryOver.disabled = !this.#rules.canUndo;
+  }
+}
