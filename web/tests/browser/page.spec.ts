@@ -70,4 +70,16 @@ test.describe('offline', () => {
     await expect(page.locator('#chancesDialog')).toBeVisible();
     await expect(page.locator('#chancesBody table').first()).toBeVisible();
   });
+
+  test('Chromium finds it installable', async ({ page, browserName }) => {
+    test.skip(browserName !== 'chromium');
+    await page.goto('./');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await page.context().newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    // A test's browser context is a private one, which Chromium never installs from; nothing else may stand in the way.
+    expect(installabilityErrors.filter((e) => e.errorId !== 'in-incognito')).toEqual([]);
+    const manifest = await cdp.send('Page.getAppManifest');
+    expect(manifest.errors).toEqual([]);
+  });
 });

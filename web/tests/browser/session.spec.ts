@@ -84,3 +84,17 @@ test('the sheet and the last result come back after a reload', async ({ page }) 
   await expect(page.locator('.monster-row')).toHaveCount(2);
   await expect(page.locator('#statusText')).toHaveText(status!);
 });
+
+test('"Neuer Kampf" leaves one empty monster row and keeps the hero', async ({ page }) => {
+  await page.goto('./');
+  await fillSheet(page, { stamina: '20', skill: '12', luck: '9' }, [['1', '1'], ['2', '2'], ['3', '3']], true);
+  await page.click('summary:has-text("Bearbeiten")');
+  await page.click('#newFight');
+  await expect(page.locator('.monster-row')).toHaveCount(1);
+  for (const [k, value] of ['', '', '0'].entries())
+    await expect(page.locator('.monster-row input[type=text]').nth(k)).toHaveValue(value);
+  await expect(page.locator('.monster-row').getByLabel('Stärke:')).toBeFocused();
+  await expect(page.locator('#Edit4')).toHaveValue('20');
+  await expect(page.locator('#Edit8')).toHaveValue('9');
+  await expect(page.locator('#attackOneDefendAll')).toBeChecked();
+});
