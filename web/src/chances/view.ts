@@ -88,8 +88,8 @@ export class ChancesView {
     if (a.best) policies.push({ name: a.luckTests ? 'Bestes Glück' : 'Siegchance', outcome: a.best });
     if (a.luckTests && a.noLuck) policies.push({ name: 'Ohne Glücksproben', outcome: a.noLuck });
     if (!policies.length) return;
-    const head = ['', ...policies.map((p) => p.name)];
-    this.#body.append(table('Ausgang', head, [
+    const head = ['Ausgang', ...policies.map((p) => p.name)];
+    this.#body.append(table('Der ganze Kampf', head, [
       ['Sieg', ...policies.map((p) => percentText(p.outcome.victory))],
       ['Tod', ...policies.map((p) => percentText(p.outcome.death))],
       ['Unentschieden', ...policies.map((p) => percentText(p.outcome.draw))],

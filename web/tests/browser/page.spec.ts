@@ -2,7 +2,7 @@ import AxeBuilder from '@axe-core/playwright';
 import { expect, test } from '@playwright/test';
 import { readmeChances, readmeFight } from './sheet';
 
-test('axe finds no violation on the sheet, with a fight in the log, and in the luck question', async ({ page }) => {
+test('axe finds no violation on the sheet, with a fight in the log, in the luck question and in the Chancen view', async ({ page }) => {
   await page.goto('./');
   await readmeChances(page);
   await expect(page.locator('#oddsDisplay')).toHaveText(/40,4/);
@@ -13,6 +13,9 @@ test('axe finds no violation on the sheet, with a fight in the log, and in the l
   expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
   await page.click('#luckAbort');
   await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+  expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+  await page.click('#Button3');
+  await expect(page.locator('#chancesBody canvas')).toHaveCount(2);
   expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
 });
 
