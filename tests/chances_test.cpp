@@ -327,7 +327,8 @@ private slots:
         dice.at = [&](int roll) {
             if (!expected.count(roll))
                 return;
-            QTest::qWait(LiveOdds::kFightUpdateMs + 50);
+            // The display follows the fight every kFightUpdateMs; a busy machine may take longer.
+            QTest::qWaitFor([&] { return w->oddsDisplay->text() == expected.at(roll); }, 20 * LiveOdds::kFightUpdateMs);
             shown[roll] = w->oddsDisplay->text();
         };
         fixture.useDice(dice);
