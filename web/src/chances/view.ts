@@ -16,8 +16,12 @@ const COLOURS = ['rgb(0, 102, 0)', 'rgb(120, 120, 120)'];
 
 type Policy = { name: string; outcome: Outcome };
 
-function table(caption: string, head: string[], rows: string[][]): HTMLTableElement {
+// A table in a box of its own, which scrolls sideways where the screen is too narrow.
+function table(caption: string, head: string[], rows: string[][]): HTMLElement {
+  const box = document.createElement('div');
+  box.className = 'table-box';
   const t = document.createElement('table');
+  box.append(t);
   t.createCaption().textContent = caption;
   const h = t.createTHead().insertRow();
   for (const text of head) {
@@ -36,7 +40,7 @@ function table(caption: string, head: string[], rows: string[][]): HTMLTableElem
       r.append(cell);
     });
   }
-  return t;
+  return box;
 }
 
 // Stärke values, several to a bar where there are many; labels "12–15".
