@@ -20,6 +20,10 @@ type Policy = { name: string; outcome: Outcome };
 function table(caption: string, head: string[], rows: string[][]): HTMLElement {
   const box = document.createElement('div');
   box.className = 'table-box';
+  // It may scroll: keys reach it too.
+  box.tabIndex = 0;
+  box.setAttribute('role', 'region');
+  box.setAttribute('aria-label', caption);
   const t = document.createElement('table');
   box.append(t);
   t.createCaption().textContent = caption;
