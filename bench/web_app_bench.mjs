@@ -5,6 +5,9 @@
 // Run by `make bench` after `make web-build`; prints figures, asserts nothing.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import http from 'node:http';
+import { extname, join, normalize } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 const web = new URL('../web/', import.meta.url);
@@ -14,8 +17,15 @@ const base = `http://127.0.0.1:${port}/`;
 const args = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
 
+// In a process group of its own, so that the server and its children go together.
 const server = spawn('npx', ['vite', 'preview', '--host', '127.0.0.1', '--port', String(port), '--strictPort'],
-  { cwd: web, stdio: 'ignore' });
+  { cwd: web, stdio: 'ignore', detached: true });
+const stopServer = () => {
+  try {
+    process.kill(-server.pid);
+  } catch {}
+};
+process.on('exit', stopServer);
 for (let tries = 0; ; ++tries) {
   try {
     if ((await fetch(base)).ok) break;
@@ -23,6 +33,10 @@ for (let tries = 0; ; ++tries) {
   if (tries > 100) throw new Error('the preview server did not start');
   await new Promise((r) => setTimeout(r, 100));
 }
+
+// Parts to run (fight, chance, visit); all without arguments.
+const parts = process.argv.slice(2);
+const wanted = (part) => parts.length === 0 || parts.includes(part);
 
 const browser = await chromium.launch({ executablePath: process.env.FEHDOMAT_CHROMIUM ?? '/usr/bin/chromium', args });
 const ms = (x) => `${x.toFixed(1)} ms`;
@@ -83,6 +97,7 @@ async function longFight(lines, clicks) {
   }
 }
 
+if (wanted('fight')) {
 for (let run = 1; run <= 3; ++run) {
   const one = await longFight(1_000_000, false);
   console.log(`fast fight in the page, ${one.lines} lines: ${one.usPerLine.toFixed(3)} µs/line (target ≤ 1)`);
@@ -92,9 +107,10 @@ const worst = (xs) => (xs.length ? Math.max(...xs) : 0);
 console.log(`fast fight in the page, ${three.lines} lines: ${three.usPerLine.toFixed(3)} µs/line; long tasks: ${three.longTasks.length}` +
   ` (longest ${ms(worst(three.longTasks))}); ${three.delays.length} clicks, the slowest answered after ${ms(worst(three.delays))}` +
   ` (targets: no long task, ≤ 16 ms)`);
+}
 
 // The live chance: from the end of the typing pause (150 ms after the last key) to the value shown.
-{
+if (wanted('chance')) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(base);
   await fill(page, { stamina: '24', skill: '10', luck: '12', minLuck: '0' }, [['12', '8'], ['10', '9'], ['8', '1']], true);
@@ -124,23 +140,49 @@ console.log(`fast fight in the page, ${three.lines} lines: ${three.usPerLine.toF
   await page.close();
 }
 
-// The first visit and a second one offline: when the page answers, when the
-// chance is there (both workers and their cores loaded), and what came over the wire.
-{
+// The first visit and a second one offline, from a static server that
+// gzips as hosts do and counts every byte it sends (the page, its workers and
+// the service worker's precache): when the page answers, when its first
+// fight has played (both cores of the fight's worker loaded), what came over the wire.
+if (wanted('visit')) {
+  const root = new URL('../build/web/', import.meta.url).pathname;
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.txt': 'text/plain' };
+  let sent = 0;
+  let requests = 0;
+  const host = http.createServer((req, res) => {
+    let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    const file = join(root, normalize(path));
+    if (!file.startsWith(root) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    // Revalidated on every use, as the local server (vite preview) has it.
+    const tag = `"${statSync(file).size}-${statSync(file).mtimeMs}"`;
+    requests += 1;
+    if (req.headers['if-none-match'] === tag) {
+      res.writeHead(304, { ETag: tag }).end();
+      return;
+    }
+    let body = readFileSync(file);
+    const headers = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag };
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+      body = gzipSync(body, { level: 6 });
+      headers['Content-Encoding'] = 'gzip';
+    }
+    sent += body.length;
+    res.writeHead(200, headers).end(body);
+  });
+  await new Promise((resolve) => host.listen(port + 1, '127.0.0.1', resolve));
+  const origin = `http://127.0.0.1:${port + 1}/`;
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const page = await context.newPage();
-  const fetched = new Map();
-  page.on('response', async (r) => {
-    try {
-      if (r.url().startsWith(base)) fetched.set(r.url(), gzipSync(await r.body(), { level: 9 }).length);
-    } catch {}
-  });
   const visit = async (what) => {
     const t0 = Date.now();
-    await page.goto(base);
+    await page.goto(origin);
     const timing = await page.evaluate(async () => {
       const nav = performance.getEntriesByType('navigation')[0];
-      // The fight's worker answers: a fight plays.
       document.getElementById('Edit4').value = '10';
       document.getElementById('Edit5').value = '20';
       document.querySelector('.monster-row input').value = '1';
@@ -153,13 +195,14 @@ console.log(`fast fight in the page, ${three.lines} lines: ${three.usPerLine.toF
     console.log(`${what}: page interactive at ${ms(timing.interactive)}, loaded at ${ms(timing.loaded)}, first fight played by ${ms(timing.fought)} (wall ${Date.now() - t0} ms; target ≤ 1 s)`);
   };
   await visit('first visit');
-  const total = [...fetched.values()].reduce((a, b) => a + b, 0);
-  console.log(`first visit transferred ${fetched.size} files, ${(total / 1024).toFixed(1)} KiB gzip (target ≤ 400 KB)`);
   await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(1000); // the precache fills
+  console.log(`first visit: ${requests} requests, ${(sent / 1024).toFixed(1)} KiB sent gzipped, the service worker's precache included (target ≤ 400 KB)`);
   await context.setOffline(true);
   await visit('second visit, offline');
   await context.close();
+  host.close();
 }
 
 await browser.close();
-server.kill();
+stopServer();

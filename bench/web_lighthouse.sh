@@ -4,11 +4,12 @@
 # and its desktop configuration. Prints the four scores of each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-port=${FEHDOMAT_BENCH_PORT:-8095}
+port=${FEHDOMAT_LIGHTHOUSE_PORT:-8097}
 (cd bench/lighthouse && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; })
-(cd web && exec npx vite preview --host 127.0.0.1 --port "$port" --strictPort) >/dev/null 2>&1 &
+# In a session of its own, so that the server and its children go together.
+setsid bash -c "cd web && exec npx vite preview --host 127.0.0.1 --port $port --strictPort" >/dev/null 2>&1 &
 server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
+trap 'kill -- -$server 2>/dev/null || true' EXIT
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/" >/dev/null && break; sleep 0.1; done
 out=$(mktemp -d)
 for preset in mobile desktop; do

@@ -47,7 +47,8 @@ export default defineConfig({
         ],
       },
       workbox: {
-        globPatterns: ['**/*.{js,css,html,wasm,png,svg,webmanifest}'],
+        // The icons the manifest names; the desktop's small sizes are not needed.
+        globPatterns: ['**/*.{js,css,html,wasm,webmanifest}', '{128x128,256x256}/apps/*.png', 'scalable/apps/*.svg'],
         maximumFileSizeToCacheInBytes: 4 * 1024 * 1024,
         navigateFallback: 'index.html',
         // The first visit is offline-ready at once, without a second load.

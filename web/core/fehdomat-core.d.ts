@@ -130,5 +130,9 @@ export interface FehdomatCore {
 }
 
 /** One call that waits (a fight, a solve) at a time per core; others throw meanwhile. */
-export function loadCore(moduleOptions?: { wasmBinary?: ArrayBuffer | Uint8Array; locateFile?(path: string): string }):
-  Promise<FehdomatCore>;
+export function loadCore(moduleOptions?: {
+  wasmBinary?: ArrayBuffer | Uint8Array;
+  locateFile?(path: string): string;
+  /** Instantiates the module from a WebAssembly.Module compiled once (and shared with workers). */
+  instantiateWasm?(imports: WebAssembly.Imports, receive: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void): object;
+}): Promise<FehdomatCore>;

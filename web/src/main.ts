@@ -3,7 +3,7 @@
 import type { FightResult } from '@core/fehdomat-core.js';
 import { LiveChances } from './chances/client';
 import { duringFightText } from './chances/percent';
-import { pageCore } from './core';
+import { compileCore, coreFrom } from './core';
 import { DiceStrip } from './dice/dicestrip';
 import { FightClient } from './fight/client';
 import { download } from './files/download';
@@ -24,7 +24,8 @@ const log = new LogView($('ListBox1'));
 const dice = new DiceStrip($('PaintBox1'));
 const question = new LuckDialog($('luckDialog'));
 const messages = new MessageBox($('messageDialog'));
-const core = pageCore();
+const compiledCore = compileCore();
+const core = compiledCore.then(coreFrom);
 const statusText = $('statusText');
 const oddsDisplay = $('oddsDisplay');
 const fightButton = $<HTMLButtonElement>('Button1');
@@ -58,7 +59,7 @@ const live = new LiveChances({
     oddsDisplay.classList.toggle('pending', pending);
     chancesView?.update(live.latest, pending);
   },
-}, () => ({ sheet: form.read(), simultaneous: form.simultaneous }));
+}, () => ({ sheet: form.read(), simultaneous: form.simultaneous }), compiledCore);
 
 // ---- The fight ----
 const fight = new FightClient({
@@ -108,7 +109,7 @@ const fight = new FightClient({
     oddsDisplay.classList.remove('pending');
     live.inputChanged();
   },
-});
+}, compiledCore);
 
 fightButton.addEventListener('click', () => fight.start(form.read(), liveStates()));
 const liveStates = () => ({ simultaneous: form.simultaneous, luckTicked: form.luckTicked });

@@ -17,8 +17,13 @@ export class LiveChances {
   #timer: ReturnType<typeof setTimeout> | undefined;
   #latest: { analysis?: Analysis; error?: string } = {};
 
-  constructor(private display: OddsDisplay, private read: () => { sheet: Sheet; simultaneous: boolean }) {
+  constructor(
+    private display: OddsDisplay,
+    private read: () => { sheet: Sheet; simultaneous: boolean },
+    core: Promise<WebAssembly.Module>,
+  ) {
     this.#worker.onmessage = (event: MessageEvent<FromOdds>) => this.#received(event.data);
+    void core.then((module) => this.#worker.postMessage({ type: 'core', module } satisfies ToOdds));
   }
 
   get latest() {

@@ -1,7 +1,9 @@
 // What the page and the odds worker say to each other.
 import type { Analysis, Sheet, SetupError } from '@core/fehdomat-core.js';
 
-export type ToOdds = { type: 'solve'; job: number; sheet: Sheet; simultaneous: boolean };
+export type ToOdds =
+  | { type: 'core'; module: WebAssembly.Module }
+  | { type: 'solve'; job: number; sheet: Sheet; simultaneous: boolean };
 
 export type FromOdds =
   | { type: 'solved'; job: number; analysis: Analysis }

@@ -1,16 +1,19 @@
 // The chances of the sheet as typed, solved off the page's thread. A newer
 // sheet cancels the solve under way; only the newest answer is sent.
-import { loadCore } from '@core/fehdomat-core.js';
 import type { FehdomatCore } from '@core/fehdomat-core.js';
-import wasmUrl from '@core/fehdomat-core.wasm?url';
+import { coreFrom } from '../core';
 import type { FromOdds, ToOdds } from './messages';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromOdds) => scope.postMessage(message);
+// The core's WebAssembly, compiled once by the page.
+let compiled: (module: WebAssembly.Module) => void;
+const wasmModule = new Promise<WebAssembly.Module>((resolve) => { compiled = resolve; });
+
 // Loaded once; a load that failed is tried again with the next sheet.
 let loading: Promise<FehdomatCore> | null = null;
 function core() {
-  loading ??= loadCore({ locateFile: () => wasmUrl }).catch((error) => {
+  loading ??= wasmModule.then(coreFrom).catch((error) => {
     loading = null;
     throw error;
   });
@@ -21,7 +24,9 @@ let newest = 0;
 let cancel: (() => void) | null = null;
 let queue: Promise<void> = Promise.resolve();
 
-async function solve(message: ToOdds) {
+type Solve = Extract<ToOdds, { type: 'solve' }>;
+
+async function solve(message: Solve) {
   const c = await core();
   if (message.job !== newest) return;
   const setup = c.setup(message.sheet);
@@ -44,9 +49,13 @@ async function solve(message: ToOdds) {
 }
 
 scope.onmessage = (event: MessageEvent<ToOdds>) => {
-  newest = event.data.job;
-  cancel?.();
+  if (event.data.type === 'core') {
+    compiled(event.data.module);
+    return;
+  }
   const message = event.data;
+  newest = message.job;
+  cancel?.();
   queue = queue.then(() => solve(message)).catch((error) => {
     post({ type: 'failed', job: message.job, message: error instanceof Error ? error.message : String(error) });
   });

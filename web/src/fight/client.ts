@@ -18,8 +18,9 @@ export class FightClient {
   #running = false;
   #waits = new AbortController(); // ends the page's open roll or question when the fight goes
 
-  constructor(private page: FightPage) {
+  constructor(private page: FightPage, core: Promise<WebAssembly.Module>) {
     this.#worker.onmessage = (event: MessageEvent<FromFight>) => this.#received(event.data);
+    void core.then((module) => this.#send({ type: 'core', module }));
   }
 
   get running() {

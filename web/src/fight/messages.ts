@@ -10,6 +10,7 @@ export interface LiveStates {
 }
 
 export type ToFight =
+  | { type: 'core'; module: WebAssembly.Module }
   | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
   | { type: 'stop'; fight: number }
   | { type: 'live'; live: LiveStates }

@@ -1,14 +1,15 @@
 // The fight, off the page's thread: one core plays it with the page as its
 // host, a second one solves the fight's odds for the luck questions and for
 // "Siegchance jetzt". A new start stops the fight under way first.
-import { loadCore } from '@core/fehdomat-core.js';
 import type { FehdomatCore, FightState, Snapshot } from '@core/fehdomat-core.js';
-import wasmUrl from '@core/fehdomat-core.wasm?url';
+import { coreFrom } from '../core';
 import type { FromFight, LiveStates, ToFight } from './messages';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromFight, transfer: Transferable[] = []) => scope.postMessage(message, transfer);
-const locateFile = () => wasmUrl;
+// The core's WebAssembly, compiled once by the page.
+let compiled: (module: WebAssembly.Module) => void;
+const wasmModule = new Promise<WebAssembly.Module>((resolve) => { compiled = resolve; });
 
 // How often "Siegchance jetzt" follows the fight.
 const ODDS_EVERY_MS = 100;
@@ -34,7 +35,7 @@ let queue: Promise<void> = Promise.resolve();
 // finished) is tried again at the next start.
 let loading: Promise<[FehdomatCore, FehdomatCore]> | null = null;
 function cores() {
-  loading ??= Promise.all([loadCore({ locateFile }), loadCore({ locateFile })]).catch((error) => {
+  loading ??= wasmModule.then((m) => Promise.all([coreFrom(m), coreFrom(m)])).catch((error) => {
     loading = null;
     throw error;
   });
@@ -143,6 +144,9 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
 scope.onmessage = (event: MessageEvent<ToFight>) => {
   const message = event.data;
   switch (message.type) {
+    case 'core':
+      compiled(message.module);
+      break;
     case 'start':
       live = message.live;
       running?.stop();
