@@ -94,34 +94,39 @@ export class LineStore {
 
   /** Lines as the fight sends them: texts joined by line breaks, one kind each. */
   appendBatch(bytes: Uint8Array, kinds: Uint8Array) {
+    // A block keeps its lines as the batch does, each followed by a line
+    // break: as many lines as fit go over in one copy.
+    let line = 0;
     let from = 0;
-    for (let i = 0; i < kinds.length; ++i) {
-      let end = i + 1 < kinds.length ? bytes.indexOf(NEWLINE, from) : bytes.length;
-      if (end < 0) end = bytes.length;
-      this.#add(bytes, from, end, kinds[i]);
-      from = end + 1;
+    while (line < kinds.length) {
+      let b = this.#blocks[this.#blocks.length - 1];
+      if (!b || b.lines === LineStore.linesPerBlock) {
+        b = new Block();
+        this.#blocks.push(b);
+        this.#bytes += b.bytes;
+      }
+      const before = b.bytes;
+      const take = Math.min(LineStore.linesPerBlock - b.lines, kinds.length - line);
+      let end = from; // past the line break of the last line taken
+      for (let k = 0; k < take; ++k) {
+        b.starts[b.lines + k] = b.used + (end - from);
+        const lineBreak = line + k + 1 < kinds.length ? bytes.indexOf(NEWLINE, end) : -1;
+        end = (lineBreak < 0 ? bytes.length : lineBreak) + 1;
+      }
+      const copied = Math.min(end, bytes.length) - from;
+      b.room(copied + 1);
+      b.text.set(bytes.subarray(from, from + copied), b.used);
+      b.used += copied;
+      if (end > bytes.length) b.text[b.used++] = NEWLINE; // the batch's last line has none
+      b.kinds.set(kinds.subarray(line, line + take), b.lines);
+      b.lines += take;
+      this.#written += take;
+      line += take;
+      from = end;
+      if (b.lines === LineStore.linesPerBlock) b.trim();
+      this.#bytes += b.bytes - before;
+      while (this.#bytes > this.bound && this.#blocks.length > 2) this.#dropOldest();
     }
-  }
-
-  #add(bytes: Uint8Array, from: number, end: number, kind: number) {
-    let b = this.#blocks[this.#blocks.length - 1];
-    if (!b || b.lines === LineStore.linesPerBlock) {
-      b = new Block();
-      this.#blocks.push(b);
-      this.#bytes += b.bytes;
-    }
-    const before = b.bytes;
-    b.room(end - from + 1);
-    b.text.set(bytes.subarray(from, end), b.used);
-    b.starts[b.lines] = b.used;
-    b.kinds[b.lines] = kind;
-    b.used += end - from;
-    b.text[b.used++] = NEWLINE;
-    b.lines += 1;
-    this.#written += 1;
-    if (b.lines === LineStore.linesPerBlock) b.trim();
-    this.#bytes += b.bytes - before;
-    while (this.#bytes > this.bound && this.#blocks.length > 2) this.#dropOldest();
   }
 
   #dropOldest() {
