@@ -11,8 +11,6 @@ const PIPS: number[][] = [[4], [2, 6], [2, 4, 6], [0, 2, 6, 8], [0, 2, 4, 6, 8],
 export class DiceStrip {
   #faces: HTMLElement[];
   #rolling = false;
-  /** Milliseconds between frames (tests make it shorter). */
-  frameMs = FRAME_MS;
 
   constructor(private element: HTMLElement) {
     this.#faces = [0, 1].map(() => {
@@ -49,7 +47,7 @@ export class DiceStrip {
         faces = Array.from({ length: dice }, () => randomBelow(6));
         this.show(faces);
         if (signal?.aborted) break;
-        await new Promise((resolve) => setTimeout(resolve, this.frameMs));
+        await new Promise((resolve) => setTimeout(resolve, FRAME_MS));
       }
     } finally {
       this.#rolling = false;

@@ -72,16 +72,6 @@ export class LogView {
     return scrollable < total ? (Math.min(e.scrollTop, room) / room) * (total - e.clientHeight) : e.scrollTop;
   }
 
-  append(text: string, kind: number) {
-    this.store.append(text, kind);
-    this.#schedule();
-  }
-
-  /** The lines in view, for tests and the screen reader's summary. */
-  visibleTexts(): string[] {
-    return this.#pool.filter((row) => !row.hidden).map((row) => row.textContent ?? '');
-  }
-
   #key(event: KeyboardEvent) {
     // Home and End reach the log's ends; the rest the browser scrolls itself.
     if (event.key === 'Home' && event.ctrlKey === false) {

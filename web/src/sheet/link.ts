@@ -1,7 +1,6 @@
 // A link that holds the whole sheet: "#held=" and the hero file's JSON in
 // base64url (RFC 4648, section 5), without padding.
 const encoder = new TextEncoder();
-const decoder = new TextDecoder('utf-8', { fatal: false });
 const PREFIX = '#held=';
 
 export function toBase64Url(bytes: Uint8Array): string {
@@ -29,5 +28,3 @@ export function heroInHash(hash: string): { bytes: Uint8Array } | { broken: true
   const bytes = fromBase64Url(hash.slice(PREFIX.length));
   return bytes ? { bytes } : { broken: true };
 }
-
-export const decodeText = (bytes: Uint8Array) => decoder.decode(bytes);
