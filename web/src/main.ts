@@ -3,6 +3,7 @@
 import type { FightResult } from '@core/fehdomat-core.js';
 import { LiveChances } from './chances/client';
 import { duringFightText } from './chances/percent';
+import type { ChancesView } from './chances/view';
 import { compileCore, coreFrom } from './core';
 import { DiceStrip } from './dice/dicestrip';
 import { FightClient } from './fight/client';
@@ -38,10 +39,24 @@ function showStatus(text: string) {
 }
 
 // ---- What the page keeps between visits ----
+// A browser that blocks storage throws at the very access.
+const storage = (() => {
+  try {
+    return localStorage;
+  } catch {
+    return null;
+  }
+})();
 let keepTimer: ReturnType<typeof setTimeout> | undefined;
+let refusedToKeep = false;
 function keepNow() {
   clearTimeout(keepTimer);
-  keep(localStorage, { sheet: form.read(), status: statusText.textContent ?? '' });
+  const kept = storage !== null && keep(storage, { sheet: form.read(), status: statusText.textContent ?? '' });
+  // Said once: the player should save the hero as a file instead.
+  if (!kept && !refusedToKeep) {
+    refusedToKeep = true;
+    statusText.textContent = 'Der Browser behält den Helden nicht (Speicher voll oder gesperrt): bitte als Datei speichern.';
+  }
 }
 function keepSoon() {
   clearTimeout(keepTimer);
@@ -195,12 +210,11 @@ const openLinkInAddress = async () => {
 addEventListener('hashchange', () => void openLinkInAddress());
 
 // ---- The Chancen view, loaded when first opened ----
-let chancesView: { update(latest: LiveChances['latest'], pending: boolean): void } | null = null;
+let chancesView: ChancesView | null = null;
 $('Button3').addEventListener('click', async () => {
-  const { ChancesView } = await import('./chances/view');
-  chancesView ??= new ChancesView($('chancesDialog'));
-  chancesView.update(live.latest, oddsDisplay.classList.contains('pending') && !fighting);
-  (chancesView as InstanceType<typeof ChancesView>).open();
+  const view = (chancesView ??= new (await import('./chances/view')).ChancesView($('chancesDialog')));
+  view.update(live.latest, oddsDisplay.classList.contains('pending') && !fighting);
+  view.open();
 });
 
 // ---- Menus and keys ----
@@ -208,7 +222,7 @@ const shortcutKeys: Record<string, string> = { Enter: 'Button1', o: 'openHero', 
 wireMenus(Object.fromEntries(Object.entries(shortcutKeys).map(([key, id]) => [key, $<HTMLButtonElement>(id)])));
 
 // ---- Start: the kept sheet, then a link's ----
-const kept = restore(localStorage);
+const kept = storage && restore(storage);
 if (kept) {
   form.apply(kept.sheet);
   statusText.textContent = kept.status;

@@ -98,3 +98,17 @@ test('"Neuer Kampf" leaves one empty monster row and keeps the hero', async ({ p
   await expect(page.locator('#Edit8')).toHaveValue('9');
   await expect(page.locator('#attackOneDefendAll')).toBeChecked();
 });
+
+test('a browser that keeps nothing says so once, and the page still works', async ({ page }) => {
+  await page.addInitScript(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('voll', 'QuotaExceededError');
+    };
+  });
+  await page.goto('./');
+  await page.fill('#Edit4', '12');
+  await expect(page.locator('#statusText')).toHaveText(/^Der Browser behält den Helden nicht/);
+  await fillSheet(page, { stamina: '12', skill: '12' }, [['1', '1']]);
+  await page.click('#Button1');
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
+});
