@@ -129,6 +129,9 @@ export interface FehdomatCore {
   release(solve: number): void;
 }
 
+/** A macrotask later: timers, messages and clicks get in (for a host's own event pass). */
+export function nextTask(): Promise<void>;
+
 /** One call that waits (a fight, a solve) at a time per core; others throw meanwhile. */
 export function loadCore(moduleOptions?: {
   wasmBinary?: ArrayBuffer | Uint8Array;

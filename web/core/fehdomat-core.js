@@ -9,7 +9,7 @@ const decoder = new TextDecoder();
 const encoder = new TextEncoder();
 
 // A macrotask later: lets timers, messages and clicks in.
-const nextTask =
+export const nextTask =
   typeof setImmediate === 'function'
     ? () => new Promise((resolve) => setImmediate(resolve))
     : (() => {

@@ -1,24 +1,11 @@
 // The chances of the sheet as typed, solved off the page's thread. A newer
 // sheet cancels the solve under way; only the newest answer is sent.
-import type { FehdomatCore } from '@core/fehdomat-core.js';
-import { coreFrom } from '../core';
+import { coresFromPage } from '../core';
 import type { FromOdds, ToOdds } from './messages';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromOdds) => scope.postMessage(message);
-// The core's WebAssembly, compiled once by the page.
-let compiled: (module: WebAssembly.Module) => void;
-const wasmModule = new Promise<WebAssembly.Module>((resolve) => { compiled = resolve; });
-
-// Loaded once; a load that failed is tried again with the next sheet.
-let loading: Promise<FehdomatCore> | null = null;
-function core() {
-  loading ??= wasmModule.then(coreFrom).catch((error) => {
-    loading = null;
-    throw error;
-  });
-  return loading;
-}
+const cores = coresFromPage(1);
 
 let newest = 0;
 let cancel: (() => void) | null = null;
@@ -27,7 +14,7 @@ let queue: Promise<void> = Promise.resolve();
 type Solve = Extract<ToOdds, { type: 'solve' }>;
 
 async function solve(message: Solve) {
-  const c = await core();
+  const [c] = await cores.load();
   if (message.job !== newest) return;
   const setup = c.setup(message.sheet);
   if (setup.error) {
@@ -50,7 +37,7 @@ async function solve(message: Solve) {
 
 scope.onmessage = (event: MessageEvent<ToOdds>) => {
   if (event.data.type === 'core') {
-    compiled(event.data.module);
+    cores.receive(event.data.module);
     return;
   }
   const message = event.data;

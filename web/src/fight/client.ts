@@ -35,12 +35,6 @@ export class FightClient {
     this.#send({ type: 'start', fight: this.#current, sheet, live });
   }
 
-  stop() {
-    if (!this.#running) return;
-    this.#endWaits();
-    this.#send({ type: 'stop', fight: this.#current });
-  }
-
   liveStatesChanged(live: LiveStates) {
     this.#send({ type: 'live', live });
   }

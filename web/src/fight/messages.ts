@@ -1,7 +1,7 @@
 // What the page and the fight worker say to each other.
-import type { Analysis, Chances, FightEnd, Outcome, Sheet, SetupError } from '@core/fehdomat-core.js';
+import type { Chances, FightEnd, Sheet, SetupError } from '@core/fehdomat-core.js';
 
-export type { Analysis, Chances, FightEnd, Outcome, Sheet, SetupError };
+export type { Sheet };
 
 /** The window's live states the fight reads while it runs. */
 export interface LiveStates {
@@ -12,7 +12,6 @@ export interface LiveStates {
 export type ToFight =
   | { type: 'core'; module: WebAssembly.Module }
   | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
-  | { type: 'stop'; fight: number }
   | { type: 'live'; live: LiveStates }
   | { type: 'rolled'; fight: number; total: number }
   | { type: 'answer'; fight: number; answer: 'yes' | 'no' | 'abort' };

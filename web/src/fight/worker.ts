@@ -1,15 +1,13 @@
 // The fight, off the page's thread: one core plays it with the page as its
 // host, a second one solves the fight's odds for the luck questions and for
 // "Siegchance jetzt". A new start stops the fight under way first.
+import { nextTask } from '@core/fehdomat-core.js';
 import type { FehdomatCore, FightState, Snapshot } from '@core/fehdomat-core.js';
-import { coreFrom } from '../core';
+import { coresFromPage } from '../core';
 import type { FromFight, LiveStates, ToFight } from './messages';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromFight, transfer: Transferable[] = []) => scope.postMessage(message, transfer);
-// The core's WebAssembly, compiled once by the page.
-let compiled: (module: WebAssembly.Module) => void;
-const wasmModule = new Promise<WebAssembly.Module>((resolve) => { compiled = resolve; });
 
 // How often "Siegchance jetzt" follows the fight.
 const ODDS_EVERY_MS = 100;
@@ -17,30 +15,15 @@ const ODDS_EVERY_MS = 100;
 interface Running {
   fight: number;
   stop(): void;
-  done: Promise<unknown>;
   rolled?: (total: number) => void;
   answered?: (answer: 'yes' | 'no' | 'abort') => void;
 }
 
-// A macrotask later, without a timer's clamping.
-const channel = new MessageChannel();
-const waiting: (() => void)[] = [];
-channel.port1.onmessage = () => waiting.shift()?.();
-const nextTask = () => new Promise<void>((resolve) => { waiting.push(resolve); channel.port2.postMessage(0); });
-
 let live: LiveStates = { simultaneous: false, luckTicked: false };
 let running: Running | null = null;
 let queue: Promise<void> = Promise.resolve();
-// Loaded once; a load that failed (the network gone before the first visit
-// finished) is tried again at the next start.
-let loading: Promise<[FehdomatCore, FehdomatCore]> | null = null;
-function cores() {
-  loading ??= wasmModule.then((m) => Promise.all([coreFrom(m), coreFrom(m)])).catch((error) => {
-    loading = null;
-    throw error;
-  });
-  return loading;
-}
+// One core plays, the other solves the odds.
+const cores = coresFromPage(2);
 
 // The fight's best-luck solve, once there is one.
 class FightOdds {
@@ -88,7 +71,7 @@ class FightOdds {
 }
 
 async function play(fight: number, message: Extract<ToFight, { type: 'start' }>) {
-  const [core, oddsCore] = await cores();
+  const [core, oddsCore] = await cores.load();
   const setup = core.setup(message.sheet);
   if (setup.error) {
     post({ type: 'refused', fight, error: setup.error });
@@ -103,7 +86,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     lastOdds = t;
     post({ type: 'odds', fight, ...odds.victoryText(now) });
   };
-  const me: Running = { fight, stop: () => {}, done: Promise.resolve() };
+  const me: Running = { fight, stop: () => {} };
   const game = core.fight(message.sheet, {
     lines(batch) {
       post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
@@ -128,7 +111,6 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     luckTicked: () => live.luckTicked,
   });
   me.stop = game.stop;
-  me.done = game.done;
   running = me;
   try {
     const end = await game.done;
@@ -145,7 +127,7 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
   const message = event.data;
   switch (message.type) {
     case 'core':
-      compiled(message.module);
+      cores.receive(message.module);
       break;
     case 'start':
       live = message.live;
@@ -154,9 +136,6 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
         // The core did not load, or failed outside a fight: said, and the next start tries again.
         post({ type: 'failed', fight: message.fight, message: error instanceof Error ? error.message : String(error) });
       });
-      break;
-    case 'stop':
-      if (running?.fight === message.fight) running.stop();
       break;
     case 'live':
       live = message.live;
