@@ -31,10 +31,12 @@ LineLook lineLook(int kind)
     case 6: return {clBlack, true};
     case 7: return {clRed, true};
     case 8: return {clGreen, true};
-    case LineStore::kOmittedKind: return {omittedGrey, false, true, true}; // grey would not read on the highlight
+    case LineStore::kOmittedKind: return {omittedGrey, false, true};
     default: return {clBlack, false};
     }
 }
+
+bool LineLook::marked() const { return color == clGreen || color == clRed; }
 
 LineHeights measureLineHeights(const QFont& font)
 {
@@ -65,7 +67,12 @@ void ListBox1DrawItem(QPainter& painter, const QRect& rect, const QString& text,
     f.setBold(look.bold);
     f.setItalic(look.italic);
     painter.setFont(f);
-    painter.setPen(selected && look.highlightedText ? palette.color(QPalette::HighlightedText) : look.color);
+    painter.setPen(selected ? palette.color(QPalette::HighlightedText) : look.color);
+    if (selected && look.marked()) {
+        // On the page's own background, so that red and green read as on an unselected line.
+        painter.fillRect(QRect(rect.left(), rect.top(), 3, rect.height()), palette.color(QPalette::Base));
+        painter.fillRect(QRect(rect.left(), rect.top(), 2, rect.height()), look.color);
+    }
     const QFontMetrics fm(f);
     painter.drawText(rect.left() + 4, rect.top() + fm.ascent(), text);
     painter.restore();

@@ -14,8 +14,9 @@ struct LineLook {
     QColor color;
     bool bold;
     bool italic = false;
-    // Selected, drawn in the highlight's text colour instead of its own.
-    bool highlightedText = false;
+    // The kind's own colour stands apart from black text; selected, such a
+    // line keeps it only as a mark at its left edge.
+    bool marked() const;
 };
 
 // Kinds 0 … 8 are the fight's; 9 is the log's own line where lines were left
@@ -32,6 +33,7 @@ LineHeights measureLineHeights(const QFont& font);
 int ListBox1MeasureItem(const LineHeights& heights, int kind);
 
 // Draws one line into `rect`: text 4 pixels in, clipped, the rest filled with
-// the background (the highlight for a selected line, which keeps its colour).
+// the background. A selected line is drawn in the highlight's colours, which
+// every line reads on; a coloured one keeps its colour as a bar in the margin.
 void ListBox1DrawItem(QPainter& painter, const QRect& rect, const QString& text, int kind,
                       bool selected, const QPalette& palette, const QFont& font);

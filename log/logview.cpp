@@ -23,6 +23,10 @@ LogView::LogView(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     heights_.fill(fontMetrics().height());
     lines_.setOmittedHeight(heights_[0]);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!scrollingItself_)
+            followEnd_ = value >= verticalScrollBar()->maximum();
+    });
     rangeTimer_.setSingleShot(true);
     connect(&rangeTimer_, &QTimer::timeout, this, &LogView::updateRange);
     sinceRangeUpdate_.start();
@@ -41,7 +45,7 @@ void LogView::appendLine(std::string_view utf8, int kind)
     if (lines_.cut() != before)
         followLinesThatMoved(before);
 
-    // Appending never scrolls: only a line that lands in view needs painting.
+    // Lines that land in view are painted; one below it scrolls it there with the range, if it follows.
     const int row = count() - 1;
     const std::int64_t top = lines_.top(row);
     const std::int64_t viewTop = verticalScrollBar()->value();
@@ -57,7 +61,9 @@ void LogView::followLinesThatMoved(LineStore::Cut before)
             *row = static_cast<int>(lines_.movedLine(static_cast<std::size_t>(*row), before));
     // The range follows later; the value only ever gets smaller here, so it fits the old one.
     QScrollBar* bar = verticalScrollBar();
+    scrollingItself_ = true;
     bar->setValue(static_cast<int>(lines_.movedY(bar->value(), before)));
+    scrollingItself_ = false;
     if (std::int64_t{bar->value()} + viewport()->height() > lines_.top(LineStore::kLinesPerBlock))
         viewport()->update(); // the marker or the lines after it are in view
 }
@@ -66,6 +72,7 @@ void LogView::clear()
 {
     lines_.clear();
     current_ = anchor_ = -1;
+    followEnd_ = true;
     rangeTimer_.stop();
     updateRange();
     verticalScrollBar()->setValue(0);
@@ -132,9 +139,13 @@ void LogView::updateRange()
     const std::int64_t total = lines_.totalHeight();
     const std::int64_t max = std::max<std::int64_t>(0, total - viewport()->height());
     QScrollBar* bar = verticalScrollBar();
+    scrollingItself_ = true;
     bar->setRange(0, static_cast<int>(std::min<std::int64_t>(max, INT_MAX)));
     bar->setPageStep(viewport()->height());
     bar->setSingleStep(heights_[0]);
+    if (followEnd_)
+        bar->setValue(bar->maximum());
+    scrollingItself_ = false;
 }
 
 void LogView::ensureVisible(int row)

@@ -29,6 +29,8 @@ public:
     std::string_view utf8(int index) const { return lines_.text(index); }
     int kind(int index) const { return lines_.kind(index); }
     int lineHeight(int index) const { return lines_.height(index); }
+    // Whether new lines scroll into view: the view stood at the end when the player last scrolled.
+    bool followsEnd() const { return followEnd_; }
     // Top of the line within the whole list (not the viewport).
     std::int64_t lineTop(int index) const { return lines_.top(index); }
 
@@ -69,6 +71,10 @@ private:
     LineStore lines_;
     int current_ = -1;
     int anchor_ = -1;
+    // The view follows the newest line while it stands at the log's end; once
+    // the player scrolls up it stays, until they come back to the end.
+    bool followEnd_ = true;
+    bool scrollingItself_ = false;
     QElapsedTimer sinceRangeUpdate_;
     QTimer rangeTimer_;
 };

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -178,6 +179,54 @@ private slots:
         QCOMPARE(triggered.count(), 1);
     }
 
+    // A key that a field takes for its own editing (here Undo; under X11
+    // also Ctrl+U) goes to the window's action when one has it, and the
+    // field keeps what was typed; without such an action the field has it.
+    void windowKeysComeBeforeAFieldsOwn()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Edit4->setFocus();
+        w->Edit4->selectAll();
+        QTest::keyClicks(w->Edit4, "24");
+        QTest::keySequence(w->Edit4, QKeySequence::Undo);
+        QCOMPARE(w->Edit4->text(), QString()); // the field's own undo, with no action on the key
+        QTest::keyClicks(w->Edit4, "24");
+        QSignalSpy triggered(w->menu.oneDie, &QAction::triggered);
+        w->menu.oneDie->setShortcuts(QKeySequence::Undo);
+        Dice dice{{7}};
+        fixture.useDice(dice);
+        QTest::keySequence(w->Edit4, QKeySequence::Undo);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(w->Edit4->text(), QStringLiteral("24"));
+    }
+
+    // Held speichern unter has Ctrl+Shift+S everywhere; Kampf abbrechen has Escape, only during a fight.
+    void saveAsAndStopHaveTheirKeys()
+    {
+        QCOMPARE(w->menu.saveHeroAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        QCOMPARE(w->menu.stopFight->shortcut(), QKeySequence(Qt::Key_Escape));
+        QVERIFY(!w->menu.stopFight->isEnabled());
+        fillHero(*w, "10", "0");
+        fillRow(*w, 0, "10", "0");
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Edit4->setFocus();
+        bool enabledDuring = false;
+        Dice dice{{7, 7, 7, 7}};
+        dice.at = [&](int roll) {
+            if (roll != 2)
+                return;
+            enabledDuring = w->menu.stopFight->isEnabled();
+            QTest::keyClick(w->Edit4, Qt::Key_Escape);
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QVERIFY(enabledDuring);
+        QCOMPARE(w->statusText(), QStringLiteral("Abgebrochen"));
+        QVERIFY(!w->menu.stopFight->isEnabled());
+    }
+
     // With a hero file open the caption names it and marks any change of
     // what the file holds, until the next save; without one it stays as ever.
     void captionNamesTheFileAndMarksChanges_data()
@@ -273,30 +322,53 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("12"));
     }
 
-    // Closing during a luck question with unsaved changes: the question goes
-    // first, with its fight, then the save question comes alone.
+    // Closing during a luck question with unsaved changes: the save question
+    // comes alone, and the fight is stopped only when the close goes ahead;
+    // "Abbrechen" brings the luck question back to a fight that goes on.
+    void closingDuringAQuestionWithUnsavedChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Verwerfen") << int(QMessageBox::Discard);
+        QTest::newRow("Abbrechen") << int(QMessageBox::Cancel);
+    }
     void closingDuringAQuestionWithUnsavedChanges()
     {
+        QFETCH(int, answer);
+        const bool closes = answer == QMessageBox::Discard;
         questionAtEveryWound(*w);
         QTemporaryDir dir;
         QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
         Edit(w->Edit7, "0x0"); // unsaved
         bool questionShownBesideIt = true;
+        bool stoppedBeforeTheAnswer = true;
+        bool questionBack = false;
+        QMessageBox* question = nullptr;
+        auto afterTheQuestion = [&](QMessageBox* box) {
+            if (box != question) { // the save question
+                questionShownBesideIt = question->isVisible();
+                stoppedBeforeTheAnswer = w->runningFight() && w->runningFight()->stopRequested();
+                box->button(QMessageBox::StandardButton(answer))->click();
+            } else { // the luck question again, after Abbrechen
+                questionBack = box->isVisible();
+                static_cast<LuckQuestion*>(box)->abortButton()->click();
+            }
+        };
         dialogs->instead = [&](QMessageBox* box) {
-            dialogs->instead = nullptr; // the save question is answered from the queue
-            dialogs->answers = {QMessageBox::Discard};
-            dialogs->answered = [&questionShownBesideIt, box](QMessageBox*) { questionShownBesideIt = box->isVisible(); };
+            question = box;
             QTimer::singleShot(0, w.get(), [&] { w->close(); }); // as the window system's close comes in
+            dialogs->instead = afterTheQuestion; // last: this answerer goes with it
         };
         Dice dice{{12, 2}};
         fixture.useDice(dice);
         w->Button1->click();
-        QCOMPARE(dialogs->seen.size(), 2);
         QCOMPARE(dialogs->seen[1].text, QStringLiteral("Änderungen an held.fehdomat speichern?"));
         QVERIFY(!questionShownBesideIt);
-        QVERIFY(!w->isVisible());
+        QVERIFY(!stoppedBeforeTheAnswer);
+        QCOMPARE(w->isVisible(), !closes);
         QVERIFY(!w->fightRunning());
-        QCOMPARE(w->statusText(), QString()); // the stopped fight reports nothing after the close
+        QCOMPARE(questionBack, !closes);
+        // Closed, the stopped fight reports nothing; cancelled, the fight ended by its own question.
+        QCOMPARE(w->statusText(), closes ? QString() : QStringLiteral("Abgebrochen"));
     }
 
     // "fehdomat PATH": the file at start; a bad one gets its box and leaves the window empty.
@@ -399,6 +471,7 @@ private slots:
 
         // Undo is refused once either field has been edited.
         w->menu.carryOver->trigger();
+        w->Edit8->end(false); // out of focus the field stands at its start
         QTest::keyClicks(w->Edit8, "0");
         QVERIFY(!w->menu.undoCarryOver->isEnabled());
         w->menu.undoCarryOver->trigger();
@@ -652,6 +725,22 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("kampf.txt"));
         QVERIFY(w->findChild<LogKeeper*>()->saveFile(path));
         QCOMPARE(QString::fromUtf8(contentsOf(path)), copied.join(u'\n'));
+    }
+
+    // "Protokoll speichern…" starts in the open hero file's folder, else in the documents.
+    void logIsSavedBesideTheHeroFile()
+    {
+        QStringList folders;
+        dialogs->otherDialog = [&](QDialog* d) {
+            if (auto* files = qobject_cast<QFileDialog*>(d))
+                folders << files->directory().absolutePath();
+            d->reject();
+        };
+        w->menu.saveLog->trigger();
+        QTemporaryDir dir;
+        QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
+        w->menu.saveLog->trigger();
+        QCOMPARE(folders, (QStringList{QDir(documentsFolder()).absolutePath(), QDir(dir.path()).absolutePath()}));
     }
 
     void luckIsTestedBetweenFights()

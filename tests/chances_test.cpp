@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -69,6 +71,7 @@ private slots:
     void liveDisplayForBadFieldsAndRefusals()
     {
         typicalFight();
+        w->Edit5->end(false); // out of focus the field stands at its start
         QTest::keyClicks(w->Edit5, "x");
         QTRY_VERIFY(settled());
         QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: –"));
@@ -182,6 +185,7 @@ private slots:
         QTest::addColumn<QString>("monster");
         QTest::newRow("small bars, half-percent steps") << "60 7" << "60 8";
         QTest::newRow("a Stärke axis past 1000") << "1100 10" << "100 8";
+        QTest::newRow("only even values left, few bars") << "20 9" << "8 8";
     }
     void chartLabelsReadRight()
     {
@@ -208,6 +212,15 @@ private slots:
         else if (auto* names = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0)))
             labels = names->categories();
         QVERIFY2(labels.size() >= 2, qPrintable(labels.join(u' ') + QStringLiteral(" / ") + ticks.join(u' ')));
+        // Every bar stands for Stärke values a victory leaves: no label names an empty bar.
+        auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+        QVERIFY(bars);
+        for (int i = 0; i < bars->count(); ++i) {
+            double height = 0;
+            for (const QBarSet* set : bars->barSets())
+                height += set->at(i);
+            QVERIFY2(height > 0, qPrintable(QStringLiteral("bar %1 is empty").arg(i)));
+        }
         QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
         // What is drawn, once the chart has laid itself out: every label in full, none elided.
         auto drawn = [&] {
@@ -223,10 +236,14 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(allDrawn(), 10000);
         QVERIFY2(!drawn().join(u'|').contains(QStringLiteral("...")), qPrintable(drawn().join(u'|')));
-        if (QTest::currentDataTag() == QByteArray("small bars, half-percent steps"))
+        const QByteArray tag = QTest::currentDataTag();
+        if (tag == "small bars, half-percent steps")
             QVERIFY2(decimals >= 1, qPrintable(ticks.join(u' ')));
-        else
+        else if (tag == "a Stärke axis past 1000")
             QVERIFY2(labels.last().toInt() >= 1000, qPrintable(labels.join(u' ')));
+        else // hits of 2 from 20 leave even values only, and the labels name them
+            for (const QString& label : labels)
+                QVERIFY2(label.toInt() % 2 == 0 && label.toInt() > 0, qPrintable(labels.join(u' ')));
     }
 
     void chancesWindowFirstLines_data()
@@ -266,9 +283,18 @@ private slots:
         w->Button3->click();
         QTRY_COMPARE(w->chancesWindow()->summary(),
                      QStringLiteral("Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung."));
+        // No empty charts: the reason in their place.
+        ChancesWindow* c = w->chancesWindow();
+        QVERIFY(!c->staminaChart()->isVisibleTo(c) && !c->deathChart()->isVisibleTo(c));
+        QVERIFY(c->chartsRefused()->isVisibleTo(c));
+        QCOMPARE(c->chartsRefused()->text(),
+                 QStringLiteral("Keine Diagramme: Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung."));
         w->Edit4->setText(QStringLiteral("10"));
         w->Edit6->setText(QStringLiteral("-3"));
         QTRY_VERIFY(w->chancesWindow()->summary().contains(QStringLiteral("wachsen")));
+        w->Edit6->setText(QStringLiteral("0")); // a fight that can be solved brings the charts back
+        QTRY_VERIFY(c->staminaChart()->isVisibleTo(c));
+        QVERIFY(!c->chartsRefused()->isVisibleTo(c));
     }
 
     void duringAFightTheDisplayFollowsIt()

@@ -45,6 +45,10 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::newRow("version") << "--version" << "Fehdomat " FEHDOMAT_VERSION "\n";
         QTest::newRow("help") << "--help" << "Optionen:";
+        // Qt's own options, as in any Qt program, without a display.
+        QTest::newRow("help-all") << "--help-all" << "-platform";
+        QTest::newRow("-platform offscreen --version") << "-platform offscreen --version" << "Fehdomat " FEHDOMAT_VERSION "\n";
+        QTest::newRow("-style=fusion -v") << "-style=fusion -v" << "Fehdomat " FEHDOMAT_VERSION "\n";
     }
     // A wrong option is answered in text, without a window system.
     void wrongOptionWithoutADisplay()
@@ -72,6 +76,12 @@ private slots:
         QVERIFY(none.heroFile.isEmpty());
         const CommandLine two = readCommandLine({QStringLiteral("fehdomat"), QStringLiteral("a"), QStringLiteral("b")});
         QCOMPARE(two.exitCode, std::optional<int>(1));
+        // Qt's options with their values are the application object's, not a second file.
+        const CommandLine qt = readCommandLine({QStringLiteral("fehdomat"), QStringLiteral("-platform"), QStringLiteral("xcb"),
+                                                QStringLiteral("-style"), QStringLiteral("windows"), QStringLiteral("held.fehdomat")});
+        QVERIFY(!qt.exitCode);
+        QCOMPARE(qt.heroFile, QStringLiteral("held.fehdomat"));
+        QVERIFY(qt.styleChosen);
     }
 
     void commandLine()
@@ -83,7 +93,7 @@ private slots:
         env.remove(QStringLiteral("DISPLAY")); // neither needs a window system
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(FEHDOMAT_PROGRAM), {option});
+        program.start(QStringLiteral(FEHDOMAT_PROGRAM), option.split(u' '));
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
 using herofile::Sheet;
 
 namespace {
@@ -86,3 +93,28 @@ TEST(HeroFile, FailedSaveKeepsTheOldFile)
 }
 
 } // namespace
+
+// Only a regular file is read: a pipe would hold the start until someone
+// writes to it, a folder or a device is no hero file. Each is refused at once.
+TEST(HeroFile, OnlyARegularFileIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("rohr.fehdomat"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Should the load wait on the pipe after all, a writer lets it go after
+    // two seconds, and the test fails on the time instead of hanging.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    for (const QString& path : {fifo, dir.path(), QStringLiteral("/dev/zero")}) {
+        const auto started = std::chrono::steady_clock::now();
+        const herofile::Loaded loaded = herofile::load(path);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << path.toStdString();
+        EXPECT_FALSE(loaded.sheet) << path.toStdString();
+        EXPECT_EQ(loaded.error, QStringLiteral("Die Datei kann nicht gelesen werden: Das ist keine gewöhnliche Datei."));
+    }
+    writer.join();
+}

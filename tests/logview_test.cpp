@@ -36,6 +36,10 @@ private slots:
             view->appendLine("Kampfkraft (Du): " + std::to_string(i), i % 3 == 0 ? 2 : 0);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        // The view followed the lines to the end; the player goes back to the start.
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        view->verticalScrollBar()->setValue(0);
+        QVERIFY(!view->followsEnd());
     }
     void cleanup() { view.reset(); }
 
@@ -96,6 +100,35 @@ private slots:
         QCOMPARE(view->currentRow(), -1);
         click(Qt::LeftButton, 2);
         QCOMPARE(view->currentRow(), 0);
+    }
+
+    // New lines scroll into view while the view stands at the end; scrolled
+    // up, it stays where the player put it, until they come back to the end.
+    void followsTheNewestLineWhileAtTheEnd()
+    {
+        QScrollBar* bar = view->verticalScrollBar();
+        auto append = [&](int n) {
+            for (int i = 0; i < n; ++i)
+                view->appendLine("Kampfkraft (Monster): 7", 0);
+        };
+        view->clear();
+        QVERIFY(view->followsEnd());
+        append(kLines);
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(lineAt(view->viewport()->height() - 1), view->count() - 1); // the newest line in view
+
+        bar->setValue(bar->maximum() - 5 * view->lineHeights()[0]); // the player scrolls up a little
+        const int kept = bar->value();
+        append(50);
+        QTRY_VERIFY(bar->maximum() > kept + 40 * view->lineHeights()[0]);
+        QCOMPARE(bar->value(), kept);
+
+        QTest::keyClick(view.get(), Qt::Key_End); // back at the end: it follows again
+        QVERIFY(view->followsEnd());
+        append(50);
+        QTRY_COMPARE(lineAt(view->viewport()->height() - 1), view->count() - 1);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // Shift with a click or a key extends the selection from where it began.

@@ -58,6 +58,7 @@ public:
     QStringList unexpected;
     std::function<void(QMessageBox*)> instead; // act on the box instead of answering it
     std::function<void(QMessageBox*)> answered; // right after the answer
+    std::function<void(QDialog*)> otherDialog;  // any other dialog (a file dialog), instead of rejecting it
 
     DialogAnswerer()
     {
@@ -92,6 +93,8 @@ private:
     void answer()
     {
         if (QDialog* other = openDialog()) {
+            if (otherDialog)
+                return otherDialog(other);
             unexpected << other->windowTitle();
             other->reject();
         }

@@ -565,12 +565,49 @@ private slots:
                 continue;
             QCOMPARE(textColours(img, kind, base), QSet<QRgb>{expected[kind].rgb()});
         }
-        // A selected red line stays red on the highlight.
-        w->ListBox1->setCurrentRow(3);
-        img = w->ListBox1->viewport()->grab().toImage();
+        // A selected line reads in the highlight's text colour; a red or green
+        // one keeps its colour as a bar at its left edge, on the page's background.
         const QColor highlight = w->ListBox1->palette().color(QPalette::Highlight);
-        QCOMPARE(img.pixelColor(w->ListBox1->width() - 30, int(w->ListBox1->lineTop(3)) + 2), highlight);
-        QVERIFY(textColours(img, 3, highlight).contains(QColor(255, 0, 0).rgb()));
+        const QColor highlightedText = w->ListBox1->palette().color(QPalette::HighlightedText);
+        for (int row : {0, 2, 3}) {
+            w->ListBox1->setCurrentRow(row);
+            img = w->ListBox1->viewport()->grab().toImage();
+            const int top = int(w->ListBox1->lineTop(row));
+            QCOMPARE(img.pixelColor(w->ListBox1->width() - 30, top + 2), highlight);
+            QSet<QRgb> text;
+            for (int y = top; y < top + w->ListBox1->lineHeight(row); ++y)
+                for (int x = 4; x < 80; ++x)
+                    if (img.pixelColor(x, y) != highlight)
+                        text.insert(img.pixel(x, y));
+            QCOMPARE(text, QSet<QRgb>{highlightedText.rgb()});
+            const QColor edge = img.pixelColor(0, top + 2);
+            QCOMPARE(edge, row == 0 ? highlight : expected[row]);
+            if (row != 0)
+                QCOMPARE(img.pixelColor(2, top + 2), base);
+        }
+    }
+
+    // A value too long for its narrow field shows its start out of focus, and whole in the tool tip.
+    void longValuesShowTheirStart()
+    {
+        w->show();
+        for (QLineEdit* field : {w->Edit4, w->monsterRows[0].strengthEdit}) {
+            field->setText(QStringLiteral("1000000000"));
+            QCOMPARE(field->cursorPosition(), 0);
+            QCOMPARE(field->toolTip(), QStringLiteral("1000000000"));
+            field->setText(QStringLiteral("10"));
+            QCOMPARE(field->toolTip(), QString());
+        }
+        // Typed, the cursor stays where the player types; leaving the field shows the start again.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Edit5->setFocus();
+        w->Edit5->selectAll();
+        QTest::keyClicks(w->Edit5, "2147483647");
+        QCOMPARE(w->Edit5->cursorPosition(), 10);
+        QCOMPARE(w->Edit5->toolTip(), QStringLiteral("2147483647"));
+        w->Edit6->setFocus();
+        QCOMPARE(w->Edit5->cursorPosition(), 0);
     }
 
     void kampfDuringAFightReplacesIt()
@@ -717,6 +754,7 @@ private slots:
             for (int i = 0; i < 200; ++i) // enough to scroll
                 w->ListBox1->appendLine("Zeile", 0);
             QTRY_VERIFY(w->ListBox1->verticalScrollBar()->maximum() > 0);
+            w->ListBox1->verticalScrollBar()->setValue(0); // where the wheel would scroll down from
             QWheelEvent wheel(QPointF(20, 20), w->ListBox1->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(w->ListBox1->viewport(), &wheel);
@@ -822,7 +860,7 @@ private slots:
         QVERIFY(postedFrame >= 3);
         QVERIFY2(handledFrame >= postedFrame && handledFrame <= postedFrame + 1,
                  qPrintable(QStringLiteral("posted at frame %1, handled at %2").arg(postedFrame).arg(handledFrame)));
-        QCOMPARE(w->Edit7->text(), QStringLiteral("05"));
+        QCOMPARE(w->Edit7->text(), QStringLiteral("50")); // out of focus the field stands at its start
         QVERIFY(!w->fightRunning());
         QCOMPARE(w->PaintBox1->rollFrame(), -1); // the stop ended the tumbling
         QCOMPARE(logOf(*w).size(), 4); // the heading only: the stopped roll wrote nothing

@@ -193,16 +193,25 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     auto* tables = new QHBoxLayout;
     tables->addWidget(outcomes_, 4);
     tables->addWidget(monsters_, 5);
-    auto* charts = new QHBoxLayout;
+    charts_ = new QWidget;
+    auto* charts = new QHBoxLayout(charts_);
+    charts->setContentsMargins(0, 0, 0, 0);
     charts->addWidget(staminaChart_);
     charts->addWidget(deathChart_);
+    chartsRefused_ = new QLabel;
+    chartsRefused_->setObjectName(QStringLiteral("chartsRefused"));
+    chartsRefused_->setTextFormat(Qt::PlainText);
+    chartsRefused_->setWordWrap(true);
+    chartsRefused_->setAlignment(Qt::AlignCenter);
+    chartsRefused_->hide();
     // On a small screen the contents scroll; the buttons stay in view.
     auto* contents = new QWidget;
     auto* inner = new QVBoxLayout(contents);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(summary_);
     inner->addLayout(tables, 1);
-    inner->addLayout(charts, 2);
+    inner->addWidget(charts_, 2);
+    inner->addWidget(chartsRefused_, 2);
     auto* scroller = new QScrollArea;
     scroller->setWidget(contents);
     scroller->setWidgetResizable(true);
@@ -250,6 +259,11 @@ void ChancesWindow::refresh()
     if (a.luckTests)
         first += QStringLiteral("\nOhne Glücksproben: ") + (a.noLuck ? percent(a.noLuck->victory) : noneWhy);
     summary_->setText(first);
+    // Too large for either policy: the reason instead of two empty charts.
+    const bool charted = best || none;
+    charts_->setVisible(charted);
+    chartsRefused_->setVisible(!charted);
+    chartsRefused_->setText(charted ? QString() : QStringLiteral("Keine Diagramme: ") + (bestWhy.isEmpty() ? noneWhy : bestWhy));
 
     outcomes_->setColumnHidden(2, !a.luckTests);
     monsters_->setColumnHidden(3, !a.luckTests);
@@ -292,31 +306,32 @@ void ChancesWindow::refresh()
         noneDeaths << (none ? none->diesAt[static_cast<std::size_t>(m)] : 0);
     }
 
-    // Stärke left after a victory, the values of either policy that occur at all.
-    std::size_t low = SIZE_MAX, high = 0;
+    // Stärke left after a victory: the values either policy leaves at all,
+    // up to kMaxBars bars of neighbouring values, each labelled with what it holds.
+    std::vector<std::size_t> occurring;
     for (const odds::Outcome* o : {best, none})
         if (o)
             for (std::size_t s = 0; s < o->staminaAtVictory.size(); ++s)
-                if (o->staminaAtVictory[s] > 1e-6) {
-                    low = std::min(low, s);
-                    high = std::max(high, s);
-                }
+                if (o->staminaAtVictory[s] > 1e-6)
+                    occurring.push_back(s);
+    std::sort(occurring.begin(), occurring.end());
+    occurring.erase(std::unique(occurring.begin(), occurring.end()), occurring.end());
     QStringList staminas;
     QList<qreal> bestStamina, noneStamina;
-    if (low <= high) {
-        const std::size_t width = (high - low + kMaxBars) / kMaxBars;
-        for (std::size_t from = low; from <= high; from += width) {
-            const std::size_t to = std::min(high, from + width - 1);
-            staminas << (from == to ? QString::number(from) : QStringLiteral("%1–%2").arg(from).arg(to));
-            auto sum = [&](const odds::Outcome* o) {
-                double p = 0;
-                for (std::size_t s = from; o && s <= to && s < o->staminaAtVictory.size(); ++s)
-                    p += o->staminaAtVictory[s];
-                return p;
-            };
-            bestStamina << sum(best);
-            noneStamina << sum(none);
-        }
+    const std::size_t perBar = (occurring.size() + kMaxBars - 1) / kMaxBars;
+    for (std::size_t first = 0; first < occurring.size(); first += perBar) {
+        const std::size_t last = std::min(occurring.size(), first + perBar) - 1;
+        const std::size_t from = occurring[first], to = occurring[last];
+        staminas << (from == to ? QString::number(from) : QStringLiteral("%1–%2").arg(from).arg(to));
+        auto sum = [&](const odds::Outcome* o) {
+            double p = 0;
+            for (std::size_t i = first; o && i <= last; ++i)
+                if (occurring[i] < o->staminaAtVictory.size())
+                    p += o->staminaAtVictory[occurring[i]];
+            return p;
+        };
+        bestStamina << sum(best);
+        noneStamina << sum(none);
     }
     QList<std::pair<QString, QList<qreal>>> staminaSets{{QStringLiteral("bestes Glück"), bestStamina}};
     QList<std::pair<QString, QList<qreal>>> deathSets{{QStringLiteral("bestes Glück"), bestDeaths}};

@@ -23,6 +23,8 @@ public:
     QTableWidget* monsterTable() const { return monsters_; }
     QChartView* staminaChart() const { return staminaChart_; }
     QChartView* deathChart() const { return deathChart_; }
+    // Where no chart can be drawn (the fight is too large), why, in their place.
+    QLabel* chartsRefused() const { return chartsRefused_; }
 
 public slots:
     void copy();
@@ -36,4 +38,6 @@ private:
     QTableWidget* monsters_;
     QChartView* staminaChart_;
     QChartView* deathChart_;
+    QWidget* charts_;
+    QLabel* chartsRefused_;
 };

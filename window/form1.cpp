@@ -342,14 +342,14 @@ void TForm1::Button1Click()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (heroFiles_->hasUnsavedChanges()) {
-        // A waiting luck question goes first, and its fight with it: the save
-        // question must not stand beside it.
-        if (luckDialog_) {
-            if (runningFight_)
-                runningFight_->requestStop();
-            luckDialog_->dismiss();
-        }
+        // The save question stands alone: a waiting luck question steps
+        // aside, and comes back with its fight when the close is cancelled.
+        LuckQuestion* waiting = luckDialog_;
+        if (waiting)
+            waiting->hide();
         if (!heroFiles_->maySetAside()) {
+            if (waiting && luckDialog_ == waiting)
+                waiting->show();
             event->ignore();
             return;
         }

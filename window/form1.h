@@ -26,6 +26,7 @@
 class ChancesWindow;
 class HeroFiles;
 class LiveOdds;
+class LongValues;
 class LogView;
 class QAbstractButton;
 class QCheckBox;
@@ -205,4 +206,5 @@ private:
     QLabel* statusText_;
     ChancesWindow* chancesWindow_ = nullptr;
     HeroFiles* heroFiles_ = nullptr;
+    LongValues* longValues_ = nullptr;
 };

@@ -4,11 +4,16 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 namespace herofile {
 
 Loaded load(const QString& path)
 {
+    // A pipe, a device or a folder could keep the read waiting for ever, or never end.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return {std::nullopt, QStringLiteral("Die Datei kann nicht gelesen werden: Das ist keine gewöhnliche Datei.")};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("Die Datei kann nicht gelesen werden: %1.").arg(f.errorString())};

@@ -44,7 +44,7 @@ HeroFiles::HeroFiles(QWidget* parent, Window window)
 {
 }
 
-QString HeroFiles::directory() const
+QString HeroFiles::folder() const
 {
     return path_.isEmpty() ? documentsFolder() : QFileInfo(path_).absolutePath();
 }
@@ -53,7 +53,7 @@ void HeroFiles::open()
 {
     if (!maySetAside())
         return;
-    const QString path = QFileDialog::getOpenFileName(parent_, QStringLiteral("Held öffnen"), directory(), kFilter);
+    const QString path = QFileDialog::getOpenFileName(parent_, QStringLiteral("Held öffnen"), folder(), kFilter);
     if (!path.isEmpty())
         openFile(path);
 }
@@ -70,7 +70,7 @@ void HeroFiles::saveAs()
 {
     const QString path =
         askWhereToSave(parent_, QStringLiteral("Held speichern unter"),
-                       path_.isEmpty() ? QDir(directory()).filePath(QStringLiteral("Held.fehdomat")) : path_, kFilter,
+                       path_.isEmpty() ? QDir(folder()).filePath(QStringLiteral("Held.fehdomat")) : path_, kFilter,
                        QStringLiteral("fehdomat"));
     if (!path.isEmpty())
         saveFile(path);

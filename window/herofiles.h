@@ -42,6 +42,8 @@ public:
     bool saveFile(const QString& path);
 
     const QString& lastFile() const { return path_; }
+    // Where file dialogs start: the open hero file's folder, else the documents.
+    QString folder() const;
 
     // Any change of the window's input: marks the caption when it differs
     // from the file.
@@ -52,7 +54,6 @@ public:
     bool maySetAside();
 
 private:
-    QString directory() const;
     void showFileInCaption();
 
     QWidget* parent_;

@@ -12,12 +12,14 @@
 #include <QMenu>
 #include <QShortcut>
 
-LogKeeper::LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status)
+LogKeeper::LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status,
+                     std::function<QString()> folder)
     : QObject(window)
     , log_(log)
     , window_(window)
     , saveAction_(saveAction)
     , status_(std::move(status))
+    , folder_(std::move(folder))
 {
     log_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(log_, &QWidget::customContextMenuRequested, this, &LogKeeper::showMenu);
@@ -68,7 +70,7 @@ QByteArray LogKeeper::text() const
 void LogKeeper::save()
 {
     const QString path = askWhereToSave(window_, QStringLiteral("Protokoll speichern"),
-                                        QDir(documentsFolder()).filePath(QStringLiteral("Kampf.txt")),
+                                        QDir(folder_()).filePath(QStringLiteral("Kampf.txt")),
                                         QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"), QStringLiteral("txt"));
     if (!path.isEmpty())
         saveFile(path);

@@ -15,8 +15,9 @@ class LogKeeper : public QObject {
     Q_OBJECT
 public:
     // `saveAction` is the menu's "Protokoll speichern…", offered in the log's
-    // context menu too.
-    LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status);
+    // context menu too. `folder` is where its dialog starts.
+    LogKeeper(LogView* log, QWidget* window, QAction* saveAction, std::function<void(const QString&)> status,
+              std::function<QString()> folder);
 
     // The selected lines, one per line.
     void copySelection();
@@ -34,4 +35,5 @@ private:
     QWidget* window_;
     QAction* saveAction_;
     std::function<void(const QString&)> status_;
+    std::function<QString()> folder_;
 };

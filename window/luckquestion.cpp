@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -28,8 +29,10 @@ protected:
     {
         switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // Accepted as if a field wanted the key: no shortcut of the main window fires.
-            if (!inMainWindow(target))
+            // Accepted as if a field wanted the key: no shortcut of the main
+            // window fires. Escape is the question's own (Nein), never the
+            // main window's "Kampf abbrechen".
+            if (!inMainWindow(target) && !(inQuestion(target) && isEscape(event)))
                 return false;
             event->accept();
             return true;
@@ -60,6 +63,12 @@ protected:
     }
 
 private:
+    static bool isEscape(QEvent* event) { return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape; }
+    bool inQuestion(QObject* target) const
+    {
+        auto* w = qobject_cast<QWidget*>(target);
+        return w && w->window() == question_;
+    }
     bool inMainWindow(QObject* target) const
     {
         if (auto* w = qobject_cast<QWidget*>(target))

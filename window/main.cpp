@@ -10,7 +10,7 @@ int main(int argc, char* argv[])
     if (asked.exitCode)
         return *asked.exitCode;
     QApplication app(argc, argv);
-    setUpApplication(app);
+    setUpApplication(app, asked.styleChosen);
     TForm1 Form1;
     if (!asked.heroFile.isEmpty())
         Form1.openHeroFile(asked.heroFile); // a bad file: its box, then the empty window

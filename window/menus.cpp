@@ -24,7 +24,8 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     QMenu* file = bar->addMenu(QStringLiteral("&Datei"));
     m.openHero = add(file, owner, "Held ö&ffnen…", "openHero", QKeySequence::Open);
     m.saveHero = add(file, owner, "Held &speichern", "saveHero", QKeySequence::Save);
-    m.saveHeroAs = add(file, owner, "Held speichern &unter…", "saveHeroAs", QKeySequence::SaveAs);
+    m.saveHeroAs = add(file, owner, "Held speichern &unter…", "saveHeroAs",
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); // on every platform, not only where it is standard
     file->addSeparator();
     m.saveLog = add(file, owner, "&Protokoll speichern…", "saveLog");
     file->addSeparator();
@@ -33,6 +34,8 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Bearbeiten"));
     m.newFight = add(edit, owner, "&Neuer Kampf", "newFight", QKeySequence::New);
+    m.stopFight = add(edit, owner, "Kampf &abbrechen", "stopFight", QKeySequence(Qt::Key_Escape));
+    m.stopFight->setEnabled(false); // only while a fight runs
     edit->addSeparator();
     m.carryOver = add(edit, owner, "&Ergebnis übernehmen", "carryOver", QKeySequence(Qt::CTRL | Qt::Key_U));
     m.undoCarryOver = add(edit, owner, "Übernehmen &rückgängig", "undoCarryOver");
@@ -49,4 +52,10 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     m.about = add(help, owner, "Ü&ber Fehdomat", "about");
     m.about->setMenuRole(QAction::AboutRole);
     return m;
+}
+
+QList<QAction*> MenuActions::all() const
+{
+    return {openHero, saveHero,  saveHeroAs, saveLog,  quit,   newFight, stopFight, carryOver,
+            undoCarryOver, copyLog, testLuck, oneDie, twoDice, quickGuide, about};
 }

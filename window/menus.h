@@ -1,5 +1,7 @@
 #pragma once
 // The menu bar's menus and their actions; what they do is wired elsewhere.
+#include <QList>
+
 class QAction;
 class QMenuBar;
 class QObject;
@@ -13,6 +15,7 @@ struct MenuActions {
     QAction* quit;
     // Bearbeiten
     QAction* newFight;
+    QAction* stopFight;
     QAction* carryOver;
     QAction* undoCarryOver;
     QAction* copyLog;
@@ -23,6 +26,9 @@ struct MenuActions {
     // Hilfe
     QAction* quickGuide;
     QAction* about;
+
+    // Every action above, for what must know all the window's keys.
+    QList<QAction*> all() const;
 };
 
 // Fills `bar` with Datei, Bearbeiten, Würfel and Hilfe; the actions belong to `owner`.

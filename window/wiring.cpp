@@ -8,6 +8,8 @@
 #include "window/liveodds.h"
 #include "window/herofiles.h"
 #include "window/logkeeper.h"
+#include "window/longvalues.h"
+#include "window/shortcutguard.h"
 
 #include "log/logview.h"
 
@@ -41,6 +43,9 @@ void TForm1::watchInput(QLineEdit* field)
 {
     // Long enough for any number; a hero file keeps no more.
     field->setMaxLength(herofile::kMaxText);
+    if (!longValues_)
+        longValues_ = new LongValues(this);
+    longValues_->watch(field);
     connect(field, &QLineEdit::textChanged, this, &TForm1::inputChanged);
     connect(field, &QLineEdit::textEdited, this, &TForm1::inputEdited);
 }
@@ -53,6 +58,8 @@ void TForm1::watchInput(QAbstractButton* box)
 
 void TForm1::connectCapabilities()
 {
+    new ShortcutGuard(this, menu.all());
+
     for (QLineEdit* field : {Edit4, Edit5, Edit8, Edit1, Edit6, Edit7})
         watchInput(field);
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{CheckBox1, CheckBox2, attackNacheinander,
@@ -84,7 +91,7 @@ void TForm1::connectCapabilities()
     connect(menu.saveHero, &QAction::triggered, files, &HeroFiles::save);
     connect(menu.saveHeroAs, &QAction::triggered, files, &HeroFiles::saveAs);
 
-    auto* log = new LogKeeper(ListBox1, this, menu.saveLog, status);
+    auto* log = new LogKeeper(ListBox1, this, menu.saveLog, status, [files] { return files->folder(); });
     connect(menu.copyLog, &QAction::triggered, log, &LogKeeper::copyAll);
 
     auto* dice = new DiceBetweenFights(this);
@@ -97,6 +104,13 @@ void TForm1::connectCapabilities()
     }
 
     connect(menu.newFight, &QAction::triggered, this, &TForm1::newFight);
+    // Stops where the fight stands, as "Kampf abbrechen" in a luck question does.
+    connect(menu.stopFight, &QAction::triggered, this, [this] {
+        if (runningFight_)
+            runningFight_->requestStop();
+    });
+    connect(this, &TForm1::fightStarted, menu.stopFight, [this] { menu.stopFight->setEnabled(true); });
+    connect(this, &TForm1::fightFinished, menu.stopFight, [this] { menu.stopFight->setEnabled(false); });
     connect(menu.quit, &QAction::triggered, this, &QWidget::close);
     connect(menu.quickGuide, &QAction::triggered, this, [this] { showQuickGuide(this); });
     connect(menu.about, &QAction::triggered, this, [this] { showAbout(this); });
