@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
           libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth openbox xdotool wmctrl fonts-liberation
+          xvfb xauth openbox xdotool wmctrl x11-apps fonts-liberation
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
           clang libclang-rt-14-dev nlohmann-json3-dev
           emscripten node-acorn chromium)

@@ -7,32 +7,12 @@
 #   close-during-question.sh PATH/TO/fehdomat
 set -euo pipefail
 program=$1
-for tool in Xvfb openbox xdotool wmctrl; do
-  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
-done
-
-workdir=$(mktemp -d)
-cleanup() {
-  kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$workdir/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$workdir/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
-# The program is run for its behaviour here; its leaks are checked offscreen.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/xsession.sh"
 
 # Hero and monster 2000/0, luck 12 from 0 ticked, "schnell": a question comes at once.
 start_fight() {
   local main
-  main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Morvaheim \(Fehdomat\)$' | head -1)
+  main=$(window_named '^Morvaheim \(Fehdomat\)$')
   [ -n "$main" ] || { echo "no main window" >&2; return 1; }
   xdotool windowactivate --sync "$main"
   sleep 0.2

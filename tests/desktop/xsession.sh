@@ -1,0 +1,29 @@
+# Sourced by the desktop scripts: a real X server (Xvfb) with a window
+# manager (openbox) for the program, torn down on exit. Sets DISPLAY and
+# $workdir, a temporary folder for the script's files.
+for tool in Xvfb openbox xdotool wmctrl; do
+  command -v "$tool" >/dev/null || { echo "missing $tool"; exit 1; }
+done
+
+workdir=$(mktemp -d)
+cleanup() {
+  kill "${app:-}" "${wm:-}" "${xvfb:-}" 2>/dev/null || true
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$workdir/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$workdir/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$workdir/display")"
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+# The program is run for its behaviour here; its leaks are checked offscreen.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export QT_QPA_PLATFORM=xcb
+
+# The id of the visible window whose title matches the pattern, waited for up to 20 s.
+window_named() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
+}
