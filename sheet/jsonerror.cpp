@@ -79,6 +79,75 @@ std::string describe(const json::parse_error& e, std::string_view bytes, const N
     return at(what, e.byte);
 }
 
+// The end of the first number outside a text too large for any double, for
+// the parser says only that there was one. Its order of magnitude is counted
+// from its digits and exponent, so that a tiny number (read as 0) is not taken for it.
+// The significant digits of a number, without sign, point or exponent.
+std::string digitsOf(std::string_view number)
+{
+    std::string digits;
+    for (char c : number.substr(0, number.find_first_of("eE")))
+        if (c >= '0' && c <= '9' && (c != '0' || !digits.empty()))
+            digits += c;
+    return digits;
+}
+
+std::size_t hugeNumberEnd(std::string_view bytes)
+{
+    bool inString = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9'))
+            continue;
+        std::size_t end = i;
+        while (end < bytes.size() && std::string_view("0123456789+-.eE").find(bytes[end]) != std::string_view::npos)
+            ++end;
+        const std::string_view number = bytes.substr(i, end - i);
+        // Magnitude: digits before the point from the first non-zero one, plus the exponent.
+        long long magnitude = 0;
+        bool significant = false, afterPoint = false;
+        std::size_t k = number[0] == '-' ? 1 : 0;
+        for (; k < number.size() && number[k] != 'e' && number[k] != 'E'; ++k) {
+            if (number[k] == '.') {
+                afterPoint = true;
+            } else if (number[k] != '0' || significant) {
+                if (!significant && afterPoint)
+                    break; // below 1: only the exponent can make it large
+                significant = true;
+                if (!afterPoint)
+                    ++magnitude;
+            }
+        }
+        const std::size_t e = number.find_first_of("eE");
+        if (e != std::string_view::npos) {
+            std::string_view exponent = number.substr(e + 1);
+            const bool negative = !exponent.empty() && exponent[0] == '-';
+            if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+'))
+                exponent.remove_prefix(1);
+            long long value = 0;
+            for (char d : exponent)
+                if (d >= '0' && d <= '9' && value < 1'000'000)
+                    value = value * 10 + (d - '0');
+            magnitude += negative ? -value : value;
+        }
+        if (magnitude > 309 || (magnitude == 309 && digitsOf(number) >= "17976931348623158"))
+            return end; // from about 1.7976931348623158e308 on, a double is infinite
+        i = end - 1;
+    }
+    return bytes.size();
+}
+
 } // namespace
 
 std::optional<std::string> parseJson(std::string_view bytes, json& out)
@@ -92,7 +161,7 @@ std::optional<std::string> parseJson(std::string_view bytes, json& out)
     } catch (const json::parse_error& e) {
         return describe(e, bytes, n);
     } catch (const json::out_of_range&) { // a number beyond any double; the parser does not say where
-        return at("Ungültige Zahl", bytes.size());
+        return at("Ungültige Zahl", hugeNumberEnd(bytes));
     }
 }
 

@@ -293,6 +293,7 @@ private slots:
         QCOMPARE(dialogs->seen.size(), 1);
         QCOMPARE(dialogs->seen[0].text, QStringLiteral("Änderungen an held.fehdomat speichern?"));
         QCOMPARE(dialogs->seen[0].buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(dialogs->seen[0].defaultButton, QMessageBox::Save);
         QCOMPARE(contentsOf(path) != before, written);
         QCOMPARE(w->isVisible(), !closes);
     }
@@ -440,6 +441,28 @@ private slots:
         QCOMPARE(w->statusText(), QString());
     }
 
+    // A carry-over that would write a field's own text leaves it alone: its
+    // cursor and its undo stay as the player left them.
+    void carryOverLeavesAFieldOfTheSameText()
+    {
+        fillHero(*w, "5", "10");
+        fillRow(*w, 0, "1", "0");
+        setLuck(*w, "9", "0");
+        Edit(w->Edit4, "5"); // typed: the field has an undo
+        w->Edit4->setCursorPosition(1);
+        QVERIFY(w->Edit4->isUndoAvailable());
+        dialogs->answers = {QMessageBox::Yes, QMessageBox::Yes};
+        Dice dice{{2, 2, 12, 2, 2, 12}}; // won with Stärke 5, luck 8
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 5, Glück 8"));
+        w->menu.carryOver->trigger();
+        QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("5"));
+        QVERIFY(w->Edit4->isUndoAvailable());
+        QCOMPARE(w->Edit4->cursorPosition(), 1);
+    }
+
     void resultIsCarriedOverAndBack()
     {
         fillHero(*w, "5", "10");
@@ -578,6 +601,14 @@ private slots:
         QCOMPARE(int(w->monsterRows.size()), 1);
         QCOMPARE(w->monsterRows[0].strengthEdit->text(), QString());
         QVERIFY(!w->monsterRows[0].removeButton->isEnabled());
+        // Opened from disk it is unmodified: no mark, and it closes without a question.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ohne.fehdomat"));
+        QVERIFY(writeFileSafely(path, QByteArray::fromStdString(sheet::toJson(none))).isEmpty());
+        QVERIFY(files()->openFile(path));
+        QVERIFY(!w->isWindowModified());
+        QVERIFY(w->close());
+        QVERIFY(dialogs->seen.isEmpty());
     }
 
     void badHeroFilesChangeNothing_data()

@@ -27,6 +27,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 class ChancesTest : public QObject {
@@ -206,6 +207,16 @@ private slots:
         for (int i = 0; i < y->tickCount(); ++i)
             ticks << QLocale(QLocale::German).toString(y->min() + i * (y->max() - y->min()) / (y->tickCount() - 1), 'f', decimals);
         QCOMPARE(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size());
+        // And no more decimals than that: with one fewer, some tick would not be written exactly.
+        if (decimals > 0) {
+            const double scale = std::pow(10.0, decimals - 1);
+            bool needed = false;
+            for (int i = 0; i < y->tickCount(); ++i) {
+                const double v = (y->min() + i * (y->max() - y->min()) / (y->tickCount() - 1)) * scale;
+                needed = needed || std::abs(v - std::round(v)) > 1e-6;
+            }
+            QVERIFY2(needed, qPrintable(ticks.join(u' ')));
+        }
         QStringList labels;
         if (auto* x = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0)))
             labels = x->categoriesLabels();
@@ -383,10 +394,22 @@ private slots:
             shown = w->oddsDisplay->text();
             box->button(QMessageBox::No)->click();
         };
-        Dice dice{{4, 9}}; // the monster is wounded down to 2: a question, and Ja would kill it
+        Dice dice{{4, 9, 7, 7}}; // the monster is wounded down to 2: a question, and Ja would kill it
+        // Answered Nein, the worse answer: the display goes back to the fight's chance.
+        QString afterwards, fightsChance;
+        dice.at = [&](int roll) {
+            if (roll != 3)
+                return;
+            const fight::Fight* f = w->runningFight();
+            fightsChance = QString::fromStdString(odds::duringFightText(solved.victoryAt(f->state(), false, f->roundStart())));
+            QTRY_COMPARE(w->oddsDisplay->text(), fightsChance);
+            afterwards = w->oddsDisplay->text();
+        };
         fixture.useDice(dice);
         w->Button1->click();
         QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(afterwards, fightsChance);
+        QVERIFY(fightsChance != better);
         QVERIFY2(dialogs->seen[0].informative.contains(better.mid(better.indexOf(u':') + 2)),
                  qPrintable(dialogs->seen[0].informative));
         QVERIFY(better != roundStart); // the two tell apart here

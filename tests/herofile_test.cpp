@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <future>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -103,8 +104,10 @@ TEST(HeroFile, OnlyARegularFileIsRead)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Should the load wait on the pipe after all, a writer lets it go after
     // two seconds, and the test fails on the time instead of hanging.
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::promise<void> loaded;
+    std::thread writer([&, done = loaded.get_future()] {
+        if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
+            return;
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             ::close(fd);
@@ -116,5 +119,6 @@ TEST(HeroFile, OnlyARegularFileIsRead)
         EXPECT_FALSE(loaded.sheet) << path.toStdString();
         EXPECT_EQ(loaded.error, QStringLiteral("Die Datei kann nicht gelesen werden: Das ist keine gewöhnliche Datei."));
     }
+    loaded.set_value();
     writer.join();
 }

@@ -138,11 +138,36 @@ TEST(LineStore, KeepsTheBeginningAndTheNewestWithinItsBound)
 
 TEST(LineStore, SaysHowManyWentInGermanDigits)
 {
-    LineStore store(1);
-    store.setOmittedHeight(kMarkerHeight);
-    appendNumbered(store, 125 * N + 1); // all but the first and the newest of 126 blocks go
-    EXPECT_EQ(store.text(N), "… 1.015.808 Zeilen ausgelassen …");
-    expectIntact(store);
+    // All but the first and the newest of `blocks` blocks go: four to seven digits.
+    const std::pair<std::size_t, const char*> cases[] = {
+        {2, "… 8.192 Zeilen ausgelassen …"},
+        {3, "… 16.384 Zeilen ausgelassen …"},
+        {15, "… 114.688 Zeilen ausgelassen …"},
+        {125, "… 1.015.808 Zeilen ausgelassen …"},
+    };
+    for (const auto& [blocks, marker] : cases) {
+        LineStore store(1);
+        store.setOmittedHeight(kMarkerHeight);
+        appendNumbered(store, blocks * N + 1);
+        EXPECT_EQ(store.text(N), marker);
+        expectIntact(store);
+    }
+}
+
+// A full block keeps only the text it holds: the rest of its last text
+// chunk goes back, so the bound holds more lines.
+TEST(LineStore, FullBlockGivesBackItsUnusedText)
+{
+    LineStore empty;
+    for (std::size_t i = 0; i < N; ++i)
+        empty.append("", 0, 13);
+    const std::size_t overhead = empty.bytes(); // a block's own data
+    LineStore store;
+    const std::string line(100, 'x'); // 327 to a chunk: the last of 26 holds only 17
+    for (std::size_t i = 0; i < N; ++i)
+        store.append(line, 0, 13);
+    EXPECT_EQ(store.textBytes(), N * line.size());
+    EXPECT_LT(store.bytes() - store.textBytes(), overhead + 4096);
 }
 
 // A line larger than a whole block stays whole while it is kept, and the

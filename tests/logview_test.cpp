@@ -1,4 +1,5 @@
 // The battle log by keyboard and mouse, offscreen.
+#include "log/linestore.h"
 #include "log/logview.h"
 
 #include <QScrollBar>
@@ -129,6 +130,72 @@ private slots:
         append(50);
         QTRY_COMPARE(lineAt(view->viewport()->height() - 1), view->count() - 1);
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // With nothing selected, Shift with a click or a key starts the range at
+    // that line; a plain click on the end of a range leaves that line alone.
+    void rangesStartAndEndWhereThePlayerSays()
+    {
+        const int y5 = int(view->lineTop(5)) + 2;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(40, y5));
+        QCOMPARE(view->selection(), std::make_pair(5, 5));
+        QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(view->selection(), std::make_pair(5, 7));
+        click(Qt::LeftButton, int(view->lineTop(7)) + 2);
+        QCOMPARE(view->selection(), std::make_pair(7, 7));
+
+        view->setCurrentRow(-1);
+        QTest::keyClick(view.get(), Qt::Key_Down, Qt::ShiftModifier); // from no line to the first
+        QCOMPARE(view->selection(), std::make_pair(0, 0));
+    }
+
+    // When old blocks go, a selection stays on its lines, anchor and all.
+    void selectionFollowsItsLinesWhenBlocksGo()
+    {
+        const int perBlock = int(LineStore::kLinesPerBlock);
+        auto line = [](int i) { return "Zeile " + std::to_string(100000 + i); }; // all of one length
+        LineStore probe;
+        for (int i = 0; i < perBlock; ++i)
+            probe.append(line(i), 0, 1);
+        view->clear();
+        view->setMemoryBound(probe.bytes() * 13 / 4); // three blocks fit, a fourth does not
+        for (int i = 0; i < 3 * perBlock; ++i)
+            view->appendLine(line(i), 0);
+        QCOMPARE(view->written(), std::size_t(view->count()));
+        const int first = view->count() - 5, last = view->count() - 3;
+        view->setCurrentRow(last); // selected upwards: the anchor is the later line
+        view->extendSelection(first);
+        const QString firstText = view->text(first), lastText = view->text(last);
+        view->appendLine(line(3 * perBlock), 0); // a fourth block: the second one goes
+        QVERIFY(view->written() > std::size_t(view->count()));
+        const auto [from, to] = view->selection();
+        QCOMPARE(to - from, last - first);
+        QCOMPARE(view->text(from), firstText);
+        QCOMPARE(view->text(to), lastText);
+        QCOMPARE(view->currentRow(), from);
+    }
+
+    // A fight that dropped lines leaves nothing behind for the next one.
+    void clearAfterDroppedLinesStartsClean()
+    {
+        view->clear();
+        view->setMemoryBound(1);
+        for (int i = 0; i < 3 * int(LineStore::kLinesPerBlock); ++i)
+            view->appendLine("Zeile " + std::to_string(i), i % 2);
+        QVERIFY(view->written() > std::size_t(view->count()));
+        view->clear();
+        for (int i = 0; i < 5; ++i)
+            view->appendLine("neu " + std::to_string(i), 1);
+        std::int64_t top = 0;
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(view->lineTop(i), top);
+            QCOMPARE(view->text(i), QStringLiteral("neu %1").arg(i));
+            top += view->lineHeight(i);
+        }
+        QCOMPARE(view->lineTop(5), top); // the total height: five lines, no shift left over
+        QTRY_COMPARE(view->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(lineAt(2), 0);
     }
 
     // Shift with a click or a key extends the selection from where it began.

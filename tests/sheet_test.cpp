@@ -100,6 +100,14 @@ std::string manyRows(int n)
     return rows + "]";
 }
 
+std::string repeated(const std::string& s, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += s;
+    return all;
+}
+
 std::string replaced(std::string s, const std::string& from, const std::string& to)
 {
     s.replace(s.find(from), from.size(), to);
@@ -127,6 +135,7 @@ TEST(Sheet, BadFilesSayWhatIsWrong)
         {withHero("10"), "Der Wert „held.staerke“ hat den falschen Typ: erwartet ist ein Text."},
         {withHero(tooLong.c_str()), "Der Text von „held.staerke“ ist länger als 64 Zeichen."},
         {withHero(("\"" + std::string(64, 'x') + "ä\"").c_str()), "Der Text von „held.staerke“ ist länger als 64 Zeichen."},
+        {withHero(("\"" + repeated("ä", 65) + "\"").c_str()), "Der Text von „held.staerke“ ist länger als 64 Zeichen."},
         {withHero("\"10\"", R"([{"staerke": "1", "gewandheit": 2, "extraschaden": "0", "einTreffer": false}])"),
          "Der Wert „monster[1].gewandheit“ hat den falschen Typ: erwartet ist ein Text."},
         {withHero("\"10\"", R"([{"staerke": "1", "gewandheit": "2", "einTreffer": false}])"),
@@ -171,6 +180,34 @@ TEST(Sheet, BadFilesSayWhatIsWrong)
     EXPECT_EQ(atLimit.sheet->input.rows.size(), 1000u);
 }
 
+// Where a fault is found: after an escaped quote a text goes on (its bracket
+// does not count), and a number too large for any double is named where it
+// ends, not at the end of the file.
+TEST(Sheet, SyntaxErrorsNameTheirPlace)
+{
+    const std::string open = "{\"a\": \"\\\"[\", ";
+    const std::pair<std::string, std::string> cases[] = {
+        {open, "Nicht abgeschlossenes Objekt bei Zeichen " + std::to_string(open.size())},
+        {"{\"a\": 1e999, \"b\": 2}", "Ungültige Zahl bei Zeichen 11"},
+        {"[1, -2e400]", "Ungültige Zahl bei Zeichen 10"},
+        {"[1e308, 0.001e-400, 9e308, 1]", "Ungültige Zahl bei Zeichen 25"}, // the first two are read
+        {"[\"1e999\", 1e999]", "Ungültige Zahl bei Zeichen 15"},
+    };
+    for (const auto& [bytes, where] : cases) {
+        const sheet::Loaded loaded = sheet::fromJson(bytes);
+        EXPECT_FALSE(loaded.sheet);
+        EXPECT_EQ(loaded.error, "Die Datei ist kein gültiges JSON (" + where + ").") << bytes;
+    }
+}
+
+// Every character counts once, however many bytes it takes: 64 "ä" fit.
+TEST(Sheet, TextLimitCountsCharacters)
+{
+    const sheet::Loaded loaded = sheet::fromJson(withHero(("\"" + repeated("ä", 64) + "\"").c_str()));
+    ASSERT_TRUE(loaded.sheet) << loaded.error;
+    EXPECT_EQ(loaded.sheet->input.heroStamina, repeated("ä", 64));
+}
+
 // Where the parser's account differs from earlier versions' in the place it
 // names, the kind of fault is still the same.
 TEST(Sheet, SyntaxErrorsNameTheirKind)
@@ -183,6 +220,7 @@ TEST(Sheet, SyntaxErrorsNameTheirKind)
         {"{\"a\":\"\xc3\"}", "(Ungültige UTF8-Zeichenkette bei Zeichen "},
         {"{\"a\":\"\\u12\"}", "(Ungültige Escape-Sequenz bei Zeichen "},
         {"{\"a\":1 \"b\":2}", "(Nicht abgeschlossenes Objekt bei Zeichen "},
+        {"{\"a\": \"\\ud800\"}", "(Ungültige UTF8-Zeichenkette bei Zeichen "}, // a lone surrogate
     };
     for (const auto& [bytes, kind] : cases) {
         const sheet::Loaded loaded = sheet::fromJson(bytes);

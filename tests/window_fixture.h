@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,6 +50,7 @@ public:
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         QString informative;
+        QMessageBox::StandardButton defaultButton;
     };
     // Abort stands for "Kampf abbrechen".
     static constexpr auto Abort = QMessageBox::Abort;
@@ -110,7 +112,8 @@ private:
         if (box == handled_)
             return;
         handled_ = box;
-        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText()});
+        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText(),
+                     box->standardButton(box->defaultButton())});
         if (instead) {
             const QPointer<QMessageBox> still(box); // an answerer may run the loop that ends the question
             instead(box);
