@@ -402,7 +402,7 @@ private slots:
                 return;
             const fight::Fight* f = w->runningFight();
             fightsChance = QString::fromStdString(odds::duringFightText(solved.victoryAt(f->state(), false, f->roundStart())));
-            QTRY_COMPARE(w->oddsDisplay->text(), fightsChance);
+            QTRY_COMPARE_WITH_TIMEOUT(w->oddsDisplay->text(), fightsChance, 1000); // ten display updates
             afterwards = w->oddsDisplay->text();
         };
         fixture.useDice(dice);

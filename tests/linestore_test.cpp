@@ -158,10 +158,12 @@ TEST(LineStore, SaysHowManyWentInGermanDigits)
 // chunk goes back, so the bound holds more lines.
 TEST(LineStore, FullBlockGivesBackItsUnusedText)
 {
-    LineStore empty;
-    for (std::size_t i = 0; i < N; ++i)
-        empty.append("", 0, 13);
-    const std::size_t overhead = empty.bytes(); // a block's own data
+    // A block's own data: one line that fills a text chunk exactly, the rest empty.
+    LineStore exact;
+    exact.append(std::string(32 * 1024, 'x'), 0, 13);
+    for (std::size_t i = 1; i < N; ++i)
+        exact.append("", 0, 13);
+    const std::size_t overhead = exact.bytes() - exact.textBytes();
     LineStore store;
     const std::string line(100, 'x'); // 327 to a chunk: the last of 26 holds only 17
     for (std::size_t i = 0; i < N; ++i)

@@ -191,7 +191,7 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(view->lineTop(i), top);
             QCOMPARE(view->text(i), QStringLiteral("neu %1").arg(i));
-            top += view->lineHeight(i);
+            top += view->lineHeights()[1]; // a bold line's height, as measured
         }
         QCOMPARE(view->lineTop(5), top); // the total height: five lines, no shift left over
         QTRY_COMPARE(view->verticalScrollBar()->maximum(), 0);

@@ -188,3 +188,67 @@ function assertClose(got, want, where, eps = 1e-12) {
     assert.equal(got, want, where);
   }
 }
+
+test('the carry-over rules are the native ones', () => {
+  const won = (stamina, luck, luckShown) =>
+    ({ outcome: 'victory', heroStamina: stamina, luck, luckShown, monsterRow: 0, text: '' });
+  const events = [
+    { event: 'take', arg: { stamina: '10', luck: '9' } }, // nothing to take yet
+    { event: 'started' }, { event: 'ended', arg: won(7, 8, true) },
+    { event: 'take', arg: { stamina: '10', luck: '9' } },
+    { event: 'undo' }, { event: 'take', arg: { stamina: '10', luck: '9' } },
+    { event: 'changed' }, { event: 'undo' }, // an edit after the carry-over: no undo
+    { event: 'started' }, { event: 'ended', arg: { ...won(3, 2, false), outcome: 'heroDead' } },
+    { event: 'take', arg: { stamina: '3', luck: '2' } },
+    { event: 'started' }, { event: 'ended', arg: won(5, 4, false) }, { event: 'changed' },
+    { event: 'take', arg: { stamina: '12', luck: '4' } }, // refused: Stärke or Glück changed
+    { event: 'started' }, { event: 'ended', arg: won(6, 4, false) },
+    { event: 'take', arg: { stamina: '12', luck: '4' } }, // luck not shown: its text stays
+    { event: 'state' },
+  ];
+  const expected = native([{ op: 'carryOver', events }])[0];
+  const rules = core.carryOver();
+  const got = events.map(({ event, arg }) => {
+    if (event === 'take') {
+      const { texts, refusal } = rules.take(arg);
+      return { texts: texts ?? null, refusal: refusal ?? '', canTake: rules.canTake, canUndo: rules.canUndo };
+    }
+    if (event === 'undo') return { texts: rules.undo() ?? null, canTake: rules.canTake, canUndo: rules.canUndo };
+    if (event === 'started') rules.fightStarted();
+    else if (event === 'ended') rules.fightEnded(arg);
+    else if (event === 'changed') rules.fieldsChanged();
+    return { canTake: rules.canTake, canUndo: rules.canUndo };
+  });
+  assert.deepEqual(got, expected);
+  assert.deepEqual(expected[3].texts, { stamina: '7', luck: '8' });
+  assert.match(expected[14].refusal, /Stärke oder Glück/);
+  assert.deepEqual(expected[17].texts, { stamina: '6', luck: '4' });
+});
+
+test('a stop asked for inside a roll ends the fight at that roll, whatever it returns', async (t) => {
+  for (const kind of ['rollFast', 'rollAnimated']) {
+    await t.test(kind, async () => {
+      let rolls = 0;
+      let linesAfterStop = 0;
+      let stopped = false;
+      const handle = core.fight(sheetOf({ stamina: '50', fast: kind === 'rollFast' }, [['50', '8']]), {
+        lines: (batch) => { if (stopped) linesAfterStop += batch.count; },
+        rollFast: () => {
+          if (++rolls === 3) { handle.stop(); stopped = true; }
+          return 7;
+        },
+        rollAnimated: async () => {
+          if (++rolls === 3) { handle.stop(); stopped = true; }
+          return 7;
+        },
+        ask: () => false,
+        simultaneous: () => false,
+        luckTicked: () => false,
+      }, { passMs: 0 });
+      const end = await handle.done;
+      assert.equal(end.result.outcome, 'stopped');
+      assert.equal(rolls, 3);
+      assert.equal(linesAfterStop, 0, 'no line after the stop');
+    });
+  }
+});

@@ -161,6 +161,13 @@ json run(const json& job)
         const std::vector<std::uint8_t> bytes = job["bytes"].get<std::vector<std::uint8_t>>();
         return marshal::sheetFromFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
+    if (op == "carryOver") {
+        sheet::CarryOverRules rules;
+        json answers = json::array();
+        for (const json& e : job["events"])
+            answers.push_back(marshal::carryOver(rules, e["event"].get<std::string>(), e.value("arg", json(nullptr))));
+        return answers;
+    }
     if (op == "analyse") {
         const auto t0 = std::chrono::steady_clock::now();
         const odds::Analysis a = odds::analyse(marshal::stateFrom(job["state"]), job["simultaneous"].get<bool>());
