@@ -226,29 +226,35 @@ test('the carry-over rules are the native ones', () => {
 });
 
 test('a stop asked for inside a roll ends the fight at that roll, whatever it returns', async (t) => {
-  for (const kind of ['rollFast', 'rollAnimated']) {
-    await t.test(kind, async () => {
-      let rolls = 0;
-      let linesAfterStop = 0;
-      let stopped = false;
-      const handle = core.fight(sheetOf({ stamina: '50', fast: kind === 'rollFast' }, [['50', '8']]), {
-        lines: (batch) => { if (stopped) linesAfterStop += batch.count; },
-        rollFast: () => {
-          if (++rolls === 3) { handle.stop(); stopped = true; }
-          return 7;
-        },
-        rollAnimated: async () => {
-          if (++rolls === 3) { handle.stop(); stopped = true; }
-          return 7;
-        },
-        ask: () => false,
-        simultaneous: () => false,
-        luckTicked: () => false,
-      }, { passMs: 0 });
-      const end = await handle.done;
-      assert.equal(end.result.outcome, 'stopped');
-      assert.equal(rolls, 3);
-      assert.equal(linesAfterStop, 0, 'no line after the stop');
+  // The same fight twice: once the third roll answers -1 (the script's end),
+  // once it stops the fight and still returns a number. Both end there.
+  const play = async (fast, stopInside) => {
+    let rolls = 0;
+    const lines = [];
+    const control = new AbortController(); // a fast fight runs inside fight() until its first pause
+    const roll = () => {
+      if (++rolls < 3) return 7;
+      if (!stopInside) return -1;
+      control.abort();
+      return 7;
+    };
+    const handle = core.fight(sheetOf({ stamina: '50', fast }, [['50', '8']]), {
+      lines: (batch) => lines.push(...batch.texts()),
+      rollFast: roll,
+      rollAnimated: async () => roll(),
+      ask: () => false,
+      simultaneous: () => false,
+      luckTicked: () => false,
+    }, { passMs: 0, signal: control.signal });
+    const end = await handle.done;
+    return { lines, outcome: end.result.outcome, rolls };
+  };
+  for (const fast of [true, false]) {
+    await t.test(fast ? 'rollFast' : 'rollAnimated', async () => {
+      const stoppedInside = await play(fast, true);
+      assert.deepEqual(stoppedInside, await play(fast, false));
+      assert.equal(stoppedInside.outcome, 'stopped');
+      assert.equal(stoppedInside.rolls, 3);
     });
   }
 });

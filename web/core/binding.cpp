@@ -43,6 +43,9 @@ const char* guarded(std::string& slot, Body body)
 std::map<int, std::shared_ptr<const odds::FightOdds>> solves;
 int nextSolve = 1;
 
+std::map<int, sheet::CarryOverRules> carries;
+int nextCarry = 1;
+
 // Raised from the page while a solve waits in one of its pauses.
 std::atomic<bool> cancelFlag{false};
 
@@ -136,6 +139,30 @@ EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson,
             p = it->second->victoryAt(marshal::stateFrom(parsed(stateJson)), simultaneous != 0,
                                       marshal::roundStartFrom(parsed(roundStartJson)));
         return json{{"chance", p ? json(*p) : json(nullptr)}, {"text", odds::duringFightText(p)}};
+    });
+}
+
+// The carry-over rules of one page, by number: "new" makes them (its answer
+// has "id"), "free" lets them go; every other event as marshal::carryOver.
+EMSCRIPTEN_KEEPALIVE const char* fd_carry_over(int id, const char* event, const char* argJson)
+{
+    static std::string out;
+    return guarded(out, [&]() -> json {
+        const std::string what = event;
+        if (what == "new") {
+            const int made = nextCarry++;
+            json answer = marshal::carryOver(carries[made], "state", nullptr);
+            answer["id"] = made;
+            return answer;
+        }
+        if (what == "free") {
+            carries.erase(id);
+            return json::object();
+        }
+        const auto it = carries.find(id);
+        if (it == carries.end())
+            throw std::invalid_argument("no such carry-over");
+        return marshal::carryOver(it->second, what, parsed(argJson));
     });
 }
 

@@ -69,8 +69,8 @@ export class LineBatch {
 
 export interface FightHost {
   lines(batch: LineBatch): void;
-  /** Two dice tumbling, then their total (2 … 12). */
-  rollAnimated(): Promise<number>;
+  /** Two dice tumbling, then their total (2 … 12); `now` is where the fight stands. */
+  rollAnimated(now: Snapshot): Promise<number>;
   /** Fast rolls from the page (scripted dice); -1 stops the fight. Without it the core rolls. */
   rollFast?(): number;
   /** The luck question (lines separated by "\r\n"); true is Ja. */
@@ -109,7 +109,24 @@ export interface Chances { yes: number; no: number; adviseYes: boolean; undecide
 
 export type Solved = { analysis: Analysis; solve: number; cancelled?: never } | { cancelled: true };
 
+export interface HeroTexts { stamina: string; luck: string }
+
+/** The carry-over rules between fights (the desktop's): report fights and
+ *  every other change of Stärke or Glück; write what take() and undo() return. */
+export interface CarryOver {
+  readonly canTake: boolean;
+  readonly canUndo: boolean;
+  fightStarted(): void;
+  fightEnded(result: FightResult): void;
+  fieldsChanged(): void;
+  /** What to write, or why not (for the status line). */
+  take(now: HeroTexts): { texts?: HeroTexts; refusal?: string };
+  /** The texts from before the carry-over, while neither field changed since. */
+  undo(): HeroTexts | null;
+}
+
 export interface FehdomatCore {
+  carryOver(): CarryOver;
   sheetFromFile(bytes: Uint8Array | string): { sheet: Sheet; error?: never } | { error: string; sheet?: never };
   /** The hero file's bytes, exactly as the desktop writes them. */
   sheetToFile(sheet: Sheet): string;

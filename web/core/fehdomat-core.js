@@ -49,6 +49,37 @@ export class LineBatch {
   }
 }
 
+// Which won fight may be carried into the hero's fields and which carry-over
+// taken back: the core's rules, the desktop's own. The page reports fights
+// and every other change of Stärke or Glück; it writes what take() and undo()
+// return without reporting that as a change.
+class CarryOver {
+  #send;
+  #state;
+
+  constructor(send, state) {
+    this.#send = send;
+    this.#state = state;
+  }
+
+  #event(event, arg) {
+    const answer = this.#send(event, arg);
+    this.#state = answer;
+    return answer;
+  }
+
+  get canTake() { return this.#state.canTake; }
+  get canUndo() { return this.#state.canUndo; }
+  fightStarted() { this.#event('started'); }
+  fightEnded(result) { this.#event('ended', result); }
+  fieldsChanged() { this.#event('changed'); }
+  take(now) {
+    const { texts, refusal } = this.#event('take', now);
+    return { texts: texts ?? undefined, refusal: refusal || undefined };
+  }
+  undo() { return this.#event('undo').texts; }
+}
+
 export async function loadCore(moduleOptions = {}) {
   const module = await createFehdomatCore(moduleOptions);
   module.fdYield = nextTask;
@@ -99,6 +130,13 @@ class FehdomatCore {
     return this.#json('fd_test_luck', ['string', 'number'], [String(luckText).replace(loneSurrogate, '\ufffd'), roll]);
   }
 
+  /** The carry-over rules between fights, kept in the module (see CarryOver). */
+  carryOver() {
+    const made = this.#json('fd_carry_over', ['number', 'string', 'string'], [0, 'new', 'null']);
+    return new CarryOver((event, arg) =>
+      this.#json('fd_carry_over', ['number', 'string', 'string'], [made.id, event, JSON.stringify(arg ?? null)]), made);
+  }
+
   setup(sheet) {
     return this.#json('fd_setup', ['string'], [sheetText(sheet)]);
   }
@@ -140,8 +178,17 @@ class FehdomatCore {
     };
     const pass = host.pass ?? nextTask;
     this.#m.fdHost = {
-      rollFast: guard(() => (stopped ? STOP : host.rollFast())),
-      rollAnimated: guardAsync(async () => (stopped ? STOP : orStop(host.rollAnimated()))),
+      // A stop asked for inside the callback counts, whatever number it returns.
+      rollFast: guard(() => {
+        if (stopped) return STOP;
+        const total = host.rollFast();
+        return stopped ? STOP : total;
+      }),
+      rollAnimated: guardAsync(async (snapshot) => {
+        if (stopped) return STOP;
+        const total = await orStop(Promise.resolve(host.rollAnimated(JSON.parse(snapshot))));
+        return stopped ? STOP : total;
+      }),
       lines: guard((text, kinds) => {
         host.lines(new LineBatch(text.slice(), kinds));
         return stopped ? STOP : 0;

@@ -153,6 +153,44 @@ json toJson(const fight::FightResult& r)
             {"text", fight::resultText(r)}};
 }
 
+fight::FightResult resultFrom(const json& j)
+{
+    fight::FightResult r;
+    r.outcome = static_cast<fight::FightResult::Outcome>(indexOf(kOutcomes, field<std::string>(j, "outcome")));
+    r.heroStamina = field<std::int32_t>(j, "heroStamina");
+    r.luck = field<std::int32_t>(j, "luck");
+    r.luckShown = field<bool>(j, "luckShown");
+    r.monsterRow = field<int>(j, "monsterRow");
+    return r;
+}
+
+json carryOver(sheet::CarryOverRules& rules, std::string_view event, const json& arg)
+{
+    auto texts = [](const std::optional<sheet::HeroTexts>& t) {
+        return t ? json{{"stamina", t->stamina}, {"luck", t->luck}} : json(nullptr);
+    };
+    json answer = json::object();
+    if (event == "started") {
+        rules.fightStarted();
+    } else if (event == "ended") {
+        rules.fightEnded(resultFrom(arg));
+    } else if (event == "changed") {
+        rules.fieldsChanged();
+    } else if (event == "take") {
+        const sheet::CarryOverRules::Taken taken =
+            rules.take({field<std::string>(arg, "stamina"), field<std::string>(arg, "luck")});
+        answer["texts"] = texts(taken.texts);
+        answer["refusal"] = taken.refusal;
+    } else if (event == "undo") {
+        answer["texts"] = texts(rules.undo());
+    } else if (event != "state") {
+        throw std::invalid_argument("unknown carry-over event: " + std::string(event));
+    }
+    answer["canTake"] = rules.canTake();
+    answer["canUndo"] = rules.canUndo();
+    return answer;
+}
+
 json toJson(const odds::Outcome& o)
 {
     return {{"victory", o.victory},

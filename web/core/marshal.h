@@ -4,6 +4,7 @@
 // the same JSON and the two can be compared.
 #include "fight/fight.h"
 #include "odds/odds.h"
+#include "sheet/adventure.h"
 #include "sheet/sheet.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@ json toJson(const fight::RoundStart& r);
 fight::RoundStart roundStartFrom(const json& j);
 
 json toJson(const fight::FightResult& r);
+fight::FightResult resultFrom(const json& j);
 json toJson(const odds::Outcome& o);
 json toJson(const odds::Chances& c);
 // Both policies with their refusals and the live text.
@@ -37,5 +39,11 @@ json sheetFromFile(std::string_view bytes);
 // The luck test between fights on the luck field's text: {"lucky", "luckAfter",
 // "text"}, or {"error"} with the conversion message.
 json testLuck(std::string_view luckText, int roll);
+// One event for the carry-over rules between fights: "started", "ended"
+// (`arg` a fight's result), "changed" (Stärke or Glück changed otherwise),
+// "take" (`arg` the fields' texts {"stamina", "luck"}), "undo" or "state".
+// The answer: {"canTake", "canUndo"}, from "take" and "undo" also "texts"
+// (what to write, or null) and from "take" "refusal" (why not, or "").
+json carryOver(sheet::CarryOverRules& rules, std::string_view event, const json& arg);
 
 } // namespace marshal

@@ -11,7 +11,9 @@
 // The page's side; `Module.fdHost` is set by fehdomat-core.js for each fight.
 // Return codes of the awaited calls: kStop asks the fight to stop.
 EM_JS(int, fd_js_roll_fast, (), { return Module.fdHost.rollFast(); });
-EM_ASYNC_JS(int, fd_js_roll_animated, (), { return await Module.fdHost.rollAnimated(); });
+EM_ASYNC_JS(int, fd_js_roll_animated, (const char* snapshot), {
+    return await Module.fdHost.rollAnimated(UTF8ToString(snapshot));
+});
 EM_JS(int, fd_js_lines, (const char* text, int size, const unsigned char* kinds, int count), {
     return Module.fdHost.lines(HEAPU8.subarray(text, text + size), HEAPU8.slice(kinds, kinds + count));
 });
@@ -45,7 +47,8 @@ public:
             return fight::fastRoll();
         if (!fast)
             flush();
-        const int r = fast ? fd_js_roll_fast() : fd_js_roll_animated();
+        // A visible roll takes long: the page hears where the fight stands at each one.
+        const int r = fast ? fd_js_roll_fast() : fd_js_roll_animated(snapshot().c_str());
         if (r == kStop) {
             fight_->requestStop();
             return 2;
