@@ -1,16 +1,21 @@
 // The static site: the page, its two workers and the WebAssembly core, with a
 // service worker that precaches all of it so the app opens offline.
+import { readFileSync } from 'node:fs';
 import { fileURLToPath, URL } from 'node:url';
 import { defineConfig } from 'vitest/config';
 import { VitePWA } from 'vite-plugin-pwa';
 
 const core = fileURLToPath(new URL('../build/web-core/web/core', import.meta.url));
+// The program's version, as the desktop build has it.
+const version = /project\(Fehdomat VERSION ([0-9.]+)/.exec(
+  readFileSync(fileURLToPath(new URL('../CMakeLists.txt', import.meta.url)), 'utf8'))![1];
 
 export default defineConfig({
   base: './',
   // The desktop's icons, under their own folder names.
   publicDir: fileURLToPath(new URL('../data/icons/hicolor', import.meta.url)),
   resolve: { alias: { '@core': core } },
+  define: { __FEHDOMAT_VERSION__: JSON.stringify(version) },
   build: {
     outDir: fileURLToPath(new URL('../build/web', import.meta.url)),
     emptyOutDir: true,

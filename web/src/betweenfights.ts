@@ -1,9 +1,9 @@
 // Fight after fight: a won fight's result carried into the hero's fields and
-// taken back, with the desktop's rules; the luck test and one or two dice.
-import type { FehdomatCore, FightResult } from '@core/fehdomat-core.js';
+// taken back, by the core's rules (the desktop's own); the luck test and one
+// or two dice.
+import type { CarryOver, FehdomatCore, FightResult } from '@core/fehdomat-core.js';
 import type { DiceStrip } from './dice/dicestrip';
 import type { MessageBox } from './message';
-import { CarryOverRules } from './sheet/carryover';
 import type { SheetForm } from './sheet/sheetform';
 
 export interface BetweenFightsControls {
@@ -15,7 +15,9 @@ export interface BetweenFightsControls {
 }
 
 export class BetweenFights {
-  #rules = new CarryOverRules();
+  #rules: CarryOver | null = null;
+  // The rules live in the page's core: events wait for it in the order they came.
+  #events: Promise<void>;
 
   constructor(
     private controls: BetweenFightsControls,
@@ -30,38 +32,45 @@ export class BetweenFights {
     controls.testLuck.addEventListener('click', () => void this.#testLuck());
     controls.oneDie.addEventListener('click', async () => this.status(`Wurf: ${await this.#throw(1)}`));
     controls.twoDice.addEventListener('click', async () => this.status(`Wurf: ${await this.#throw(2)}`));
+    this.#events = core.then((c) => { this.#rules = c.carryOver(); }, () => {});
     this.#showActions();
   }
 
   fightStarted() {
-    this.#rules.fightStarted();
+    this.#with((rules) => rules.fightStarted());
     this.#diceEnabled(false);
-    this.#showActions();
   }
 
   fightEnded(result: FightResult | null) {
-    if (result) this.#rules.fightEnded(result);
+    if (result) this.#with((rules) => rules.fightEnded(result));
     this.#diceEnabled(true);
-    this.#showActions();
   }
 
-  /** Typed or loaded: the old texts are stale. */
+  /** Stärke or Glück typed, or the sheet loaded: the old texts are stale. */
   fieldsChanged() {
-    this.#rules.fieldsChanged();
-    this.#showActions();
+    this.#with((rules) => rules.fieldsChanged());
+  }
+
+  #with(use: (rules: CarryOver) => void) {
+    this.#events = this.#events.then(() => {
+      if (this.#rules) use(this.#rules);
+      this.#showActions();
+    });
   }
 
   #take() {
-    const taken = this.#rules.take({ stamina: this.form.Edit4.value, luck: this.form.Edit8.value });
-    if (taken.refusal) this.status(taken.refusal);
-    if (taken.texts) this.form.setHeroTexts(taken.texts.stamina, taken.texts.luck);
-    this.#showActions();
+    this.#with((rules) => {
+      const taken = rules.take({ stamina: this.form.Edit4.value, luck: this.form.Edit8.value });
+      if (taken.refusal) this.status(taken.refusal);
+      if (taken.texts) this.form.setHeroTexts(taken.texts.stamina, taken.texts.luck);
+    });
   }
 
   #undo() {
-    const before = this.#rules.undo();
-    if (before) this.form.setHeroTexts(before.stamina, before.luck);
-    this.#showActions();
+    this.#with((rules) => {
+      const before = rules.undo();
+      if (before) this.form.setHeroTexts(before.stamina, before.luck);
+    });
   }
 
   async #testLuck() {
@@ -93,7 +102,8 @@ export class BetweenFights {
   }
 
   #showActions() {
-    this.controls.carryOver.disabled = !this.#rules.canTake;
-    this.controls.undoCarryOver.disabled = !this.#rules.canUndo;
+    this.controls.carryOver.disabled = !this.#rules?.canTake;
+    this.controls.undoCarryOver.disabled = !this.#rules?.canUndo;
+    this.controls.carryOver.dispatchEvent(new Event('availability')); // for a copy of the button elsewhere
   }
 }

@@ -30,10 +30,13 @@ export function coresFromPage(count: number) {
   };
 }
 
+/** A core made from the compiled module; a failed instantiation rejects (and can be tried again). */
 export const coreFrom = (module: WebAssembly.Module) =>
-  loadCore({
-    instantiateWasm(imports, receive) {
-      void WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-      return {};
-    },
+  new Promise<FehdomatCore>((resolve, reject) => {
+    loadCore({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
+        return {};
+      },
+    }).then(resolve, reject);
   });

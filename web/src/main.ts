@@ -4,15 +4,18 @@ import type { FightResult } from '@core/fehdomat-core.js';
 import { LiveChances } from './chances/client';
 import { duringFightText } from './chances/percent';
 import type { ChancesView } from './chances/view';
-import { compileCore, coreFrom } from './core';
 import { DiceStrip } from './dice/dicestrip';
 import { FightClient } from './fight/client';
+import { FightView } from './fightview';
 import { download } from './files/download';
 import { HeroFiles } from './files/herofiles';
+import { wireHelp } from './help';
+import { LOADING_TEXT, loadFailedReason, loadFailedText, loadPageCore } from './loading';
 import { LogView } from './log/logview';
 import { MessageBox } from './message';
 import { LuckDialog } from './question/luckdialog';
 import { keep, restore } from './sheet/keep';
+import type { SheetChange } from './sheet/sheetform';
 import { SheetForm } from './sheet/sheetform';
 import { registerServiceWorker } from './offline';
 import { BetweenFights } from './betweenfights';
@@ -25,16 +28,33 @@ const log = new LogView($('ListBox1'));
 const dice = new DiceStrip($('PaintBox1'));
 const question = new LuckDialog($('luckDialog'));
 const messages = new MessageBox($('messageDialog'));
-const compiledCore = compileCore();
-const core = compiledCore.then(coreFrom);
 const statusText = $('statusText');
 const oddsDisplay = $('oddsDisplay');
+const inputError = $('inputError');
 const fightButton = $<HTMLButtonElement>('Button1');
+const stopButtons = [$<HTMLButtonElement>('stopFight'), $<HTMLButtonElement>('stopFightMenu')];
+const view = new FightView($('switchView'), $('menubar'), [$('heroActions'), document.querySelector('.statusbar')!]);
 let autoAnswer = false;
 let fighting = false;
 
+// ---- The core: loaded once by the page, handed to the workers ----
+statusText.textContent = LOADING_TEXT;
+const loaded = loadPageCore();
+const compiledCore = loaded.then((l) => l.module);
+const core = loaded.then((l) => l.core);
+loaded.then(
+  () => {
+    if (statusText.textContent === LOADING_TEXT) statusText.textContent = keptStatus;
+  },
+  (error) => {
+    statusText.textContent = loadFailedText;
+    void messages.show(loadFailedText, loadFailedReason(error));
+  },
+);
+
 function showStatus(text: string) {
   statusText.textContent = text;
+  storageWarning = '';
   keepSoon();
 }
 
@@ -49,13 +69,17 @@ const storage = (() => {
 })();
 let keepTimer: ReturnType<typeof setTimeout> | undefined;
 let refusedToKeep = false;
+// The warning that the browser keeps nothing stays until a fight's result or a saved file takes its place.
+let storageWarning = '';
 function keepNow() {
   clearTimeout(keepTimer);
-  const kept = storage !== null && keep(storage, { sheet: form.read(), status: statusText.textContent ?? '' });
+  const status = statusText.textContent === LOADING_TEXT ? keptStatus : statusText.textContent ?? '';
+  const kept = storage !== null && keep(storage, { sheet: form.read(), status });
   // Said once: the player should save the hero as a file instead.
   if (!kept && !refusedToKeep) {
     refusedToKeep = true;
-    statusText.textContent = 'Der Browser behält den Helden nicht (Speicher voll oder gesperrt): bitte als Datei speichern.';
+    storageWarning = 'Der Browser behält den Helden nicht (Speicher voll oder gesperrt): bitte als Datei speichern.';
+    statusText.textContent = storageWarning;
   }
 }
 function keepSoon() {
@@ -68,6 +92,7 @@ document.addEventListener('visibilitychange', () => document.visibilityState ===
 // ---- The chance of victory ----
 const live = new LiveChances({
   show({ analysis, error, pending }) {
+    inputError.textContent = analysis ? '' : error ?? ''; // a phone shows no tool tips
     if (fighting) return;
     oddsDisplay.textContent = analysis ? analysis.liveText : 'Siegchance: –';
     oddsDisplay.title = analysis ? analysis.refusalReasons : error ?? '';
@@ -88,9 +113,15 @@ const fight = new FightClient({
   started() {
     fighting = true;
     autoAnswer = false;
+    question.fightStarted();
     log.clear();
-    statusText.textContent = '';
+    statusText.textContent = storageWarning;
     between.fightStarted();
+    view.fightStarted();
+    for (const b of stopButtons) {
+      b.hidden = false;
+      b.disabled = false;
+    }
     oddsDisplay.textContent = duringFightText(null);
     oddsDisplay.title = '';
     oddsDisplay.classList.add('pending');
@@ -116,6 +147,8 @@ const fight = new FightClient({
   },
   finished(message) {
     fighting = false;
+    for (const b of stopButtons) b.disabled = true;
+    stopButtons[0].hidden = true;
     let result: FightResult | null = null;
     if (message.type === 'failed') showStatus(message.message);
     else if (!message.end.error) result = message.end.result;
@@ -128,29 +161,45 @@ const fight = new FightClient({
 
 fightButton.addEventListener('click', () => fight.start(form.read(), liveStates()));
 const liveStates = () => ({ simultaneous: form.simultaneous, luckTicked: form.luckTicked });
+for (const b of stopButtons) b.addEventListener('click', () => fight.stop());
+// Escape stops the fight where it stands, unless a dialog or a menu has it.
+document.addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape' || !fighting || event.defaultPrevented || document.querySelector('dialog[open]')) return;
+  event.preventDefault();
+  fight.stop();
+});
 
 form.addEventListener('changed', (event) => {
-  const { edited } = (event as CustomEvent<{ edited: boolean }>).detail;
+  const { edited, control } = (event as CustomEvent<SheetChange>).detail;
   fight.liveStatesChanged(liveStates());
   live.inputChanged();
   if (edited) {
-    statusText.textContent = '';
-    between.fieldsChanged();
+    statusText.textContent = storageWarning; // an old status goes with the edit, the warning stays
+    // Only Stärke and Glück are a result's to overwrite, as on the desktop.
+    if (control === form.Edit4 || control === form.Edit8) between.fieldsChanged();
   }
   keepSoon();
 });
 
 // ---- Fight after fight ----
+const carryOver = $<HTMLButtonElement>('carryOver');
 const between = new BetweenFights(
   {
-    carryOver: $('carryOver'), undoCarryOver: $('undoCarryOver'), testLuck: $('testLuck'), oneDie: $('oneDie'),
+    carryOver, undoCarryOver: $('undoCarryOver'), testLuck: $('testLuck'), oneDie: $('oneDie'),
     twoDice: $('twoDice'),
   },
   form, dice, core, messages, showStatus,
 );
+// On a phone the won fight's result is carried over from the fight's own bar.
+const carryOverBar = $<HTMLButtonElement>('carryOverBar');
+carryOver.addEventListener('availability', () => { carryOverBar.hidden = carryOver.disabled; });
+carryOverBar.addEventListener('click', () => carryOver.click());
 $('newFight').addEventListener('click', () => {
   if (fight.running) showStatus('Ein neuer Kampf geht erst, wenn dieser zu Ende ist.');
-  else form.newFight();
+  else {
+    view.show(false);
+    form.newFight();
+  }
 });
 const rollForNothing = () => {
   if (!dice.rolling && !fight.running) void dice.roll(2);
@@ -175,7 +224,8 @@ $('copyLog').addEventListener('click', async () => {
 $('saveLog').addEventListener('click', () => download('Kampf.txt', log.store.allText(), 'text/plain'));
 
 // ---- Hero files and links ----
-const takeBack = $<HTMLButtonElement>('takeBack');
+const linkNotice = $('linkNotice');
+const takeBackMenu = $<HTMLButtonElement>('takeBackMenu');
 const files = new HeroFiles(core, {
   read: () => form.read(),
   apply: (sheet) => {
@@ -184,7 +234,11 @@ const files = new HeroFiles(core, {
   },
   status: showStatus,
   error: (text, reason) => messages.show(text, reason),
-  offerTakeBack: (offered) => { takeBack.hidden = !offered; },
+  // A notice that covers nothing, and the menu's item until the next link or a reload.
+  offerTakeBack: (offered) => {
+    linkNotice.hidden = !offered;
+    takeBackMenu.hidden = !offered;
+  },
 });
 const fileInput = $<HTMLInputElement>('heroFileInput');
 $('openHero').addEventListener('click', () => fileInput.click());
@@ -203,7 +257,8 @@ $('copyLink').addEventListener('click', async () => {
     showStatus(link);
   }
 });
-takeBack.addEventListener('click', () => files.takeBack());
+for (const id of ['takeBack', 'takeBackMenu']) $(id).addEventListener('click', () => files.takeBack());
+$('dismissNotice').addEventListener('click', () => { linkNotice.hidden = true; });
 const openLinkInAddress = async () => {
   if (await files.openLink(location.hash)) history.replaceState(null, '', location.pathname + location.search);
 };
@@ -212,21 +267,41 @@ addEventListener('hashchange', () => void openLinkInAddress());
 // ---- The Chancen view, loaded when first opened ----
 let chancesView: ChancesView | null = null;
 $('Button3').addEventListener('click', async () => {
-  const view = (chancesView ??= new (await import('./chances/view')).ChancesView($('chancesDialog')));
-  view.update(live.latest, oddsDisplay.classList.contains('pending') && !fighting);
-  view.open();
+  const chances = (chancesView ??= new (await import('./chances/view')).ChancesView($('chancesDialog')));
+  chances.update(live.latest, oddsDisplay.classList.contains('pending') && !fighting);
+  chances.open();
 });
 
 // ---- Menus and keys ----
-const shortcutKeys: Record<string, string> = { Enter: 'Button1', o: 'openHero', s: 'saveHero', u: 'carryOver', l: 'testLuck', 1: 'oneDie', 2: 'twoDice' };
-wireMenus(Object.fromEntries(Object.entries(shortcutKeys).map(([key, id]) => [key, $<HTMLButtonElement>(id)])));
+const button = (id: string) => $<HTMLButtonElement>(id);
+wireMenus([
+  { key: 'Enter', button: fightButton },
+  { key: 'KeyK', alt: true, button: fightButton },
+  { key: 'KeyC', alt: true, button: button('Button3') },
+  { key: 'o', button: button('openHero') },
+  { key: 's', button: button('saveHero') },
+  { key: 'n', button: button('newFight') },
+  { key: 'u', button: carryOver },
+  { key: 'l', button: button('testLuck') },
+  { key: '1', button: button('oneDie') },
+  { key: '2', button: button('twoDice') },
+]);
+wireHelp($('quickGuide'), $('about'));
+
+// ---- Leaving: the workers go with the page ----
+// A page kept in the back-forward cache would come back without them: it loads anew instead.
+addEventListener('pagehide', () => {
+  fight.terminate();
+  live.terminate();
+});
+addEventListener('pageshow', (event: PageTransitionEvent) => {
+  if (event.persisted) location.reload();
+});
 
 // ---- Start: the kept sheet, then a link's ----
 const kept = storage && restore(storage);
-if (kept) {
-  form.apply(kept.sheet);
-  statusText.textContent = kept.status;
-}
+const keptStatus = kept ? kept.status : '';
+if (kept) form.apply(kept.sheet);
 void openLinkInAddress();
 live.inputChanged();
 registerServiceWorker();

@@ -23,7 +23,12 @@ export class LiveChances {
     core: Promise<WebAssembly.Module>,
   ) {
     this.#worker.onmessage = (event: MessageEvent<FromOdds>) => this.#received(event.data);
-    void core.then((module) => this.#worker.postMessage({ type: 'core', module } satisfies ToOdds));
+    core.then((module) => this.#worker.postMessage({ type: 'core', module } satisfies ToOdds), () => {});
+  }
+
+  /** The worker goes, with any solve (the page is left). */
+  terminate() {
+    this.#worker.terminate();
   }
 
   get latest() {

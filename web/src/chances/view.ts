@@ -47,16 +47,20 @@ function table(caption: string, head: string[], rows: string[][]): HTMLElement {
   return box;
 }
 
-// Stärke values, several to a bar where there are many; labels "12–15".
+// The Stärke values a victory leaves (in either policy), several to a bar
+// where there are many; each bar labelled with what it holds ("12" or "12–15"),
+// so the axis ends at the hero's own Stärke, not at the solve's table size.
 export function staminaBars(values: number[][]): { labels: string[]; sets: number[][] } {
-  const top = Math.max(0, ...values.map((v) => v.length - 1));
-  const step = Math.max(1, Math.ceil((top + 1) / MAX_BARS));
+  const occurring = [...new Set(values.flatMap((v) => v.flatMap((p, s) => (p > 1e-9 ? [s] : []))))].sort((a, b) => a - b);
+  const perBar = Math.max(1, Math.ceil(occurring.length / MAX_BARS));
   const labels: string[] = [];
   const sets = values.map(() => [] as number[]);
-  for (let from = 0; from <= top; from += step) {
-    const to = Math.min(top, from + step - 1);
+  for (let first = 0; first < occurring.length; first += perBar) {
+    const held = occurring.slice(first, first + perBar);
+    const from = held[0];
+    const to = held[held.length - 1];
     labels.push(from === to ? String(from) : `${from}–${to}`);
-    values.forEach((v, k) => sets[k].push(v.slice(from, to + 1).reduce((a, b) => a + b, 0) * 100));
+    values.forEach((v, k) => sets[k].push(held.reduce((sum, s) => sum + (v[s] ?? 0), 0) * 100));
   }
   return { labels, sets };
 }

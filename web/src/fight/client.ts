@@ -20,7 +20,7 @@ export class FightClient {
 
   constructor(private page: FightPage, core: Promise<WebAssembly.Module>) {
     this.#worker.onmessage = (event: MessageEvent<FromFight>) => this.#received(event.data);
-    void core.then((module) => this.#send({ type: 'core', module }));
+    core.then((module) => this.#send({ type: 'core', module }), () => {}); // a failed load is the page's to tell
   }
 
   get running() {
@@ -33,6 +33,16 @@ export class FightClient {
     this.#current += 1;
     this.#running = true;
     this.#send({ type: 'start', fight: this.#current, sheet, live });
+  }
+
+  /** The worker goes, with any fight (the page is left). */
+  terminate() {
+    this.#worker.terminate();
+  }
+
+  /** Stops the fight under way where it stands. */
+  stop() {
+    if (this.#running) this.#send({ type: 'stop', fight: this.#current });
   }
 
   liveStatesChanged(live: LiveStates) {
@@ -49,7 +59,11 @@ export class FightClient {
   }
 
   #received(message: FromFight) {
-    if (message.fight !== this.#current) return; // an older fight's last words
+    if (message.fight !== this.#current) {
+      // An older fight's last words; its lines are taken all the same, so that it can end.
+      if (message.type === 'lines') this.#send({ type: 'took', fight: message.fight });
+      return;
+    }
     const signal = this.#waits.signal;
     switch (message.type) {
       case 'refused':
@@ -61,6 +75,7 @@ export class FightClient {
         break;
       case 'lines':
         this.page.lines(message.bytes, message.kinds);
+        this.#send({ type: 'took', fight: message.fight }); // the fight may write on
         break;
       case 'roll':
         this.page.roll(signal).then(

@@ -13,6 +13,8 @@ export type ToFight =
   | { type: 'core'; module: WebAssembly.Module }
   | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
   | { type: 'live'; live: LiveStates }
+  | { type: 'stop'; fight: number }
+  | { type: 'took'; fight: number } // the page has taken one batch of lines
   | { type: 'rolled'; fight: number; total: number }
   | { type: 'answer'; fight: number; answer: 'yes' | 'no' | 'abort' };
 

@@ -11,10 +11,15 @@ const post = (message: FromFight, transfer: Transferable[] = []) => scope.postMe
 
 // How often "Siegchance jetzt" follows the fight.
 const ODDS_EVERY_MS = 100;
+// Batches of lines on their way to the page at most: the fight waits at its
+// next pause until the page has taken the rest, so a fast fight of any
+// length keeps the page's memory bounded and its thread free for the player.
+const BATCHES_IN_FLIGHT = 4;
 
 interface Running {
   fight: number;
   stop(): void;
+  took(): void;
   rolled?: (total: number) => void;
   answered?: (answer: 'yes' | 'no' | 'abort') => void;
 }
@@ -79,19 +84,47 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
   }
   post({ type: 'started', fight });
   const odds = new FightOdds(oddsCore, setup.state, live.simultaneous);
-  let lastOdds = 0;
-  const showOdds = (now: Snapshot) => {
-    const t = performance.now();
-    if (t - lastOdds < ODDS_EVERY_MS) return;
-    lastOdds = t;
-    post({ type: 'odds', fight, ...odds.victoryText(now) });
+  // "Siegchance jetzt": the messages are throttled, not the state; the newest
+  // state always follows, at the latest ODDS_EVERY_MS later.
+  let lastOdds = -Infinity;
+  let newest: Snapshot | null = null;
+  let oddsTimer: ReturnType<typeof setTimeout> | undefined;
+  let finished = false;
+  const sendOdds = () => {
+    oddsTimer = undefined;
+    if (!newest || finished) return;
+    lastOdds = performance.now();
+    post({ type: 'odds', fight, ...odds.victoryText(newest) });
   };
-  const me: Running = { fight, stop: () => {} };
+  const showOdds = (now: Snapshot) => {
+    newest = now;
+    const wait = lastOdds + ODDS_EVERY_MS - performance.now();
+    if (wait <= 0) sendOdds();
+    else oddsTimer ??= setTimeout(sendOdds, wait);
+  };
+  void odds.ready().then(() => { if (newest) showOdds(newest); });
+
+  let inFlight = 0;
+  let roomForLines: (() => void) | null = null;
+  const linesTaken = () => {
+    inFlight = Math.max(0, inFlight - 1);
+    if (inFlight <= BATCHES_IN_FLIGHT) roomForLines?.();
+  };
+  const pageCaughtUp = () =>
+    inFlight <= BATCHES_IN_FLIGHT ? Promise.resolve() : new Promise<void>((resolve) => {
+      roomForLines = () => {
+        roomForLines = null;
+        resolve();
+      };
+    });
+  const me: Running = { fight, stop: () => {}, took: linesTaken };
   const game = core.fight(message.sheet, {
     lines(batch) {
+      inFlight += 1;
       post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
     },
-    rollAnimated() {
+    rollAnimated(now) {
+      showOdds(now);
       post({ type: 'roll', fight });
       return new Promise<number>((resolve) => { me.rolled = resolve; });
     },
@@ -103,21 +136,29 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       if (answer === 'abort') game.stop();
       return answer === 'yes';
     },
-    pass(now) {
+    async pass(now) {
       showOdds(now);
+      await pageCaughtUp();
       return nextTask(); // a stop or a changed tick gets in here
     },
     simultaneous: () => live.simultaneous,
     luckTicked: () => live.luckTicked,
   });
-  me.stop = game.stop;
+  me.stop = () => {
+    game.stop();
+    roomForLines?.(); // a fight waiting for the page stops at once
+  };
   running = me;
   try {
     const end = await game.done;
+    finished = true;
+    clearTimeout(oddsTimer);
     post({ type: 'done', fight, end });
   } catch (error) {
     post({ type: 'failed', fight, message: error instanceof Error ? error.message : String(error) });
   } finally {
+    finished = true;
+    clearTimeout(oddsTimer);
     running = null;
     await odds.release();
   }
@@ -139,6 +180,12 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
       break;
     case 'live':
       live = message.live;
+      break;
+    case 'stop':
+      if (running?.fight === message.fight) running.stop();
+      break;
+    case 'took':
+      if (running?.fight === message.fight) running.took();
       break;
     case 'rolled':
       if (running?.fight === message.fight) running.rolled?.(message.total);

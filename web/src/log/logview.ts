@@ -16,6 +16,7 @@ export class LogView {
   #pool: HTMLElement[] = [];
   #painting = 0;
   #following = true;
+  #followedTo = -1;
 
   constructor(private element: HTMLElement) {
     element.replaceChildren();
@@ -25,7 +26,9 @@ export class LogView {
     this.#rows.className = 'log-rows';
     element.append(this.#spacer, this.#rows);
     element.addEventListener('scroll', () => {
-      this.#following = this.#atBottom();
+      // Where the view itself scrolled to follow, it still follows; the player's scroll decides.
+      if (element.scrollTop !== this.#followedTo) this.#following = this.#atBottom();
+      this.#followedTo = -1;
       this.#schedule();
     }, { passive: true });
     new ResizeObserver(() => this.#measureAndPaint()).observe(element);
@@ -83,9 +86,11 @@ export class LogView {
     }
   }
 
+  // At the very end: a scroll of a few pixels up (a slow drag, a fine wheel
+  // step) already leaves it, and the view then stays where the player put it.
   #atBottom() {
     const e = this.element;
-    return e.scrollHeight - e.scrollTop - e.clientHeight < this.#lineHeight;
+    return e.scrollHeight - e.scrollTop - e.clientHeight < 2;
   }
 
   #measureAndPaint() {
@@ -110,7 +115,10 @@ export class LogView {
     const scrollable = Math.min(total, MAX_SCROLL_PX);
     this.#spacer.style.height = `${scrollable}px`;
     this.element.dataset.lines = String(this.store.written); // how far the fight is, for a script that watches
-    if (this.#following) e.scrollTop = scrollable;
+    if (this.#following) {
+      e.scrollTop = scrollable;
+      this.#followedTo = e.scrollTop;
+    }
     const view = e.clientHeight;
     const y = this.#scrolledY();
     const first = Math.max(0, Math.floor(y / this.#lineHeight));

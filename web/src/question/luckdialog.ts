@@ -40,6 +40,11 @@ export class LuckDialog {
     return this.#dialog.open;
   }
 
+  /** Each fight starts with the offer unticked, whatever the last one did. */
+  fightStarted() {
+    this.#auto.checked = false;
+  }
+
   get autoAnswerTicked() {
     return !this.#autoRow.hidden && this.#auto.checked;
   }

@@ -7,6 +7,11 @@ export const MAX_TEXT = 64;
 export const MAX_ROWS = 1000;
 
 type Row = Sheet['rows'][number];
+
+export interface SheetChange {
+  edited: boolean;
+  control?: HTMLInputElement;
+}
 const EMPTY_ROW: Row = { stamina: '', skill: '', damage: '0', oneHit: false };
 
 interface RowControls {
@@ -163,7 +168,14 @@ export class SheetForm extends EventTarget {
     element.append(boxLabel, remove);
     this.#list.append(element);
     this.#rows.push(controls);
-    this.Button2.disabled = this.#rows.length >= MAX_ROWS;
+    this.#showRowLimit();
+  }
+
+  // At the limit "Neues Monster" rests, and a line beneath says why, as the desktop's tool tip does.
+  #showRowLimit() {
+    const full = this.#rows.length >= MAX_ROWS;
+    this.Button2.disabled = full;
+    byId<HTMLElement>('rowLimitHint').hidden = !full;
   }
 
   #removeRow(row: RowControls) {
@@ -176,16 +188,16 @@ export class SheetForm extends EventTarget {
       r.remove.setAttribute('aria-label', `Monster ${k + 1} weg`);
     });
     (this.#rows[at] ?? this.#rows[at - 1]).stamina.focus();
-    this.Button2.disabled = false;
+    this.#showRowLimit();
     this.#changed(true);
   }
 
   #watch(control: HTMLInputElement) {
-    control.addEventListener(control.type === 'text' ? 'input' : 'change', () => this.#changed(true));
+    control.addEventListener(control.type === 'text' ? 'input' : 'change', () => this.#changed(true, control));
   }
 
-  // `edited`: by the player's hand, rather than set by the program.
-  #changed(edited: boolean) {
-    this.dispatchEvent(new CustomEvent('changed', { detail: { edited } }));
+  // `edited`: by the player's hand, rather than set by the program; `control`: which one, where one.
+  #changed(edited: boolean, control?: HTMLInputElement) {
+    this.dispatchEvent(new CustomEvent<SheetChange>('changed', { detail: { edited, control } }));
   }
 }

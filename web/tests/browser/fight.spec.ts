@@ -1,5 +1,5 @@
 import { expect, test } from '@playwright/test';
-import { answerAll, fillSheet, readmeFight } from './sheet';
+import { answerAll, fillSheet, readmeFight, toSheet } from './sheet';
 
 test.beforeEach(async ({ page }) => {
   await page.goto('./');
@@ -12,6 +12,9 @@ for (const [answer, key] of [['Ja', 'j'], ['Nein', 'n'], ['Nein (Escape)', 'Esca
     const asked = await answerAll(page, key);
     expect(asked).toBeGreaterThan(0);
     await expect(page.locator('#statusText')).toHaveText(/^(Sieg mit Stärke \d+, Glück \d+|Tot|Unentschieden)$/);
+    // Each Ja tested luck and lowered it; Nein (and Escape) left it.
+    const won = (await page.locator('#statusText').textContent())!.match(/Glück (\d+)$/);
+    if (won) expect(Number(won[1])).toBe(key === 'j' ? 9 - asked : 9);
     const log = page.locator('#ListBox1');
     await log.press('Home');
     await expect(log.locator('.log-line').filter({ hasText: 'Nächstes Monster:' })).toHaveCount(1);
@@ -51,6 +54,7 @@ test('KAMPF during a fight stops it and starts the new one', async ({ page }) =>
   await page.click('#Button1');
   await expect(page.locator('#ListBox1')).toContainText('Kampfkraft (Monster)'); // the dice tumble for it
   // A monster the hero always beats in the first round.
+  await toSheet(page);
   await page.fill('#Edit4', '12');
   await page.fill('#Edit5', '12');
   await page.fill('.monster-row input >> nth=0', '1');
@@ -91,5 +95,61 @@ test('between fights: the result carried over and taken back, the luck test', as
   await expect(page.locator('#Edit4')).toHaveValue('20');
   await page.keyboard.press('Control+l');
   await expect(page.locator('#statusText')).toHaveText(/^(Glück gehabt!|Pech gehabt!) Wurf \d+, Glück 9\.$/);
+  await expect(page.locator('#Edit8')).toHaveValue('8');
+});
+
+test('the better answer starts unticked at every fight, also after "Kampf abbrechen"', async ({ page }) => {
+  await readmeFight(page);
+  for (let fight = 0; fight < 2; ++fight) {
+    await page.click('#Button1');
+    await page.waitForSelector('#luckDialog[open]');
+    await expect(page.locator('#luckAuto')).not.toBeChecked();
+    await page.check('#luckAuto');
+    await page.click('#luckAbort');
+    await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+    await toSheet(page);
+  }
+});
+
+test('a fight started over a running one is the only one the page hears; "Neuer Kampf" waits for its end', async ({ page }) => {
+  await fillSheet(page, { stamina: '30', skill: '8', fast: false }, [['30', '8']]);
+  await page.click('#Button1');
+  await expect(page.locator('#ListBox1')).toContainText('Kampfkraft (Monster)');
+  await page.click('#Button1'); // the first fight's last words must not end the second
+  await expect(page.locator('#ListBox1')).toContainText('Kampfkraft (Monster)');
+  await page.waitForTimeout(300);
+  await toSheet(page);
+  await page.click('summary:has-text("Bearbeiten")');
+  await page.click('#newFight');
+  await expect(page.locator('#statusText')).toHaveText('Ein neuer Kampf geht erst, wenn dieser zu Ende ist.');
+  await expect(page.locator('.monster-row input').first()).toHaveValue('30');
+  await page.keyboard.press('Escape'); // stopped: it ended, and the page knows
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+  await toSheet(page);
+  await page.click('summary:has-text("Bearbeiten")');
+  await page.click('#newFight');
+  await expect(page.locator('.monster-row input').first()).toHaveValue('');
+});
+
+test('carry-over after "Neuer Kampf" and the next monster typed; refused after a luck test', async ({ page }) => {
+  await fillSheet(page, { stamina: '20', skill: '12', luck: '9' }, [['1', '1']]);
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+, Glück 9$/);
+  const stamina = (await page.locator('#statusText').textContent())!.match(/Stärke (\d+)/)![1];
+  await toSheet(page);
+  await page.keyboard.press('Control+n');
+  await page.locator('.monster-row').getByLabel('Stärke:').fill('7');
+  await page.locator('.monster-row').getByLabel('Gewandheit:').fill('6');
+  await page.keyboard.press('Control+u'); // other fields changed, not Stärke or Glück
+  await expect(page.locator('#Edit4')).toHaveValue(stamina);
+
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+, Glück 9$/);
+  await page.keyboard.press('Control+l'); // luck tested between fights: a carry-over would take it back
+  await expect(page.locator('#Edit8')).toHaveValue('8');
+  await page.keyboard.press('Control+u');
+  await expect(page.locator('#statusText')).toHaveText('Ergebnis nicht übernommen: Stärke oder Glück wurden nach dem Kampf geändert.');
   await expect(page.locator('#Edit8')).toHaveValue('8');
 });

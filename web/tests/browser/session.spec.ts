@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { expect, test } from '@playwright/test';
-import { answerAll, fillSheet, readmeChances } from './sheet';
+import { answerAll, fillSheet, readmeChances, toSheet } from './sheet';
 
 const fixture = (name: string) => fileURLToPath(new URL(`../../../tests/fixtures/herofiles/${name}`, import.meta.url));
 const base64url = (bytes: Buffer) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
@@ -108,7 +108,55 @@ test('a browser that keeps nothing says so once, and the page still works', asyn
   await page.goto('./');
   await page.fill('#Edit4', '12');
   await expect(page.locator('#statusText')).toHaveText(/^Der Browser behält den Helden nicht/);
+  await page.fill('#Edit5', '12'); // an edit does not take the warning away unseen
+  await expect(page.locator('#statusText')).toHaveText(/^Der Browser behält den Helden nicht/);
   await fillSheet(page, { stamina: '12', skill: '12' }, [['1', '1']]);
   await page.click('#Button1');
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
+  await page.click('#Button1'); // said once: not over the next result
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
+  await page.waitForTimeout(400); // past the moment the page tries to keep the sheet again
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
+  await toSheet(page);
+  await page.fill('#Edit7', '0'); // an edit clears an old status
+  await expect(page.locator('#statusText')).toHaveText('');
+});
+
+test('a sheet kept from an earlier visit, and storage that refuses now: the warning stays for the player', async ({ page }) => {
+  await page.goto('./');
+  await page.fill('#Edit4', '17');
+  await page.waitForTimeout(400); // kept
+  await page.addInitScript(() => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException('voll', 'QuotaExceededError');
+    };
+  });
+  await page.reload();
+  await expect(page.locator('#Edit4')).toHaveValue('17');
+  await page.fill('#Edit5', '9');
+  await expect(page.locator('#statusText')).toHaveText(/^Der Browser behält den Helden nicht/);
+  await page.fill('#Edit6', '1');
+  await expect(page.locator('#statusText')).toHaveText(/^Der Browser behält den Helden nicht/);
+});
+
+test('at 1000 rows "Neues Monster" rests and says why; one row less, it works again; the rows come back', async ({ page }) => {
+  await page.goto('./');
+  const rows = Array.from({ length: 1000 }, (_, k) =>
+    ({ einTreffer: false, extraschaden: '0', gewandheit: '5', staerke: String(k + 1) }));
+  const file = JSON.stringify({ format: 'fehdomat-held', version: 1, kampfweise: 'nacheinander', monster: rows,
+    held: { extraschaden: '0', extraverletzung: '0', gewandheit: '8', glueck: '0', glueckAktiv: false, mindestglueck: '6',
+      schnell: true, staerke: '10' } });
+  await page.setInputFiles('#heroFileInput', { name: 'viele.fehdomat', mimeType: 'application/json', buffer: Buffer.from(file) });
+  await expect(page.locator('.monster-row')).toHaveCount(1000);
+  await expect(page.locator('#Button2')).toBeDisabled();
+  await expect(page.locator('#rowLimitHint')).toHaveText('Mehr als 1000 Monster fasst eine Heldendatei nicht.');
+  await page.waitForTimeout(400); // kept
+  await page.reload();
+  await expect(page.locator('.monster-row')).toHaveCount(1000);
+  await expect(page.locator('.monster-row').last().getByLabel('Stärke:')).toHaveValue('1000');
+  await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight)); // the page's end, above the bars
+  await page.locator('.monster-row').last().locator('button.remove').click();
+  await expect(page.locator('.monster-row')).toHaveCount(999);
+  await expect(page.locator('#Button2')).toBeEnabled();
+  await expect(page.locator('#rowLimitHint')).toBeHidden();
 });

@@ -41,3 +41,9 @@ export async function answerAll(page: Page, key: string): Promise<number> {
     await page.keyboard.press(key);
   }
 }
+
+/** Back to the sheet where a phone shows the fight instead (one tap, as a player does). */
+export async function toSheet(page: Page) {
+  const switchView = page.locator('#switchView');
+  if (await switchView.isVisible() && (await switchView.textContent()) === 'Zum Blatt') await switchView.click();
+}

@@ -59,6 +59,28 @@ describe('LineStore', () => {
     expect(s.movedLine(N + 1, before)).toBe(N); // gone: the marker
   });
 
+  test('a line at either side of the blocks that went is followed to its place', () => {
+    const s = new LineStore(6 * 100_000);
+    fill(s, 30 * N);
+    const before = s.omitted;
+    const lastToGo = 2 * N; // the last line of the oldest block kept after the marker
+    const firstToStay = 2 * N + 1; // the first line of the block after it
+    const stayText = s.text(firstToStay);
+    fill(s, N, 30 * N); // one more block written: that oldest kept block goes
+    expect(s.omitted).toBe(before + N);
+    expect(s.movedLine(lastToGo, before)).toBe(N);
+    expect(s.movedLine(firstToStay, before)).toBe(N + 1);
+    expect(s.text(N + 1)).toBe(stayText);
+  });
+
+  test('a log that lost no lines is copied without a marker', () => {
+    const s = new LineStore();
+    fill(s, 3 * N);
+    const text = s.allText();
+    expect(text).not.toContain('ausgelassen');
+    expect(text.split('\n').length).toBe(3 * N + 1);
+  });
+
   test('writes large numbers the German way', () => {
     expect([0, 999, 1000, 12345678].map(withThousands)).toEqual(['0', '999', '1.000', '12.345.678']);
   });

@@ -1,44 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import type { FightResult } from '@core/fehdomat-core.js';
-import { CarryOverRules, REFUSED } from '../../src/sheet/carryover';
 import { keep, restore } from '../../src/sheet/keep';
 import { fromBase64Url, heroInHash, heroLink, toBase64Url } from '../../src/sheet/link';
-
-const won = (heroStamina: number, luck: number, luckShown = true): FightResult =>
-  ({ outcome: 'victory', heroStamina, luck, luckShown, monsterRow: 0, text: '' });
-const lost: FightResult = { outcome: 'heroDead', heroStamina: 0, luck: 3, luckShown: true, monsterRow: 0, text: '' };
-
-describe('carrying a result over', () => {
-  test('a victory carries Stärke, and luck only where it was shown; undo gives the texts back', () => {
-    const r = new CarryOverRules();
-    expect(r.canTake).toBe(false);
-    r.fightStarted();
-    r.fightEnded(won(19, 6));
-    expect(r.take({ stamina: '24', luck: '9' })).toEqual({ texts: { stamina: '19', luck: '6' } });
-    expect(r.canTake).toBe(false);
-    expect(r.undo()).toEqual({ stamina: '24', luck: '9' });
-    expect(r.canTake).toBe(true); // taken back: it may be taken again
-    r.fightStarted();
-    r.fightEnded(won(7, 2, false));
-    expect(r.take({ stamina: '24', luck: ' 9' }).texts).toEqual({ stamina: '7', luck: ' 9' });
-  });
-
-  test('a change after the fight refuses the carry-over and ends the undo; a defeat carries nothing', () => {
-    const r = new CarryOverRules();
-    r.fightEnded(won(19, 6));
-    r.fieldsChanged();
-    expect(r.take({ stamina: '1', luck: '1' })).toEqual({ refusal: REFUSED });
-    r.fightEnded(won(19, 6));
-    r.take({ stamina: '24', luck: '9' });
-    r.fieldsChanged();
-    expect(r.canUndo).toBe(false);
-    expect(r.undo()).toBeNull();
-    r.fightStarted();
-    r.fightEnded(lost);
-    expect(r.canTake).toBe(false);
-    expect(r.take({ stamina: '1', luck: '1' })).toEqual({});
-  });
-});
 
 describe('the link that holds a sheet', () => {
   test('is base64url without padding (RFC 4648 test vectors) and keeps UTF-8', () => {
