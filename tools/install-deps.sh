@@ -6,7 +6,7 @@ packages=(g++ cmake make ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-d
           xvfb xauth openbox xdotool wmctrl x11-apps fonts-liberation
           dpkg-dev desktop-file-utils appstream shared-mime-info libglib2.0-bin libxml2-utils
           clang libclang-rt-14-dev nlohmann-json3-dev
-          emscripten node-acorn chromium)
+          emscripten node-acorn chromium firefox-esr webkit2gtk-driver)
 # Node.js runs the WebAssembly tests and builds the web app; any recent one
 # will do (Debian's, or one installed otherwise), so Debian's is added only
 # where there is none, and npm with it.

@@ -42,15 +42,10 @@ statusText.textContent = LOADING_TEXT;
 const loaded = loadPageCore();
 const compiledCore = loaded.then((l) => l.module);
 const core = loaded.then((l) => l.core);
-loaded.then(
-  () => {
-    if (statusText.textContent === LOADING_TEXT) statusText.textContent = keptStatus;
-  },
-  (error) => {
-    statusText.textContent = loadFailedText;
-    void messages.show(loadFailedText, loadFailedReason(error));
-  },
-);
+loaded.catch((error) => {
+  statusText.textContent = loadFailedText;
+  void messages.show(loadFailedText, loadFailedReason(error));
+});
 
 function showStatus(text: string) {
   statusText.textContent = text;
@@ -103,6 +98,9 @@ const live = new LiveChances({
 
 // ---- The fight ----
 const fight = new FightClient({
+  waitingForCore() {
+    statusText.textContent = LOADING_TEXT;
+  },
   refused({ error }) {
     void messages.show(`${error.message}.`).then(() => {
       const field = form.field(error.field.kind, error.field.row);
@@ -297,6 +295,13 @@ addEventListener('pagehide', () => {
 addEventListener('pageshow', (event: PageTransitionEvent) => {
   if (event.persisted) location.reload();
 });
+
+// The loading notice stays until the page's core and both workers' cores are
+// there (WebKit can take many seconds for the workers after a page that
+// solved a large fight); a KAMPF meanwhile waits for them and then plays.
+void Promise.all([loaded, fight.ready, live.ready]).then(() => {
+  if (statusText.textContent === LOADING_TEXT) statusText.textContent = keptStatus;
+}, () => {});
 
 // ---- Start: the kept sheet, then a link's ----
 const kept = storage && restore(storage);

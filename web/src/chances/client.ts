@@ -16,6 +16,9 @@ export class LiveChances {
   #job = 0;
   #timer: ReturnType<typeof setTimeout> | undefined;
   #latest: { analysis?: Analysis; error?: string } = {};
+  #ready!: () => void;
+  /** Settles once the worker's core is loaded. */
+  readonly ready = new Promise<void>((resolve) => { this.#ready = resolve; });
 
   constructor(
     private display: OddsDisplay,
@@ -50,6 +53,10 @@ export class LiveChances {
   }
 
   #received(message: FromOdds) {
+    if (message.type === 'ready') {
+      this.#ready();
+      return;
+    }
     if (message.job !== this.#job) return;
     if (message.type === 'solved') this.#latest = { analysis: message.analysis };
     else if (message.type === 'invalid') this.#latest = { error: `${message.error.message}.` };

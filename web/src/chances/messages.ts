@@ -6,6 +6,7 @@ export type ToOdds =
   | { type: 'solve'; job: number; sheet: Sheet; simultaneous: boolean };
 
 export type FromOdds =
+  | { type: 'ready'; job?: never } // the worker's core is loaded
   | { type: 'solved'; job: number; analysis: Analysis }
   | { type: 'invalid'; job: number; error: SetupError }
   | { type: 'failed'; job: number; message: string };

@@ -38,6 +38,8 @@ async function solve(message: Solve) {
 scope.onmessage = (event: MessageEvent<ToOdds>) => {
   if (event.data.type === 'core') {
     cores.receive(event.data.module);
+    // Loaded at once, so that the page knows when its chances can come.
+    cores.load().then(() => post({ type: 'ready' }), () => {});
     return;
   }
   const message = event.data;

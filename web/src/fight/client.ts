@@ -10,13 +10,21 @@ export interface FightPage {
   ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
   odds(text: string, known: boolean): void;
   finished(message: Extract<FromFight, { type: 'done' | 'failed' }>): void;
+  /** KAMPF was pressed a while ago and the fight has not begun: its core is still busy loading. */
+  waitingForCore?(): void;
 }
+
+const SLOW_START_MS = 500;
 
 export class FightClient {
   #worker = new Worker(new URL('./worker.ts', import.meta.url), { type: 'module', name: 'Kampf' });
   #current = 0;
   #running = false;
   #waits = new AbortController(); // ends the page's open roll or question when the fight goes
+  #slowStart: ReturnType<typeof setTimeout> | undefined;
+  #ready!: () => void;
+  /** Settles once the worker's cores are loaded. */
+  readonly ready = new Promise<void>((resolve) => { this.#ready = resolve; });
 
   constructor(private page: FightPage, core: Promise<WebAssembly.Module>) {
     this.#worker.onmessage = (event: MessageEvent<FromFight>) => this.#received(event.data);
@@ -33,6 +41,9 @@ export class FightClient {
     this.#current += 1;
     this.#running = true;
     this.#send({ type: 'start', fight: this.#current, sheet, live });
+    // A fight that has not begun after a moment waits for its core: said, not hidden.
+    clearTimeout(this.#slowStart);
+    this.#slowStart = setTimeout(() => this.page.waitingForCore?.(), SLOW_START_MS);
   }
 
   /** The worker goes, with any fight (the page is left). */
@@ -59,12 +70,17 @@ export class FightClient {
   }
 
   #received(message: FromFight) {
+    if (message.type === 'ready') {
+      this.#ready();
+      return;
+    }
     if (message.fight !== this.#current) {
       // An older fight's last words; its lines are taken all the same, so that it can end.
       if (message.type === 'lines') this.#send({ type: 'took', fight: message.fight });
       return;
     }
     const signal = this.#waits.signal;
+    if (message.type !== 'lines' && message.type !== 'odds') clearTimeout(this.#slowStart);
     switch (message.type) {
       case 'refused':
         this.#running = false;

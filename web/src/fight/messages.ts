@@ -19,6 +19,7 @@ export type ToFight =
   | { type: 'answer'; fight: number; answer: 'yes' | 'no' | 'abort' };
 
 export type FromFight =
+  | { type: 'ready'; fight: 0 } // the worker's cores are loaded
   | { type: 'refused'; fight: number; error: SetupError }
   | { type: 'started'; fight: number }
   | { type: 'lines'; fight: number; bytes: Uint8Array; kinds: Uint8Array }

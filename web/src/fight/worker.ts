@@ -169,6 +169,8 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
   switch (message.type) {
     case 'core':
       cores.receive(message.module);
+      // Loaded at once, so that the page knows when a fight can start.
+      cores.load().then(() => post({ type: 'ready', fight: 0 }), () => {});
       break;
     case 'start':
       live = message.live;

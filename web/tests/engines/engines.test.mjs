@@ -1,0 +1,135 @@
+// The web app's core steps in Firefox and WebKit, on a phone-sized window:
+// it loads, the README's live chance, a fight with its luck questions, a
+// hero file and a link, a reload that keeps the sheet, and offline.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { openFirefox, openWebKit, serveSite, until } from './drivers.mjs';
+
+const webDir = fileURLToPath(new URL('../..', import.meta.url));
+const fixture = readFileSync(fileURLToPath(new URL('../../../tests/fixtures/herofiles/drei-gleichzeitig.fehdomat', import.meta.url)));
+const base64url = (bytes) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+
+const text = (id) => document.getElementById(id).textContent;
+
+// Back to the sheet where the phone-sized window shows the fight.
+async function toSheet(page) {
+  if (await page.run(() => document.getElementById('switchView').textContent === 'Zum Blatt'
+    && document.getElementById('switchView').offsetParent !== null)) await page.click('#switchView');
+}
+
+async function fillSheet(page, hero, rows, simultaneous = false) {
+  await toSheet(page);
+  await page.fill('#Edit4', hero.stamina);
+  await page.fill('#Edit5', hero.skill);
+  await page.run((luck, fast, together) => {
+    const set = (id, on) => {
+      const box = document.getElementById(id);
+      if (box.checked !== on) box.click();
+    };
+    set('CheckBox2', luck !== undefined);
+    set('CheckBox1', fast);
+    set(together ? 'attackOneDefendAll' : 'attackNacheinander', true);
+  }, hero.luck, hero.fast ?? true, simultaneous);
+  if (hero.luck !== undefined) await page.fill('#Edit8', hero.luck);
+  if (hero.minLuck !== undefined) await page.fill('#Edit1', hero.minLuck);
+  const count = () => page.run(() => document.querySelectorAll('.monster-row').length);
+  while (await count() < rows.length) await page.click('#Button2');
+  while (await count() > rows.length) await page.click('.monster-row:last-child button.remove');
+  for (const [k, [stamina, skill]] of rows.entries()) {
+    await page.fill(`.monster-row:nth-child(${k + 1}) label:nth-of-type(1) input`, stamina);
+    await page.fill(`.monster-row:nth-child(${k + 1}) label:nth-of-type(2) input`, skill);
+  }
+}
+
+async function steps(t, open) {
+  const site = await serveSite(webDir);
+  let page = await open();
+  try {
+    await t.test('loads, and the core is ready', async () => {
+      await page.goto(site.url);
+      await until(page, () => document.getElementById('statusText').textContent !== 'Rechenkern wird geladen …'
+        && document.getElementById('oddsDisplay').textContent.startsWith('Siegchance'), [], 'the core');
+    });
+
+    await t.test("the README's live chance", async () => {
+      await fillSheet(page, { stamina: '24', skill: '10', luck: '12', minLuck: '0' }, [['12', '8'], ['10', '9'], ['8', '10']], true);
+      await until(page, text, ['oddsDisplay'], 'the chance')
+        .then(() => until(page, () => document.getElementById('oddsDisplay').textContent === 'Siegchance: 40,4 % · ohne Glück: 5,6 %',
+          [], 'Siegchance: 40,4 % · ohne Glück: 5,6 %'));
+    });
+
+    await t.test('a fight with its luck questions, answered J', async () => {
+      await fillSheet(page, { stamina: '10', skill: '8', luck: '9', minLuck: '6' }, [['4', '5']]);
+      await page.click('#Button1');
+      let asked = 0;
+      for (;;) {
+        const next = await until(page, (answered) => {
+          const dialog = document.getElementById('luckDialog');
+          if (dialog.open && Number(dialog.dataset.asked) > answered) return 'question';
+          return document.getElementById('statusText').textContent !== '' && !dialog.open ? 'end' : false;
+        }, [asked], 'a question or the end');
+        if (next === 'end') break;
+        asked += 1;
+        await page.press('j');
+      }
+      const status = await page.run(text, 'statusText');
+      assert.match(status, /^(Sieg mit Stärke \d+, Glück \d+|Tot im Kampf gegen Monster 1)$/);
+      assert.ok(asked > 0, 'luck was asked for');
+      const won = status.match(/Glück (\d+)$/);
+      if (won) assert.equal(Number(won[1]), 9 - asked); // every Ja tested luck
+      assert.ok(await page.run(() => document.getElementById('ListBox1').dataset.lines > 5));
+    });
+
+    await t.test('a hero file and a link', async () => {
+      await page.run((bytes) => {
+        const input = document.getElementById('heroFileInput');
+        const files = new DataTransfer();
+        files.items.add(new File([new Uint8Array(bytes)], 'drei-gleichzeitig.fehdomat', { type: 'application/json' }));
+        input.files = files.files;
+        input.dispatchEvent(new Event('change'));
+      }, [...fixture]);
+      await until(page, () => document.getElementById('statusText').textContent === 'Geöffnet: drei-gleichzeitig.fehdomat'
+        && document.getElementById('Edit4').value === '19' && document.querySelectorAll('.monster-row').length === 3, [], 'the file');
+      await toSheet(page);
+      await page.fill('#Edit4', '5');
+      await page.goto(`${site.url}#held=${base64url(fixture)}`);
+      await until(page, () => document.getElementById('Edit4').value === '19' && location.hash === '', [], 'the link');
+    });
+
+    await t.test('a reload keeps the sheet', async () => {
+      await toSheet(page);
+      await page.fill('#Edit4', '23');
+      await new Promise((r) => setTimeout(r, 500));
+      await page.reload();
+      await until(page, () => document.getElementById('Edit4').value === '23', [], 'the kept sheet');
+    });
+
+    // Offline in a browser of its own: a fresh engine, as a player's next day.
+    await page.close();
+    page = await open();
+    await t.test('offline: the page and a fight without the server', async () => {
+      await page.goto(site.url);
+      await until(page, () => navigator.serviceWorker?.controller !== null && navigator.serviceWorker?.controller !== undefined,
+        [], 'the service worker');
+      await site.stop();
+      await page.reload();
+      await until(page, () => document.getElementById('statusText').textContent !== 'Rechenkern wird geladen …'
+        && document.getElementById('oddsDisplay').textContent.startsWith('Siegchance'), [], 'the page offline');
+      assert.notEqual(await page.run(text, 'statusText'), 'Der Rechenkern konnte nicht geladen werden.');
+      await fillSheet(page, { stamina: '12', skill: '12' }, [['1', '1']]);
+      await page.click('#Button1');
+      await until(page, () => document.getElementById('statusText').textContent.startsWith('Sieg mit Stärke 12'), [], 'the fight offline')
+        .catch(async (error) => {
+          throw new Error(`${error.message}; status: ${await page.run(text, 'statusText')}, message: ${await page.run(text, 'messageText')}`);
+        });
+    });
+  } finally {
+    await page.close();
+    await site.stop().catch(() => {});
+  }
+}
+
+test('Firefox', (t) => steps(t, openFirefox));
+test('WebKit', (t) => steps(t, openWebKit));
