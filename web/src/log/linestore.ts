@@ -22,10 +22,25 @@ class Block {
   used = 0;
   starts = new Uint32Array(LineStore.linesPerBlock);
   kinds = new Uint8Array(LineStore.linesPerBlock);
+  rowEnds = new Uint32Array(LineStore.linesPerBlock); // rows on screen up to and with each line
   lines = 0;
 
+  get rows() {
+    return this.lines ? this.rowEnds[this.lines - 1] : 0;
+  }
+
+  /** Rows of lines from `from` on, each line of `wrap` bytes to a row (0: one row each). */
+  countRows(from: number, wrap: number) {
+    let rows = from ? this.rowEnds[from - 1] : 0;
+    for (let i = from; i < this.lines; ++i) {
+      const length = (i + 1 < this.lines ? this.starts[i + 1] : this.used) - this.starts[i] - 1;
+      rows += wrap ? Math.max(1, Math.ceil(length / wrap)) : 1;
+      this.rowEnds[i] = rows;
+    }
+  }
+
   get bytes() {
-    return this.text.byteLength + this.starts.byteLength + this.kinds.byteLength;
+    return this.text.byteLength + this.starts.byteLength + this.kinds.byteLength + this.rowEnds.byteLength;
   }
 
   room(size: number) {
@@ -56,6 +71,10 @@ export class LineStore {
   static readonly omittedKind = 9;
 
   #blocks: Block[] = []; // the first block, then the newest ones
+  #wrap = 0; // bytes to a row on screen; 0: every line one row
+  #rowStarts: number[] | null = null; // each block's first row, the marker's row at [-1]: made when asked
+  #markerRow = 0;
+  #totalRows = 0;
   #written = 0;
   #omitted = 0;
   #bytes = 0;
@@ -82,6 +101,7 @@ export class LineStore {
   }
 
   clear() {
+    this.#rowStarts = null;
     this.#blocks = [];
     this.#written = 0;
     this.#omitted = 0;
@@ -119,7 +139,10 @@ export class LineStore {
       b.used += copied;
       if (end > bytes.length) b.text[b.used++] = NEWLINE; // the batch's last line has none
       b.kinds.set(kinds.subarray(line, line + take), b.lines);
+      const firstNew = b.lines;
       b.lines += take;
+      b.countRows(firstNew, this.#wrap);
+      this.#rowStarts = null;
       this.#written += take;
       line += take;
       from = end;
@@ -129,7 +152,85 @@ export class LineStore {
     }
   }
 
+  // ---- Rows on screen: a long line takes several where the log is narrow ----
+
+  /** Bytes of text to a row (0: one row per line, however long). */
+  setWrap(bytesPerRow: number) {
+    if (bytesPerRow === this.#wrap) return;
+    this.#wrap = bytesPerRow;
+    for (const b of this.#blocks) b.countRows(0, bytesPerRow);
+    this.#rowStarts = null;
+  }
+
+  get totalRows() {
+    return this.#layout().total;
+  }
+
+  /** The first row of line i. */
+  rowOf(i: number): number {
+    const { starts } = this.#layout();
+    if (this.#isMarker(i)) return this.#markerRow;
+    const [k, at] = this.#place(i);
+    return starts[k] + (at ? this.#blocks[k].rowEnds[at - 1] : 0);
+  }
+
+  rowsOf(i: number): number {
+    if (this.#isMarker(i)) return 1;
+    const [k, at] = this.#place(i);
+    const b = this.#blocks[k];
+    return b.rowEnds[at] - (at ? b.rowEnds[at - 1] : 0);
+  }
+
+  /** The line that shows row `row` (the last line past the end). */
+  lineAtRow(row: number): number {
+    const { starts, total } = this.#layout();
+    if (this.size === 0) return 0;
+    row = Math.max(0, Math.min(row, total - 1));
+    if (this.#omitted && row === this.#markerRow) return LineStore.linesPerBlock;
+    let low = 0;
+    let high = starts.length - 1;
+    while (low < high) { // the last block starting at or before the row
+      const mid = (low + high + 1) >> 1;
+      if (starts[mid] <= row) low = mid;
+      else high = mid - 1;
+    }
+    const b = this.#blocks[low];
+    const within = row - starts[low];
+    let a = 0;
+    let z = b.lines - 1;
+    while (a < z) { // the first line whose rows reach past it
+      const mid = (a + z) >> 1;
+      if (b.rowEnds[mid] > within) z = mid;
+      else a = mid + 1;
+    }
+    return low === 0 ? a : LineStore.linesPerBlock + (this.#omitted ? 1 : 0) + (low - 1) * LineStore.linesPerBlock + a;
+  }
+
+  #layout() {
+    if (!this.#rowStarts) {
+      const starts: number[] = [];
+      let row = 0;
+      this.#blocks.forEach((b, k) => {
+        if (k === 1 && this.#omitted) this.#markerRow = row++;
+        starts.push(row);
+        row += b.rows;
+      });
+      this.#rowStarts = starts;
+      this.#totalRows = row;
+    }
+    return { starts: this.#rowStarts, total: this.#totalRows };
+  }
+
+  // Block number and place in it of line i (not the marker).
+  #place(i: number): [number, number] {
+    const n = LineStore.linesPerBlock;
+    if (i < n || this.#blocks.length === 1) return [0, i];
+    const after = i - n - (this.#omitted ? 1 : 0);
+    return [1 + Math.floor(after / n), after % n];
+  }
+
   #dropOldest() {
+    this.#rowStarts = null;
     const [gone] = this.#blocks.splice(1, 1);
     this.#bytes -= gone.bytes;
     this.#omitted += gone.lines;

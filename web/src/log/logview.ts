@@ -1,8 +1,13 @@
 // The battle log on screen: only the lines in view are in the page, so a
 // fight of millions of lines scrolls as lightly as one of ten. Scrolls by
 // touch, wheel and keys (the list takes the focus); follows the newest line
-// while the player is at the bottom.
+// while the player is at the bottom. Where the log is narrow (a phone) a
+// long line wraps onto further rows instead of running past the edge.
+import { NARROW } from '../fightview';
 import { LineStore } from './linestore';
+
+// A long line as the fight writes it, to measure how many bytes fit a row.
+const SAMPLE = 'Das Monster wurde verletzt. Neue Stärke: 88';
 
 // Browsers cap an element's height; past this the scroll bar stands for the
 // whole log in proportion.
@@ -53,23 +58,26 @@ export class LogView {
   }
 
   #firstLine() {
-    const y = this.#scrolledY();
-    return Math.floor(y / this.#lineHeight);
+    return this.store.lineAtRow(Math.floor(this.#scrolledY() / this.#lineHeight));
+  }
+
+  #total() {
+    return this.store.totalRows * this.#lineHeight;
   }
 
   #scrollToLine(line: number) {
-    const total = this.store.size * this.#lineHeight;
+    const total = this.#total();
     const scrollable = Math.min(total, MAX_SCROLL_PX);
     this.#spacer.style.height = `${scrollable}px`;
     const view = this.element.clientHeight;
-    const y = line * this.#lineHeight;
+    const y = this.store.rowOf(line) * this.#lineHeight;
     this.element.scrollTop = scrollable < total ? (y / Math.max(1, total - view)) * (scrollable - view) : y;
   }
 
   // Where the view's top stands within the whole log, in pixels.
   #scrolledY() {
     const e = this.element;
-    const total = this.store.size * this.#lineHeight;
+    const total = this.#total();
     const scrollable = Math.min(total, MAX_SCROLL_PX);
     const room = Math.max(1, scrollable - e.clientHeight);
     return scrollable < total ? (Math.min(e.scrollTop, room) / room) * (total - e.clientHeight) : e.scrollTop;
@@ -99,6 +107,20 @@ export class LogView {
     probe.textContent = 'Abg,M';
     this.#rows.append(probe);
     this.#lineHeight = Math.max(1, probe.getBoundingClientRect().height || 16);
+    // On a narrow screen: how many bytes of a bold line fit a row, with room to spare.
+    const narrow = matchMedia(NARROW).matches;
+    this.element.classList.toggle('wrap', narrow);
+    if (narrow) {
+      probe.style.display = 'inline-block';
+      probe.style.padding = '0';
+      probe.textContent = SAMPLE;
+      const perByte = probe.getBoundingClientRect().width / new TextEncoder().encode(SAMPLE).length;
+      const style = getComputedStyle(probe);
+      const room = this.element.clientWidth - parseFloat(style.paddingLeft || '0') * 2 - 12;
+      this.store.setWrap(perByte > 0 ? Math.max(8, Math.floor((room / perByte) * 0.96)) : 0);
+    } else {
+      this.store.setWrap(0);
+    }
     probe.remove();
     this.#paint();
   }
@@ -111,7 +133,7 @@ export class LogView {
     this.#painting = 0;
     const e = this.element;
     const count = this.store.size;
-    const total = count * this.#lineHeight;
+    const total = this.#total();
     const scrollable = Math.min(total, MAX_SCROLL_PX);
     this.#spacer.style.height = `${scrollable}px`;
     this.element.dataset.lines = String(this.store.written); // how far the fight is, for a script that watches
@@ -121,19 +143,23 @@ export class LogView {
     }
     const view = e.clientHeight;
     const y = this.#scrolledY();
-    const first = Math.max(0, Math.floor(y / this.#lineHeight));
-    const shown = Math.min(count - first, Math.ceil(view / this.#lineHeight) + 1);
+    const first = count ? this.store.lineAtRow(Math.floor(y / this.#lineHeight)) : 0;
+    // As many lines as fill the view from the first one's top (each one row or more).
+    let shown = 0;
+    for (let rows = 0; first + shown < count && rows * this.#lineHeight < view + this.#lineHeight; ++shown)
+      rows += this.store.rowsOf(first + shown);
     while (this.#pool.length < shown) {
       const row = document.createElement('div');
       this.#pool.push(row);
       this.#rows.append(row);
     }
-    this.#rows.style.transform = `translateY(${e.scrollTop - (y - first * this.#lineHeight)}px)`;
+    this.#rows.style.transform = `translateY(${e.scrollTop - (y - this.store.rowOf(first) * this.#lineHeight)}px)`;
     this.#pool.forEach((row, k) => {
       row.hidden = k >= shown;
       if (row.hidden) return;
       const kind = this.store.kind(first + k);
       row.className = `log-line kind-${kind}`;
+      row.style.height = `${this.store.rowsOf(first + k) * this.#lineHeight}px`;
       row.textContent = this.store.text(first + k);
     });
   }

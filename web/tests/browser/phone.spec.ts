@@ -35,7 +35,7 @@ test.beforeEach(async ({ page }) => {
 });
 
 test('KAMPF brings the fight into view: the log, the dice and the result, nothing under the bars', async ({ page }) => {
-  await fillSheet(page, { stamina: '30', skill: '9', luck: '9' }, [['6', '7'], ['5', '6'], ['4', '8']]);
+  await fillSheet(page, { stamina: '30', skill: '12', luck: '9' }, [['88', '4'], ['6', '7'], ['5', '6']]);
   await page.click('#Button1');
   await answerAll(page, 'n');
   await expect(page.locator('#statusText')).toHaveText(/^(Sieg mit Stärke \d+, Glück \d+|Tot im Kampf gegen Monster \d)$/);
@@ -43,6 +43,14 @@ test('KAMPF brings the fight into view: the log, the dice and the result, nothin
   await expect(lastLine).toHaveText(/^(Dein Glück beträgt: \d+|Du bist tot)$/);
   await fullyInView(page, lastLine);
   await fullyInView(page, page.locator('#PaintBox1'));
+  // "Das Monster wurde verletzt. Neue Stärke: 88" and its like fit the log: long lines wrap.
+  await page.locator('#ListBox1').press('Home');
+  const lines = page.locator('#ListBox1 .log-line:not([hidden])');
+  await expect(lines.filter({ hasText: /Neue Stärke: 8\d$/ }).first()).toBeVisible();
+  const logWidth = (await page.locator('#ListBox1').evaluate((e) => e.clientWidth));
+  const widest = await lines.evaluateAll((all) => Math.max(...all.map((l) => l.scrollWidth)));
+  expect(widest).toBeLessThanOrEqual(logWidth);
+  await page.locator('#ListBox1').press('End');
   // The result reads whole: the status line wraps rather than cutting it.
   const status = page.locator('#statusText');
   await expect(status).toBeInViewport();

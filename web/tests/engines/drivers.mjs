@@ -42,6 +42,7 @@ export async function openFirefox() {
     click: (selector) => page.click(selector),
     press: (key) => page.keyboard.press(key),
     run: (fn, ...args) => page.evaluate(fn, ...args),
+    screenshot: (path) => page.screenshot({ path }),
     close: () => browser.close(),
   };
 }
@@ -75,6 +76,7 @@ export async function openWebKit() {
     click: async (selector) => (await browser.$(selector)).click(),
     press: (key) => browser.keys([keys[key] ?? key]),
     run: (fn, ...args) => browser.execute(fn, ...args),
+    screenshot: (path) => browser.saveScreenshot(path),
     close: async () => {
       await browser.deleteSession().catch(() => {});
       driver.kill();

@@ -47,7 +47,7 @@ describe('LineStore', () => {
   });
 
   test('follows a line through later omissions, to the marker when it went', () => {
-    const s = new LineStore(6 * 100_000);
+    const s = new LineStore(8 * 100_000); // the first block and three newest
     fill(s, 30 * N);
     const before = s.omitted;
     const read = s.size - N - 10; // a line in the block before the newest
@@ -79,6 +79,29 @@ describe('LineStore', () => {
     const text = s.allText();
     expect(text).not.toContain('ausgelassen');
     expect(text.split('\n').length).toBe(3 * N + 1);
+  });
+
+  test('rows on a narrow screen: a long line takes several, found both ways across blocks and the marker', () => {
+    const s = new LineStore(6 * 100_000);
+    fill(s, 30 * N); // "Zeile 123456": 12 bytes, the first ones shorter
+    s.setWrap(0);
+    expect(s.totalRows).toBe(s.size);
+    s.setWrap(10);
+    const rowsOf = (i: number) => (s.kind(i) === LineStore.omittedKind ? 1 : Math.max(1, Math.ceil(new TextEncoder().encode(s.text(i)).length / 10)));
+    let row = 0;
+    for (const i of [0, 9, 10, N - 1, N, N + 1, 2 * N + 5, s.size - 1]) {
+      row = s.rowOf(i);
+      expect(s.rowsOf(i)).toBe(rowsOf(i));
+      expect(s.lineAtRow(row)).toBe(i);
+      expect(s.lineAtRow(row + s.rowsOf(i) - 1)).toBe(i);
+      if (i > 0) expect(s.lineAtRow(row - 1)).toBe(i - 1);
+    }
+    let total = 0;
+    for (let i = 0; i < s.size; ++i) total += rowsOf(i);
+    expect(s.totalRows).toBe(total);
+    fill(s, N, 30 * N); // more lines, a block goes: the rows follow
+    expect(s.rowOf(s.size - 1) + s.rowsOf(s.size - 1)).toBe(s.totalRows);
+    expect(s.lineAtRow(s.totalRows + 5)).toBe(s.size - 1);
   });
 
   test('writes large numbers the German way', () => {
