@@ -2,10 +2,11 @@
 // static host would: a fast fight of millions of lines in the page (µs per
 // line, long tasks on the page's thread, how soon a click is answered), the
 // live chance after typing, and the first and the offline second visit.
+// A 10⁹ fight for a minute: memory, clicks and pace (part "soak").
 // Run by `make bench` after `make web-build`; prints figures, asserts nothing.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import http from 'node:http';
 import { extname, join, normalize } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -34,7 +35,7 @@ for (let tries = 0; ; ++tries) {
   await new Promise((r) => setTimeout(r, 100));
 }
 
-// Parts to run (fight, chance, visit); all without arguments.
+// Parts to run (fight, soak, chance, visit); all without arguments.
 const parts = process.argv.slice(2);
 const wanted = (part) => parts.length === 0 || parts.includes(part);
 
@@ -107,6 +108,54 @@ const worst = (xs) => (xs.length ? Math.max(...xs) : 0);
 console.log(`fast fight in the page, ${three.lines} lines: ${three.usPerLine.toFixed(3)} µs/line; long tasks: ${three.longTasks.length}` +
   ` (longest ${ms(worst(three.longTasks))}); ${three.delays.length} clicks, the slowest answered after ${ms(worst(three.delays))}` +
   ` (targets: no long task, ≤ 16 ms)`);
+}
+
+// A fast fight of 10⁹ against 10⁹ for a minute (FEHDOMAT_SOAK_SECONDS): the
+// memory of Chromium's page processes (the page and its workers run there),
+// how soon clicks are answered, and the pace of the lines.
+function pageProcessesKiB() {
+  let kib = 0;
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      kib += Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
+    } catch {}
+  }
+  return kib;
+}
+if (wanted('soak')) {
+  const seconds = Number(process.env.FEHDOMAT_SOAK_SECONDS ?? 60);
+  const page = await browser.newPage({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  await page.goto(base);
+  await fill(page, { stamina: '1000000000', skill: '10' }, [['1000000000', '10']]);
+  await page.waitForTimeout(1000);
+  const before = pageProcessesKiB();
+  await page.evaluate(() => {
+    window.benchDelays = [];
+    document.addEventListener('pointerdown', (e) => window.benchDelays.push(performance.now() - e.timeStamp), true);
+  });
+  await page.click('#Button1');
+  const t0 = Date.now();
+  let highest = before;
+  const box = await page.locator('#ListBox1').boundingBox();
+  while (Date.now() - t0 < seconds * 1000) {
+    await page.mouse.click(box.x + box.width / 2, box.y + 20);
+    highest = Math.max(highest, pageProcessesKiB());
+    await page.waitForTimeout(100);
+  }
+  const lines = Number(await page.locator('#ListBox1').getAttribute('data-lines'));
+  const elapsed = Date.now() - t0;
+  const delays = (await page.evaluate(() => window.benchDelays)).sort((a, b) => a - b);
+  const stopAsked = Date.now();
+  await page.click('#stopFight');
+  await page.waitForFunction(() => document.getElementById('statusText').textContent === 'Abgebrochen');
+  const stopMs = Date.now() - stopAsked;
+  console.log(`a 10⁹ fight for ${seconds} s in the page (phone): ${lines} lines, ${((elapsed * 1000) / lines).toFixed(3)} µs/line;` +
+    ` page processes ${(before / 1024).toFixed(0)} MB before, at most ${(highest / 1024).toFixed(0)} MB during` +
+    ` (+${((highest - before) / 1024).toFixed(0)} MB; target ≤ log bound 256 MB + 150 MB);` +
+    ` ${delays.length} clicks answered after median ${ms(delays[delays.length >> 1] ?? 0)}, worst ${ms(delays[delays.length - 1] ?? 0)}` +
+    ` (targets ≤ 16 ms, ≤ 50 ms); "Kampf abbrechen" took ${stopMs} ms`);
+  await page.close();
 }
 
 // The live chance: from the end of the typing pause (150 ms after the last key) to the value shown.
@@ -189,7 +238,7 @@ if (wanted('visit')) {
       document.querySelectorAll('.monster-row input')[1].value = '1';
       document.getElementById('CheckBox1').checked = true;
       document.getElementById('Button1').click();
-      while (!document.getElementById('statusText').textContent) await new Promise((r) => setTimeout(r, 5));
+      while (!document.getElementById('statusText').textContent.startsWith('Sieg')) await new Promise((r) => setTimeout(r, 5));
       return { interactive: nav.domInteractive, loaded: nav.loadEventEnd, fought: performance.now() };
     });
     console.log(`${what}: page interactive at ${ms(timing.interactive)}, loaded at ${ms(timing.loaded)}, first fight played by ${ms(timing.fought)} (wall ${Date.now() - t0} ms; target ≤ 1 s)`);
