@@ -22,9 +22,11 @@ struct Nesting {
     std::optional<std::size_t> tooDeepAt;
 };
 
-Nesting nesting(std::string_view bytes)
+// Calls `at(i)` for every byte outside the document's texts (and their
+// escapes); `at` returns the last byte it has read, or npos to stop there.
+template <class At>
+void outsideTexts(std::string_view bytes, At at)
 {
-    Nesting n;
     bool inString = false;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
@@ -35,16 +37,28 @@ Nesting nesting(std::string_view bytes)
                 inString = false;
         } else if (c == '"') {
             inString = true;
-        } else if (c == '[' || c == '{') {
+        } else if ((i = at(i)) == std::string_view::npos) {
+            return;
+        }
+    }
+}
+
+Nesting nesting(std::string_view bytes)
+{
+    Nesting n;
+    outsideTexts(bytes, [&](std::size_t i) {
+        const char c = bytes[i];
+        if (c == '[' || c == '{') {
             n.open.push_back(c);
             if (n.open.size() > static_cast<std::size_t>(kMaxNesting)) {
                 n.tooDeepAt = i + 1;
-                return n;
+                return std::string_view::npos;
             }
         } else if ((c == ']' || c == '}') && !n.open.empty()) {
             n.open.pop_back();
         }
-    }
+        return i;
+    });
     return n;
 }
 
@@ -94,22 +108,11 @@ std::string digitsOf(std::string_view number)
 
 std::size_t hugeNumberEnd(std::string_view bytes)
 {
-    bool inString = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t found = bytes.size();
+    outsideTexts(bytes, [&](std::size_t i) {
         const char c = bytes[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            continue;
-        }
         if (c != '-' && (c < '0' || c > '9'))
-            continue;
+            return i;
         std::size_t end = i;
         while (end < bytes.size() && std::string_view("0123456789+-.eE").find(bytes[end]) != std::string_view::npos)
             ++end;
@@ -117,8 +120,7 @@ std::size_t hugeNumberEnd(std::string_view bytes)
         // Magnitude: digits before the point from the first non-zero one, plus the exponent.
         long long magnitude = 0;
         bool significant = false, afterPoint = false;
-        std::size_t k = number[0] == '-' ? 1 : 0;
-        for (; k < number.size() && number[k] != 'e' && number[k] != 'E'; ++k) {
+        for (std::size_t k = number[0] == '-' ? 1 : 0; k < number.size() && number[k] != 'e' && number[k] != 'E'; ++k) {
             if (number[k] == '.') {
                 afterPoint = true;
             } else if (number[k] != '0' || significant) {
@@ -141,11 +143,13 @@ std::size_t hugeNumberEnd(std::string_view bytes)
                     value = value * 10 + (d - '0');
             magnitude += negative ? -value : value;
         }
-        if (magnitude > 309 || (magnitude == 309 && digitsOf(number) >= "17976931348623158"))
-            return end; // from about 1.7976931348623158e308 on, a double is infinite
-        i = end - 1;
-    }
-    return bytes.size();
+        if (magnitude > 309 || (magnitude == 309 && digitsOf(number) >= "17976931348623158")) {
+            found = end; // from about 1.7976931348623158e308 on, a double is infinite
+            return std::string_view::npos;
+        }
+        return end - 1;
+    });
+    return found;
 }
 
 } // namespace
