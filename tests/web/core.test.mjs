@@ -258,3 +258,15 @@ test('a stop asked for inside a roll ends the fight at that roll, whatever it re
     });
   }
 });
+
+test('the largest solve the limits allow fits a core; a larger one is too large, not a failure', async () => {
+  const duel = (stamina) => sheetOf({ stamina, skill: '10', luckTicked: true, luck: '12', minLuck: '0', fast: false },
+    [[stamina, '10']]);
+  const largest = await oddsCore.analyse(core.setup(duel('1180')).state, false).done;
+  assert.ok(largest.analysis.best, largest.analysis.bestRefused ?? 'refused');
+  oddsCore.release(largest.solve);
+  const larger = await oddsCore.analyse(core.setup(duel('1200')).state, false).done;
+  assert.equal(larger.analysis.best, null);
+  assert.match(larger.analysis.bestRefused, /zu groß/);
+  assert.ok(larger.analysis.noLuck, 'without luck tests it still fits');
+});

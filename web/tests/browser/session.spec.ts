@@ -149,6 +149,7 @@ test('at 1000 rows "Neues Monster" rests and says why; one row less, it works ag
   await page.setInputFiles('#heroFileInput', { name: 'viele.fehdomat', mimeType: 'application/json', buffer: Buffer.from(file) });
   await expect(page.locator('.monster-row')).toHaveCount(1000);
   await expect(page.locator('#Button2')).toBeDisabled();
+  await expect(page.locator('#rowLimitHint')).toBeVisible();
   await expect(page.locator('#rowLimitHint')).toHaveText('Mehr als 1000 Monster fasst eine Heldendatei nicht.');
   await page.waitForTimeout(400); // kept
   await page.reload();
