@@ -18,12 +18,18 @@ export function withThousands(n: number): string {
 
 class Block {
   // Each line's text, each followed by a line break.
-  text = new Uint8Array(16 * 1024);
+  text: Uint8Array;
   used = 0;
   starts = new Uint32Array(LineStore.linesPerBlock);
   kinds = new Uint8Array(LineStore.linesPerBlock);
   rowEnds = new Uint32Array(LineStore.linesPerBlock); // rows on screen up to and with each line
   lines = 0;
+
+  // `capacity`: as much text as the block before held, so that a fast fight's
+  // blocks are not grown and copied several times each.
+  constructor(capacity: number) {
+    this.text = new Uint8Array(capacity);
+  }
 
   get rows() {
     return this.lines ? this.rowEnds[this.lines - 1] : 0;
@@ -72,6 +78,7 @@ export class LineStore {
 
   #blocks: Block[] = []; // the first block, then the newest ones
   #wrap = 0; // bytes to a row on screen; 0: every line one row
+  #textHint = 16 * 1024;
   #rowStarts: number[] | null = null; // each block's first row, the marker's row at [-1]: made when asked
   #markerRow = 0;
   #totalRows = 0;
@@ -121,7 +128,7 @@ export class LineStore {
     while (line < kinds.length) {
       let b = this.#blocks[this.#blocks.length - 1];
       if (!b || b.lines === LineStore.linesPerBlock) {
-        b = new Block();
+        b = new Block(this.#textHint);
         this.#blocks.push(b);
         this.#bytes += b.bytes;
       }
@@ -146,7 +153,10 @@ export class LineStore {
       this.#written += take;
       line += take;
       from = end;
-      if (b.lines === LineStore.linesPerBlock) b.trim();
+      if (b.lines === LineStore.linesPerBlock) {
+        b.trim();
+        this.#textHint = b.used + (b.used >> 4);
+      }
       this.#bytes += b.bytes - before;
       while (this.#bytes > this.bound && this.#blocks.length > 2) this.#dropOldest();
     }
