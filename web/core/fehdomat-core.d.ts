@@ -69,6 +69,8 @@ export class LineBatch {
 
 export interface FightHost {
   lines(batch: LineBatch): void;
+  /** A buffer of at least `bytes` bytes for the next batch's text (the batch's bytes then view it); without it, a new one each time. */
+  lineBuffer?(bytes: number): Uint8Array;
   /** Two dice tumbling, then their total (2 … 12); `now` is where the fight stands. */
   rollAnimated(now: Snapshot): Promise<number>;
   /** Fast rolls from the page (scripted dice); -1 stops the fight. Without it the core rolls. */

@@ -190,7 +190,16 @@ class FehdomatCore {
         return stopped ? STOP : total;
       }),
       lines: guard((text, kinds) => {
-        host.lines(new LineBatch(text.slice(), kinds));
+        // Into the host's own buffer where it offers one (reused, no garbage), else a fresh copy.
+        const into = host.lineBuffer?.(text.length);
+        let bytes;
+        if (into) {
+          into.set(text);
+          bytes = into.subarray(0, text.length);
+        } else {
+          bytes = text.slice();
+        }
+        host.lines(new LineBatch(bytes, kinds));
         return stopped ? STOP : 0;
       }),
       ask: guardAsync(async (text, snapshot) => {

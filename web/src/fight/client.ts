@@ -60,8 +60,15 @@ export class FightClient {
     this.#send({ type: 'live', live });
   }
 
-  #send(message: ToFight) {
-    this.#worker.postMessage(message);
+  #send(message: ToFight, transfer: Transferable[] = []) {
+    this.#worker.postMessage(message, transfer);
+  }
+
+  // The batch's text is copied into the log by now: its buffer goes back to be
+  // filled again, so that a fast fight leaves no garbage behind on either side.
+  #took(message: Extract<FromFight, { type: 'lines' }>) {
+    const buffer = message.bytes.buffer as ArrayBuffer;
+    this.#send({ type: 'took', fight: message.fight, buffer }, [buffer]);
   }
 
   #endWaits() {
@@ -76,7 +83,7 @@ export class FightClient {
     }
     if (message.fight !== this.#current) {
       // An older fight's last words; its lines are taken all the same, so that it can end.
-      if (message.type === 'lines') this.#send({ type: 'took', fight: message.fight });
+      if (message.type === 'lines') this.#took(message);
       return;
     }
     const signal = this.#waits.signal;
@@ -91,7 +98,7 @@ export class FightClient {
         break;
       case 'lines':
         this.page.lines(message.bytes, message.kinds);
-        this.#send({ type: 'took', fight: message.fight }); // the fight may write on
+        this.#took(message); // the fight may write on
         break;
       case 'roll':
         this.page.roll(signal).then(

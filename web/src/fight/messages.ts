@@ -14,7 +14,7 @@ export type ToFight =
   | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
   | { type: 'live'; live: LiveStates }
   | { type: 'stop'; fight: number }
-  | { type: 'took'; fight: number } // the page has taken one batch of lines
+  | { type: 'took'; fight: number; buffer?: ArrayBuffer } // the page has taken one batch of lines; its text buffer back
   | { type: 'rolled'; fight: number; total: number }
   | { type: 'answer'; fight: number; answer: 'yes' | 'no' | 'abort' };
 

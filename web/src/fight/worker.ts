@@ -16,6 +16,16 @@ const ODDS_EVERY_MS = 100;
 // length keeps the page's memory bounded and its thread free for the player.
 const BATCHES_IN_FLIGHT = 4;
 
+// Text buffers the page gave back, filled again with the next batches.
+const spareBuffers: ArrayBuffer[] = [];
+const SPARE_BUFFERS = 8;
+const BUFFER_BYTES = 256 * 1024;
+function lineBuffer(bytes: number) {
+  const spare = spareBuffers.pop();
+  if (spare && spare.byteLength >= bytes) return new Uint8Array(spare);
+  return new Uint8Array(Math.max(bytes, BUFFER_BYTES));
+}
+
 interface Running {
   fight: number;
   stop(): void;
@@ -119,6 +129,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     });
   const me: Running = { fight, stop: () => {}, took: linesTaken };
   const game = core.fight(message.sheet, {
+    lineBuffer,
     lines(batch) {
       inFlight += 1;
       post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
@@ -187,6 +198,7 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
       if (running?.fight === message.fight) running.stop();
       break;
     case 'took':
+      if (message.buffer && spareBuffers.length < SPARE_BUFFERS) spareBuffers.push(message.buffer);
       if (running?.fight === message.fight) running.took();
       break;
     case 'rolled':

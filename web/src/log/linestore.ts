@@ -59,8 +59,17 @@ class Block {
   }
 
   // A full block gives back what its text does not use.
+  // A full block gives back text room it will not use; a little slack stays
+  // rather than a copy (the next block gets as much room).
   trim() {
-    if (this.text.length !== this.used) this.text = this.text.slice(0, this.used);
+    if (this.text.length - this.used > this.used >> 3) this.text = this.text.slice(0, this.used);
+  }
+
+  /** Empty again, its arrays kept: a block that went serves as the next one. */
+  reset() {
+    this.lines = 0;
+    this.used = 0;
+    return this;
   }
 
   line(i: number): Uint8Array {
@@ -79,6 +88,7 @@ export class LineStore {
   #blocks: Block[] = []; // the first block, then the newest ones
   #wrap = 0; // bytes to a row on screen; 0: every line one row
   #textHint = 16 * 1024;
+  #spare: Block | null = null; // the last block that went, to be filled again
   #rowStarts: number[] | null = null; // each block's first row, the marker's row at [-1]: made when asked
   #markerRow = 0;
   #totalRows = 0;
@@ -109,6 +119,7 @@ export class LineStore {
 
   clear() {
     this.#rowStarts = null;
+    this.#spare = null;
     this.#blocks = [];
     this.#written = 0;
     this.#omitted = 0;
@@ -128,7 +139,8 @@ export class LineStore {
     while (line < kinds.length) {
       let b = this.#blocks[this.#blocks.length - 1];
       if (!b || b.lines === LineStore.linesPerBlock) {
-        b = new Block(this.#textHint);
+        b = this.#spare?.reset() ?? new Block(this.#textHint);
+        this.#spare = null;
         this.#blocks.push(b);
         this.#bytes += b.bytes;
       }
@@ -242,6 +254,7 @@ export class LineStore {
   #dropOldest() {
     this.#rowStarts = null;
     const [gone] = this.#blocks.splice(1, 1);
+    this.#spare = gone;
     this.#bytes -= gone.bytes;
     this.#omitted += gone.lines;
   }
