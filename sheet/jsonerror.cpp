@@ -93,9 +93,6 @@ std::string describe(const json::parse_error& e, std::string_view bytes, const N
     return at(what, e.byte);
 }
 
-// The end of the first number outside a text too large for any double, for
-// the parser says only that there was one. Its order of magnitude is counted
-// from its digits and exponent, so that a tiny number (read as 0) is not taken for it.
 // The significant digits of a number, without sign, point or exponent.
 std::string digitsOf(std::string_view number)
 {
@@ -106,6 +103,9 @@ std::string digitsOf(std::string_view number)
     return digits;
 }
 
+// The end of the first number outside a text too large for any double, for
+// the parser says only that there was one. Its order of magnitude is counted
+// from its digits and exponent, so that a tiny number (read as 0) is not taken for it.
 std::size_t hugeNumberEnd(std::string_view bytes)
 {
     std::size_t found = bytes.size();

@@ -142,8 +142,8 @@ EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson,
     });
 }
 
-// The carry-over rules of one page, by number: "new" makes them (its answer
-// has "id"), "free" lets them go; every other event as marshal::carryOver.
+// The carry-over rules of a page, by number: "new" makes them (its answer
+// has "id"); every other event as marshal::carryOver.
 EMSCRIPTEN_KEEPALIVE const char* fd_carry_over(int id, const char* event, const char* argJson)
 {
     static std::string out;
@@ -154,10 +154,6 @@ EMSCRIPTEN_KEEPALIVE const char* fd_carry_over(int id, const char* event, const 
             json answer = marshal::carryOver(carries[made], "state", nullptr);
             answer["id"] = made;
             return answer;
-        }
-        if (what == "free") {
-            carries.erase(id);
-            return json::object();
         }
         const auto it = carries.find(id);
         if (it == carries.end())

@@ -162,12 +162,11 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
   running = me;
   try {
     const end = await game.done;
-    finished = true;
-    clearTimeout(oddsTimer);
     post({ type: 'done', fight, end });
   } catch (error) {
     post({ type: 'failed', fight, message: error instanceof Error ? error.message : String(error) });
   } finally {
+    // Nothing of this fight's chance follows its end (a late solve included).
     finished = true;
     clearTimeout(oddsTimer);
     running = null;

@@ -58,7 +58,6 @@ class Block {
     this.text = grown;
   }
 
-  // A full block gives back what its text does not use.
   // A full block gives back text room it will not use; a little slack stays
   // rather than a copy (the next block gets as much room).
   trim() {
@@ -89,7 +88,7 @@ export class LineStore {
   #wrap = 0; // bytes to a row on screen; 0: every line one row
   #textHint = 16 * 1024;
   #spare: Block | null = null; // the last block that went, to be filled again
-  #rowStarts: number[] | null = null; // each block's first row, the marker's row at [-1]: made when asked
+  #rowStarts: number[] | null = null; // each block's first row: made when asked, with the two below
   #markerRow = 0;
   #totalRows = 0;
   #written = 0;

@@ -1,12 +1,8 @@
 // The fight as a player follows it on a phone: in view above the bars, stoppable,
 // and never behind what the page offers; the same checks hold on a desktop screen.
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { expect, test, type Locator, type Page } from '@playwright/test';
-import { answerAll, fillSheet, toSheet } from './sheet';
-
-const fixture = fileURLToPath(new URL('../../../tests/fixtures/herofiles/drei-gleichzeitig.fehdomat', import.meta.url));
-const base64url = (bytes: Buffer) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+import { answerAll, base64url, fillSheet, fixture, toSheet } from './sheet';
 
 // Where the bars at the bottom begin: nothing the fight shows may lie below.
 const barsTop = (page: Page) => page.evaluate(() => {
@@ -66,7 +62,7 @@ test('KAMPF brings the fight into view: the log, the dice and the result, nothin
 
 test('after a link, a notice offers the old hero back without covering KAMPF, Chancen or the chance', async ({ page }) => {
   await page.fill('#Edit4', '5');
-  await page.goto(`./#held=${base64url(readFileSync(fixture))}`);
+  await page.goto(`./#held=${base64url(readFileSync(fixture('drei-gleichzeitig.fehdomat')))}`);
   await expect(page.locator('#Edit4')).toHaveValue('19');
   await expect(page.locator('#linkNotice')).toBeVisible();
   for (const id of ['#Button1', '#Button3', '#oddsDisplay']) await uncovered(page.locator(id));

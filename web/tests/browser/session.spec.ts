@@ -1,10 +1,6 @@
 import { readFileSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import { expect, test } from '@playwright/test';
-import { answerAll, fillSheet, readmeChances, toSheet } from './sheet';
-
-const fixture = (name: string) => fileURLToPath(new URL(`../../../tests/fixtures/herofiles/${name}`, import.meta.url));
-const base64url = (bytes: Buffer) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+import { answerAll, base64url, fillSheet, fixture, readmeChances, toSheet } from './sheet';
 
 test('the live chance of the README example', async ({ page }) => {
   await page.goto('./');

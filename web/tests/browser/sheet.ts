@@ -1,4 +1,5 @@
 // Filling the sheet as a player would, for the browser tests.
+import { fileURLToPath } from 'node:url';
 import type { Page } from '@playwright/test';
 
 export interface Hero { stamina?: string; skill?: string; luck?: string; minLuck?: string; fast?: boolean }
@@ -47,3 +48,8 @@ export async function toSheet(page: Page) {
   const switchView = page.locator('#switchView');
   if (await switchView.isVisible() && (await switchView.textContent()) === 'Zum Blatt') await switchView.click();
 }
+
+/** A hero file the desktop wrote, from the native tests' fixtures. */
+export const fixture = (name: string) => fileURLToPath(new URL(`../../../tests/fixtures/herofiles/${name}`, import.meta.url));
+/** The bytes as a link holds them. */
+export const base64url = (bytes: Buffer) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
