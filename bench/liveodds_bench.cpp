@@ -62,7 +62,7 @@ void typeKey(QLineEdit* field, Qt::Key key, const QString& text)
 
 void fill(TForm1& form, const char* hero, std::vector<fight::MonsterRowInput> rows, bool simultaneous)
 {
-    herofile::Sheet sheet{{}, simultaneous};
+    herofile::Sheet sheet{{}, simultaneous, {}};
     sheet.input.heroStamina = hero;
     sheet.input.heroSkill = "10";
     sheet.input.luckTicked = true;

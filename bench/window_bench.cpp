@@ -213,7 +213,7 @@ int playFor(int seconds)
     TForm1 form;
     form.show();
     settle();
-    form.applySheet({longFight("9"), false});
+    form.applySheet({longFight("9"), false, {}});
     const long start = statusKiB("VmRSS:");
     PassGaps gaps;
     QElapsedTimer clock;
@@ -272,7 +272,7 @@ int main(int argc, char* argv[])
         TForm1 form;
         form.show();
         settle();
-        form.applySheet({longFight(), false});
+        form.applySheet({longFight(), false, {}});
         form.setDiceSource([&](bool) {
             if (form.ListBox1->written() >= limit)
                 form.runningFight()->requestStop();

@@ -1,5 +1,6 @@
 #include "sheet/sheet.h"
 
+#include "sheet/fightjson.h"
 #include "sheet/jsonerror.h"
 
 #include <nlohmann/json.hpp>
@@ -15,107 +16,6 @@ using nlohmann::json;
 
 const char* const kFormat = "fehdomat-held";
 
-// A failed check: which value, and what is wrong with it.
-struct Invalid {
-    std::string message;
-};
-
-// Characters as a person counts them: code points, not bytes.
-std::size_t codePoints(const std::string& s)
-{
-    std::size_t n = 0;
-    for (const char c : s)
-        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
-std::string quoted(const std::string& name) { return "„" + name + "“"; }
-
-class Reader {
-public:
-    Reader(const json& object, std::string path)
-        : object_(object)
-        , path_(std::move(path))
-    {
-    }
-    const json& value(const char* key) const
-    {
-        const auto it = object_.find(key);
-        if (it == object_.end())
-            throw Invalid{"Der Wert " + quoted(name(key)) + " fehlt."};
-        return *it;
-    }
-    std::string string(const char* key) const
-    {
-        const json& v = value(key);
-        if (!v.is_string())
-            throw wrongType(key, "ein Text");
-        const std::string& s = v.get_ref<const std::string&>();
-        if (codePoints(s) > static_cast<std::size_t>(kMaxText))
-            throw Invalid{"Der Text von " + quoted(name(key)) + " ist länger als " + std::to_string(kMaxText)
-                          + " Zeichen."};
-        return s;
-    }
-    bool boolean(const char* key) const
-    {
-        const json& v = value(key);
-        if (!v.is_boolean())
-            throw wrongType(key, "ja oder nein (true/false)");
-        return v.get<bool>();
-    }
-    Reader object(const char* key) const
-    {
-        const json& v = value(key);
-        if (!v.is_object())
-            throw wrongType(key, "ein Objekt");
-        return Reader(v, name(key));
-    }
-    std::string name(const char* key) const { return path_.empty() ? key : path_ + '.' + key; }
-
-private:
-    Invalid wrongType(const char* key, const char* expected) const
-    {
-        return {"Der Wert " + quoted(name(key)) + " hat den falschen Typ: erwartet ist " + expected + "."};
-    }
-    const json& object_;
-    std::string path_;
-};
-
-Sheet readSheet(const Reader& file)
-{
-    Sheet sheet;
-    fight::FightInput& in = sheet.input;
-    const Reader hero = file.object("held");
-    in.heroStamina = hero.string("staerke");
-    in.heroSkill = hero.string("gewandheit");
-    in.luckTicked = hero.boolean("glueckAktiv");
-    in.luck = hero.string("glueck");
-    in.minLuck = hero.string("mindestglueck");
-    in.extraDamage = hero.string("extraschaden");
-    in.roundDamage = hero.string("extraverletzung");
-    in.fast = hero.boolean("schnell");
-
-    const json& mode = file.value("kampfweise");
-    if (mode != "nacheinander" && mode != "gleichzeitig")
-        throw Invalid{"Der Wert „kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein."};
-    sheet.simultaneous = mode == "gleichzeitig";
-
-    const json& rows = file.value("monster");
-    if (!rows.is_array())
-        throw Invalid{"Der Wert „monster“ hat den falschen Typ: erwartet ist eine Liste."};
-    if (rows.size() > static_cast<std::size_t>(kMaxRows))
-        throw Invalid{"Die Datei hat mehr als " + std::to_string(kMaxRows) + " Monster."};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string where = "monster[" + std::to_string(i + 1) + "]";
-        if (!rows[i].is_object())
-            throw Invalid{"Der Wert " + quoted(where) + " hat den falschen Typ: erwartet ist ein Objekt."};
-        const Reader row(rows[i], where);
-        in.rows.push_back({row.string("staerke"), row.string("gewandheit"), row.string("extraschaden"),
-                           row.boolean("einTreffer")});
-    }
-    return sheet;
-}
-
 // A whole number of any size in full, as "1e300" is shown.
 std::string wholeNumber(double v)
 {
@@ -126,32 +26,67 @@ std::string wholeNumber(double v)
 
 } // namespace
 
-std::string toJson(const Sheet& sheet)
+void writeFight(const FightSetup& fight, json& object)
 {
-    const fight::FightInput& in = sheet.input;
+    const fight::FightInput& in = fight.input;
     json rows = json::array();
     for (const fight::MonsterRowInput& r : in.rows)
         rows.push_back({{"staerke", r.stamina}, {"gewandheit", r.skill}, {"extraschaden", r.damage},
                         {"einTreffer", r.oneHit}});
-    const json file = {{"format", kFormat},
-                       {"version", kVersion},
-                       {"held",
-                        {{"staerke", in.heroStamina},
-                         {"gewandheit", in.heroSkill},
-                         {"glueckAktiv", in.luckTicked},
-                         {"glueck", in.luck},
-                         {"mindestglueck", in.minLuck},
-                         {"extraschaden", in.extraDamage},
-                         {"extraverletzung", in.roundDamage},
-                         {"schnell", in.fast}}},
-                       {"kampfweise", sheet.simultaneous ? "gleichzeitig" : "nacheinander"},
-                       {"monster", rows}};
+    object["held"] = {{"staerke", in.heroStamina},
+                      {"gewandheit", in.heroSkill},
+                      {"glueckAktiv", in.luckTicked},
+                      {"glueck", in.luck},
+                      {"mindestglueck", in.minLuck},
+                      {"extraschaden", in.extraDamage},
+                      {"extraverletzung", in.roundDamage},
+                      {"schnell", in.fast}};
+    object["kampfweise"] = fight.simultaneous ? "gleichzeitig" : "nacheinander";
+    object["monster"] = std::move(rows);
+}
+
+FightSetup readFight(const Reader& file)
+{
+    FightSetup setup;
+    fight::FightInput& in = setup.input;
+    const Reader hero = file.object("held");
+    in.heroStamina = hero.string("staerke", kMaxText);
+    in.heroSkill = hero.string("gewandheit", kMaxText);
+    in.luckTicked = hero.boolean("glueckAktiv");
+    in.luck = hero.string("glueck", kMaxText);
+    in.minLuck = hero.string("mindestglueck", kMaxText);
+    in.extraDamage = hero.string("extraschaden", kMaxText);
+    in.roundDamage = hero.string("extraverletzung", kMaxText);
+    in.fast = hero.boolean("schnell");
+
+    const json& mode = file.value("kampfweise");
+    if (mode != "nacheinander" && mode != "gleichzeitig")
+        throw Invalid{"Der Wert " + quoted(file.name("kampfweise")) + " muss „nacheinander“ oder „gleichzeitig“ sein."};
+    setup.simultaneous = mode == "gleichzeitig";
+
+    const json& rows = file.list("monster", kMaxRows, "Die Datei hat mehr als " + std::to_string(kMaxRows) + " Monster.");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Reader row = file.entry("monster", rows, i);
+        in.rows.push_back({row.string("staerke", kMaxText), row.string("gewandheit", kMaxText),
+                           row.string("extraschaden", kMaxText), row.boolean("einTreffer")});
+    }
+    return setup;
+}
+
+std::string toJson(const Sheet& sheet)
+{
+    const bool kept = !sheet.adventure.empty();
+    json file = {{"format", kFormat}, {"version", kept ? kVersion : kVersionOfFights}};
+    writeFight({sheet.input, sheet.simultaneous}, file);
+    if (kept)
+        file["abenteuer"] = writeAdventure(sheet.adventure);
     // Keys sorted, four spaces, text as UTF-8 with only what JSON requires
     // escaped (a broken byte becomes U+FFFD): the form files have always had.
     std::string bytes = file.dump(4, ' ', false, json::error_handler_t::replace);
-    if (in.rows.empty()) { // and an empty list on two lines
-        const std::string empty = "\"monster\": []";
-        bytes.replace(bytes.find(empty), empty.size(), "\"monster\": [\n    ]");
+    if (sheet.input.rows.empty()) { // and an empty list on two lines
+        const std::string empty = "\n    \"monster\": []";
+        if (const auto at = bytes.find(empty); at != std::string::npos)
+            bytes.replace(at, empty.size(), "\n    \"monster\": [\n    ]");
     }
     return bytes + '\n';
 }
@@ -174,7 +109,12 @@ Loaded fromJson(std::string_view bytes)
         return {std::nullopt, "Die Datei stammt aus einer neueren Fehdomat-Version (Format " + wholeNumber(v)
                                   + "); diese Version liest Format " + std::to_string(kVersion) + "."};
     try {
-        return {readSheet(Reader(file, {})), {}};
+        const Reader reader(file, {});
+        FightSetup fight = readFight(reader);
+        Sheet sheet{std::move(fight.input), fight.simultaneous, {}};
+        if (file.contains("abenteuer"))
+            sheet.adventure = readAdventure(reader.object("abenteuer"));
+        return {std::move(sheet), {}};
     } catch (const Invalid& e) {
         return {std::nullopt, e.message};
     }

@@ -3,6 +3,7 @@
 // .fehdomat) holds it, turned into JSON bytes and back. Plain C++, so that
 // every front-end reads and writes the same files.
 #include "fight/state.h"
+#include "sheet/adventuredata.h"
 
 #include <cstddef>
 #include <optional>
@@ -11,19 +12,23 @@
 
 namespace sheet {
 
-// Every field's text exactly as typed, the ticks, the mode and the rows top to bottom.
+// Every field's text exactly as typed, the ticks, the mode and the rows top
+// to bottom; and the adventure kept beside them.
 struct Sheet {
     fight::FightInput input;
     bool simultaneous = false;
+    Adventure adventure;
     bool operator==(const Sheet&) const = default;
 };
 
-constexpr int kVersion = 1;
-constexpr int kMaxText = 64; // characters in one field
+constexpr int kVersion = 2;          // read up to this
+constexpr int kVersionOfFights = 1; // written while no adventure is kept, as before there was one
+constexpr int kMaxText = 64;        // characters in one field
 constexpr int kMaxRows = 1000;
-constexpr std::size_t kMaxFileBytes = 1 << 20; // far more than 1,000 rows need
+// The largest adventure the sheet's limits allow, with 1,000 rows beside it, fits.
+constexpr std::size_t kMaxFileBytes = 40u << 20; // the largest takes 36.6 MiB
 
-// Indented UTF-8 JSON with a final line break.
+// Indented UTF-8 JSON with a final line break; version 1 where no adventure is kept.
 std::string toJson(const Sheet& sheet);
 
 // A sheet, or what is wrong with the bytes, in German.

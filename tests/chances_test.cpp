@@ -365,7 +365,7 @@ private slots:
             if (!expected.count(roll))
                 return;
             // The display follows the fight every kFightUpdateMs; a busy machine may take longer.
-            QTest::qWaitFor([&] { return w->oddsDisplay->text() == expected.at(roll); }, 20 * LiveOdds::kFightUpdateMs);
+            (void)QTest::qWaitFor([&] { return w->oddsDisplay->text() == expected.at(roll); }, 20 * LiveOdds::kFightUpdateMs);
             shown[roll] = w->oddsDisplay->text();
         };
         fixture.useDice(dice);

@@ -52,7 +52,7 @@ TEST(Sheet, EarlierFilesLoadAndSaveByteForByte)
         EXPECT_EQ(sheet::toJson(*loaded.sheet), bytes) << entry.path();
         ++files;
     }
-    EXPECT_GE(files, 5);
+    EXPECT_GE(files, 6);
 
     const sheet::Loaded odd = sheet::fromJson(readFile(FEHDOMAT_FIXTURES "/herofiles/sonderzeichen.fehdomat"));
     ASSERT_TRUE(odd.sheet);
@@ -123,10 +123,10 @@ TEST(Sheet, BadFilesSayWhatIsWrong)
         {"[1, 2]", "Die Datei ist keine Fehdomat-Heldendatei."},
         {R"({"format": "anders", "version": 1})", "Die Datei ist keine Fehdomat-Heldendatei."},
         {R"({"version": 1})", "Die Datei ist keine Fehdomat-Heldendatei."},
-        {withHero("\"10\"", "[]", "2"),
-         "Die Datei stammt aus einer neueren Fehdomat-Version (Format 2); diese Version liest Format 1."},
+        {withHero("\"10\"", "[]", "3"),
+         "Die Datei stammt aus einer neueren Fehdomat-Version (Format 3); diese Version liest Format 2."},
         {withHero("\"10\"", "[]", "1e30"), "Die Datei stammt aus einer neueren Fehdomat-Version "
-                                           "(Format 1000000000000000019884624838656); diese Version liest Format 1."},
+                                           "(Format 1000000000000000019884624838656); diese Version liest Format 2."},
         {withHero("\"10\"", "[]", "1.5"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
         {withHero("\"10\"", "[]", "\"1\""), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
         {withHero("\"10\"", "[]", "0"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
@@ -152,7 +152,7 @@ TEST(Sheet, BadFilesSayWhatIsWrong)
         {replaced(ok, "\"kampfweise\": \"nacheinander\"", "\"kampfweise\": 1"),
          "Der Wert „kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein."},
         {replaced(ok, "\"held\"", "\"Held\""), "Der Wert „held“ fehlt."},
-        {std::string(2 << 20, ' '), "Die Datei ist zu groß für eine Heldendatei."},
+        {std::string(sheet::kMaxFileBytes + 1, ' '), "Die Datei ist zu groß für eine Heldendatei."},
         // Not JSON: what is wrong and where.
         {"", "Die Datei ist kein gültiges JSON (Ungültiger Wert bei Zeichen 0)."},
         {"   ", "Die Datei ist kein gültiges JSON (Ungültiger Wert bei Zeichen 3)."},

@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     form.show();
     QApplication::processEvents();
 
-    herofile::Sheet sheet{{}, true};
+    herofile::Sheet sheet{{}, true, {}};
     sheet.input.heroStamina = "24";
     sheet.input.heroSkill = "10";
     sheet.input.extraDamage = "1";

@@ -207,4 +207,5 @@ private:
     ChancesWindow* chancesWindow_ = nullptr;
     HeroFiles* heroFiles_ = nullptr;
     LongValues* longValues_ = nullptr;
+    sheet::Adventure adventure_; // kept from the file opened, saved with it
 };

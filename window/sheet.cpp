@@ -6,11 +6,12 @@
 #include <QRadioButton>
 #include <QTimer>
 
-herofile::Sheet TForm1::readSheet() const { return {readInput(), attackOneDefendAll->isChecked()}; }
+herofile::Sheet TForm1::readSheet() const { return {readInput(), attackOneDefendAll->isChecked(), adventure_}; }
 
 void TForm1::applySheet(const herofile::Sheet& sheet)
 {
     const fight::FightInput& in = sheet.input;
+    adventure_ = sheet.adventure;
     removeAllRows();
     const std::size_t rows = std::max<std::size_t>(in.rows.size(), 1); // a file without rows: one empty row
     for (std::size_t i = 0; i < rows; ++i)

@@ -149,7 +149,7 @@ test('hero files both ways, byte for byte and with the same messages', () => {
   const files = readdirSync(fixtures).map((name) => readFileSync(path.join(fixtures, name)));
   const bad = [
     '', '{', '[1 2]', '{"format": "fehdomat-held", "version": 2}', Buffer.from([0x22, 0xff, 0x22]),
-    Buffer.alloc((1 << 20) + 1, 0x20), files[0].toString().replace('"version": 1', '"version": 1.5'),
+    readFileSync(path.join(fixtures, 'readme-kampf.fehdomat')).toString().replace('"version": 1', '"version": 1.5'),
   ].map((b) => Buffer.from(b));
   const all = [...files, ...bad];
   const expected = native(all.map((bytes) => ({ op: 'sheetFromFile', bytes: [...bytes] })));
@@ -159,6 +159,8 @@ test('hero files both ways, byte for byte and with the same messages', () => {
     assert.equal(core.sheetToFile(expected[i].sheet), bytes.toString('utf8'));
   }
   for (const i of bad.keys()) assert.ok(expected[files.length + i].error);
+  // Too large is refused unread (not through the native program: 40 MiB of JSON numbers).
+  assert.equal(core.sheetFromFile(Buffer.alloc((40 << 20) + 1, 0x20)).error, 'Die Datei ist zu groß für eine Heldendatei.');
   // A lone surrogate typed in the page is written as U+FFFD, as the desktop does.
   const odd = sheetOf({ stamina: 'a\ud800b' }, []);
   assert.equal(core.sheetFromFile(core.sheetToFile(odd)).sheet.hero.stamina, 'a\ufffdb');

@@ -15,6 +15,9 @@ export interface Sheet {
   };
   rows: { stamina: string; skill: string; damage: string; oneHit: boolean }[];
   simultaneous: boolean; // "gleichzeitig, nur 1er verletztbar"
+  // The adventure kept beside the fight, as the hero file holds it ("abenteuer");
+  // none while nothing is kept.
+  adventure?: Record<string, unknown>;
 }
 
 export interface Monster { stamina: number; skill: number; damage: number; woundSize: number }

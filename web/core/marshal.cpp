@@ -1,6 +1,7 @@
 #include "web/core/marshal.h"
 
 #include "sheet/adventure.h"
+#include "sheet/fightjson.h"
 
 #include "odds/oddstext.h"
 
@@ -48,7 +49,7 @@ json toJson(const sheet::Sheet& s)
     json rows = json::array();
     for (const fight::MonsterRowInput& r : in.rows)
         rows.push_back({{"stamina", r.stamina}, {"skill", r.skill}, {"damage", r.damage}, {"oneHit", r.oneHit}});
-    return {{"hero",
+    json out = {{"hero",
              {{"stamina", in.heroStamina},
               {"skill", in.heroSkill},
               {"luckTicked", in.luckTicked},
@@ -59,6 +60,10 @@ json toJson(const sheet::Sheet& s)
               {"fast", in.fast}}},
             {"rows", rows},
             {"simultaneous", s.simultaneous}};
+    // As the file holds it: the page keeps it whole between opening and saving.
+    if (!s.adventure.empty())
+        out["adventure"] = sheet::writeAdventure(s.adventure);
+    return out;
 }
 
 sheet::Sheet sheetFrom(const json& j)
@@ -78,6 +83,13 @@ sheet::Sheet sheetFrom(const json& j)
         in.rows.push_back({field<std::string>(r, "stamina"), field<std::string>(r, "skill"),
                            field<std::string>(r, "damage"), field<bool>(r, "oneHit")});
     s.simultaneous = field<bool>(j, "simultaneous");
+    if (const auto a = j.find("adventure"); a != j.end()) {
+        try {
+            s.adventure = sheet::readAdventure(*a);
+        } catch (const sheet::Invalid& e) {
+            throw std::invalid_argument(e.message);
+        }
+    }
     return s;
 }
 

@@ -14,11 +14,14 @@ export interface HeroFilesPage {
   offerTakeBack(offered: boolean): void;
 }
 
-const MAX_FILE_BYTES = 1 << 20;
+const MAX_FILE_BYTES = 40 << 20; // as the core reads
 
 export class HeroFiles {
   #name = 'Held.fehdomat';
   #replaced: Sheet | null = null;
+  // The adventure of the file opened last, saved with it again: the page
+  // shows the fight, and nothing of the file is lost on the way.
+  #adventure: Sheet['adventure'];
 
   constructor(private core: Promise<FehdomatCore>, private page: HeroFilesPage) {}
 
@@ -39,12 +42,14 @@ export class HeroFiles {
         `Mehr als ${MAX_ROWS} Monster fasst eine Heldendatei nicht.`);
       return;
     }
-    download(this.#name, (await this.core).sheetToFile(sheet), 'application/json');
+    download(this.#name, (await this.core).sheetToFile({ ...sheet, adventure: this.#adventure }), 'application/json');
     this.page.status(`Gespeichert: ${this.#name}`);
   }
 
+  /** Only the fight: a link stays short. */
   async link(base: string): Promise<string> {
-    return heroLink(base, (await this.core).sheetToFile(this.page.read()));
+    const { adventure: _, ...fight } = this.page.read();
+    return heroLink(base, (await this.core).sheetToFile(fight));
   }
 
   /** A link's sheet, if the address holds one; the sheet it replaces can be taken back once. */
@@ -57,7 +62,7 @@ export class HeroFiles {
       return false;
     }
     const before = this.page.read();
-    if (!this.#load(found.bytes, what, await this.core)) return false;
+    if (!this.#load(found.bytes, what, await this.core, true)) return false;
     this.#replaced = before;
     this.page.offerTakeBack(true);
     this.page.status('Held aus dem Link geöffnet.');
@@ -72,13 +77,15 @@ export class HeroFiles {
     this.page.status('Der vorige Held ist zurück.');
   }
 
-  #load(bytes: Uint8Array, what: string, core: FehdomatCore): boolean {
+  #load(bytes: Uint8Array, what: string, core: FehdomatCore, fromLink = false): boolean {
     const loaded = core.sheetFromFile(bytes);
     if (loaded.error !== undefined) {
       void this.page.error(what, loaded.error);
       return false;
     }
-    this.page.apply(loaded.sheet);
+    const { adventure, ...fight } = loaded.sheet;
+    if (!fromLink) this.#adventure = adventure; // a link holds no adventure: the one kept stays
+    this.page.apply(fight);
     return true;
   }
 }

@@ -1,0 +1,318 @@
+#include "sheet/adventuresheet.h"
+
+#include "fight/convert.h"
+#include "fight/int32.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace sheet {
+
+namespace {
+
+const char* valueName(Value v) { return v == Value::Skill ? "Gewandheit" : v == Value::Stamina ? "Stärke" : "Glück"; }
+
+std::string& field(HeroValues& hero, Value v)
+{
+    return v == Value::Skill ? hero.skill : v == Value::Stamina ? hero.stamina : hero.luck;
+}
+
+std::optional<std::int32_t> number(const std::string& text)
+{
+    try {
+        return fight::StrToInt(text);
+    } catch (const fight::ConvertError&) {
+        return std::nullopt;
+    }
+}
+
+// A typed value lowered to its cap; a value that is no number, or no cap, stays.
+std::string capped(const std::string& text, const std::optional<std::int32_t>& cap)
+{
+    const std::optional<std::int32_t> v = number(text);
+    return cap && v && *v > *cap ? std::to_string(*cap) : text;
+}
+
+std::string countProblem(const char* what, std::int32_t count)
+{
+    if (count >= 0 && count <= kMaxCount)
+        return {};
+    return std::string(what) + " muss zwischen 0 und " + std::to_string(kMaxCount) + " liegen.";
+}
+
+} // namespace
+
+std::size_t codePoints(const std::string& s)
+{
+    std::size_t n = 0;
+    for (const char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+Name cleanName(const std::string& text, const std::string& what)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    std::string name = first < last ? std::string(first, last) : std::string();
+    if (name.empty())
+        return {{}, what + " ist leer."};
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return {{}, what + " darf nur eine Zeile sein."};
+    if (codePoints(name) > static_cast<std::size_t>(kMaxName))
+        return {{}, what + " ist länger als " + std::to_string(kMaxName) + " Zeichen."};
+    return {std::move(name), {}};
+}
+
+void AdventureSheet::load(Adventure adventure)
+{
+    adventure_ = std::move(adventure);
+    steps_.clear();
+    done_ = 0;
+    journalRows_ = 0;
+    for (const JournalEntry& e : adventure_.journal)
+        journalRows_ += e.fight.input.rows.size();
+}
+
+void AdventureSheet::setValues(const Values& v)
+{
+    adventure_.start = v.start;
+    adventure_.stores = v.stores;
+    adventure_.section = v.section;
+}
+
+Change AdventureSheet::apply(Step step, std::string message)
+{
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
+    steps_.push_back(std::move(step));
+    if (steps_.size() > kMaxUndoSteps)
+        steps_.pop_front();
+    done_ = steps_.size() - 1;
+    Change change = redo();
+    change.message = std::move(message);
+    return change;
+}
+
+Change AdventureSheet::rollHero(const HeroValues& now, const HeroDice& d)
+{
+    Step step{"Held auswürfeln", values(), values(), now, now, {}, {}, {}};
+    step.after.start = {d.skill + 6, d.stamina1 + d.stamina2 + 12, d.luck + 6};
+    step.heroAfter = HeroValues{std::to_string(*step.after.start.skill), std::to_string(*step.after.start.stamina),
+                                std::to_string(*step.after.start.luck)};
+    const std::string text = "Held ausgewürfelt: Gewandheit " + std::to_string(d.skill) + " + 6 = "
+                             + step.heroAfter->skill + ", Stärke " + std::to_string(d.stamina1) + " + "
+                             + std::to_string(d.stamina2) + " + 12 = " + step.heroAfter->stamina + ", Glück "
+                             + std::to_string(d.luck) + " + 6 = " + step.heroAfter->luck + ".";
+    return apply(std::move(step), text);
+}
+
+Change AdventureSheet::setStart(Value value, std::optional<std::int32_t> start)
+{
+    if (adventure_.start[value] == start)
+        return {};
+    Step step{"Anfangswert ändern", values(), values(), {}, {}, {}, {}, {}};
+    step.after.start[value] = start;
+    return apply(std::move(step), {});
+}
+
+Change AdventureSheet::eat(const HeroValues& now, bool fightRunning)
+{
+    if (fightRunning)
+        return refuse("Während eines Kampfes kann der Held nicht essen.");
+    if (adventure_.stores.provisions <= 0)
+        return refuse("Kein Proviant mehr.");
+    const std::optional<std::int32_t> stamina = number(now.stamina);
+    if (!stamina)
+        return refuse("Stärke „" + now.stamina + "“ ist keine ganze Zahl.");
+    const std::optional<std::int32_t> cap = adventure_.start.stamina;
+    if (cap && *stamina >= *cap)
+        return refuse("Stärke ist schon auf dem Anfangswert " + std::to_string(*cap) + ".");
+    Step step{"Mahlzeit essen", values(), values(), now, now, {}, {}, {}};
+    step.after.stores.provisions -= 1;
+    std::int32_t after = fight::addSat(*stamina, 4);
+    if (cap)
+        after = std::min(after, *cap);
+    step.heroAfter->stamina = std::to_string(after);
+    const std::string text = "Mahlzeit gegessen: Stärke " + std::to_string(after) + ", noch "
+                             + std::to_string(step.after.stores.provisions) + " Proviant.";
+    return apply(std::move(step), text);
+}
+
+Change AdventureSheet::restore(Value value, const HeroValues& now, bool raiseLuck)
+{
+    const std::optional<std::int32_t> start = adventure_.start[value];
+    if (!start)
+        return refuse(std::string("Für ") + valueName(value) + " ist kein Anfangswert eingetragen.");
+    Step step{std::string(valueName(value)) + " wiederherstellen", values(), values(), now, now, {}, {}, {}};
+    const bool raise = raiseLuck && value == Value::Luck;
+    if (raise)
+        step.after.start.luck = fight::addSat(*start, 1);
+    const std::string restored = std::to_string(*step.after.start[value]);
+    if (!raise && field(*step.heroBefore, value) == restored)
+        return refuse(std::string(valueName(value)) + " ist schon auf dem Anfangswert " + restored + ".");
+    field(*step.heroAfter, value) = restored;
+    return apply(std::move(step), std::string(valueName(value)) + " wiederhergestellt: " + restored
+                                      + (raise ? " (Anfangswert um 1 erhöht)." : "."));
+}
+
+Change AdventureSheet::setProvisions(std::int32_t count)
+{
+    if (std::string problem = countProblem("Proviant", count); !problem.empty())
+        return refuse(std::move(problem));
+    if (count == adventure_.stores.provisions)
+        return {};
+    Step step{"Proviant ändern", values(), values(), {}, {}, {}, {}, {}};
+    step.after.stores.provisions = count;
+    return apply(std::move(step), {});
+}
+
+Change AdventureSheet::setGold(std::int32_t count)
+{
+    if (std::string problem = countProblem("Gold", count); !problem.empty())
+        return refuse(std::move(problem));
+    if (count == adventure_.stores.gold)
+        return {};
+    Step step{"Gold ändern", values(), values(), {}, {}, {}, {}, {}};
+    step.after.stores.gold = count;
+    return apply(std::move(step), {});
+}
+
+Change AdventureSheet::addItem(const Item& item)
+{
+    if (adventure_.stores.items.size() >= kMaxItems)
+        return refuse("Mehr als " + std::to_string(kMaxItems) + " Gegenstände kann das Blatt nicht halten.");
+    Name name = cleanName(item.name, "Der Name des Gegenstands");
+    if (!name.problem.empty())
+        return refuse(std::move(name.problem));
+    if (std::string problem = countProblem("Die Anzahl", item.count); !problem.empty())
+        return refuse(std::move(problem));
+    Step step{"Gegenstand hinzufügen", values(), values(), {}, {}, {}, {}, {}};
+    step.after.stores.items.push_back({name.text, item.count});
+    return apply(std::move(step), {});
+}
+
+Change AdventureSheet::editItem(std::size_t index, const Item& item)
+{
+    if (index >= adventure_.stores.items.size())
+        return {};
+    Name name = cleanName(item.name, "Der Name des Gegenstands");
+    if (!name.problem.empty())
+        return refuse(std::move(name.problem));
+    if (std::string problem = countProblem("Die Anzahl", item.count); !problem.empty())
+        return refuse(std::move(problem));
+    const Item edited{name.text, item.count};
+    if (adventure_.stores.items[index] == edited)
+        return {};
+    Step step{"Gegenstand ändern", values(), values(), {}, {}, {}, {}, {}};
+    step.after.stores.items[index] = edited;
+    return apply(std::move(step), {});
+}
+
+Change AdventureSheet::removeItem(std::size_t index)
+{
+    if (index >= adventure_.stores.items.size())
+        return {};
+    Step step{"Gegenstand entfernen", values(), values(), {}, {}, {}, {}, {}};
+    auto& items = step.after.stores.items;
+    const std::string name = items[index].name;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    return apply(std::move(step), "Entfernt: " + name + ".");
+}
+
+Change AdventureSheet::goTo(const std::string& section, const HeroValues& now)
+{
+    Name name = cleanName(section, "Der Abschnitt");
+    if (!name.problem.empty())
+        return refuse(std::move(name.problem));
+    if (adventure_.way.size() >= kMaxVisits)
+        return refuse("Der Weg hat schon " + std::to_string(kMaxVisits) + " Abschnitte; mehr hält das Blatt nicht.");
+    Step step{"Gehe zu Abschnitt", values(), values(), {}, {}, Visit{name.text, snapshot(now)}, {}, {}};
+    step.after.section = name.text;
+    return apply(std::move(step), "Abschnitt " + name.text + ".");
+}
+
+Change AdventureSheet::returnTo(std::size_t index, const HeroValues& now)
+{
+    if (index >= adventure_.way.size())
+        return {};
+    if (adventure_.way.size() >= kMaxVisits)
+        return refuse("Der Weg hat schon " + std::to_string(kMaxVisits) + " Abschnitte; mehr hält das Blatt nicht.");
+    const Visit visit = adventure_.way[index];
+    Step step{"Hierher zurückkehren", values(), values(), now, visit.arrival.hero, visit, {}, {}};
+    step.after.start = visit.arrival.start;
+    step.after.stores = visit.arrival.stores;
+    step.after.section = visit.section;
+    return apply(std::move(step), "Zurück zu Abschnitt " + visit.section + ", wie beim Ankommen.");
+}
+
+Change AdventureSheet::setNotes(const std::string& notes)
+{
+    if (codePoints(notes) > kMaxNotes)
+        return refuse("Die Notizen sind länger als " + std::to_string(kMaxNotes) + " Zeichen.");
+    if (notes == adventure_.notes)
+        return {};
+    const std::string name = "Notizen ändern";
+    if (done_ == steps_.size() && done_ > 0 && steps_.back().name == name) {
+        steps_.back().notesAfter = notes; // a run of typing is one step
+        adventure_.notes = notes;
+        return {true, {}, std::nullopt};
+    }
+    return apply({name, values(), values(), {}, {}, {}, adventure_.notes, notes}, {});
+}
+
+Change AdventureSheet::carryOver(const HeroValues& before, const HeroValues& result)
+{
+    HeroValues after = result;
+    after.skill = capped(after.skill, adventure_.start.skill);
+    after.stamina = capped(after.stamina, adventure_.start.stamina);
+    after.luck = capped(after.luck, adventure_.start.luck);
+    const std::string text = after == result ? std::string() : "Ergebnis übernommen, auf die Anfangswerte begrenzt.";
+    return apply({"Ergebnis übernehmen", values(), values(), before, after, {}, {}, {}}, text);
+}
+
+Change AdventureSheet::recordFight(JournalEntry entry)
+{
+    if (!begun())
+        return {};
+    const std::size_t rows = entry.fight.input.rows.size();
+    if (adventure_.journal.size() >= kMaxJournal || journalRows_ + rows > kMaxJournalRows)
+        return refuse("Das Kampfbuch ist voll (" + std::to_string(kMaxJournal) + " Kämpfe oder "
+                      + std::to_string(kMaxJournalRows) + " Monster); dieser Kampf wurde nicht eingetragen.");
+    entry.section = adventure_.section;
+    adventure_.journal.push_back(std::move(entry));
+    journalRows_ += rows;
+    return {true, {}, std::nullopt};
+}
+
+std::string AdventureSheet::undoName() const { return canUndo() ? steps_[done_ - 1].name : std::string(); }
+
+std::string AdventureSheet::redoName() const { return canRedo() ? steps_[done_].name : std::string(); }
+
+Change AdventureSheet::undo()
+{
+    if (!canUndo())
+        return {};
+    const Step& step = steps_[--done_];
+    setValues(step.before);
+    if (step.visit)
+        adventure_.way.pop_back();
+    if (step.notesBefore)
+        adventure_.notes = *step.notesBefore;
+    return {true, "Rückgängig: " + step.name, step.heroBefore};
+}
+
+Change AdventureSheet::redo()
+{
+    if (!canRedo())
+        return {};
+    const Step& step = steps_[done_++];
+    setValues(step.after);
+    if (step.visit)
+        adventure_.way.push_back(*step.visit);
+    if (step.notesAfter)
+        adventure_.notes = *step.notesAfter;
+    return {true, "Wiederholt: " + step.name, step.heroAfter};
+}
+
+} // namespace sheet

@@ -1,0 +1,120 @@
+#pragma once
+// The adventure sheet's actions and their rules, with the undo history, for
+// every front-end. The hero's current values stay in the front-end's fields:
+// an action is given what they hold and says what to write into them.
+#include "sheet/adventuredata.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace sheet {
+
+// Far more than one book needs; a file holds no more (each has its message).
+constexpr std::size_t kMaxVisits = 1000;
+constexpr std::size_t kMaxItems = 50;
+constexpr std::size_t kMaxJournal = 500;
+constexpr std::size_t kMaxJournalRows = 5000; // monster rows in all journal entries together
+constexpr std::size_t kMaxNotes = 20000;      // characters
+constexpr int kMaxName = 64;                  // characters of an item's name or a section
+constexpr std::int32_t kMaxCount = 999999;    // Proviant, Gold, an item's count
+constexpr std::size_t kMaxUndoSteps = 1000;
+
+// What an action did, or why it was refused.
+struct Change {
+    bool done = false;
+    std::string message;            // for the status bar; the reason when refused
+    std::optional<HeroValues> hero; // what the hero's fields are to hold now
+};
+
+// The four dice of "Held auswürfeln", each 1 … 6.
+struct HeroDice {
+    int skill;
+    int stamina1;
+    int stamina2;
+    int luck;
+};
+
+class AdventureSheet {
+public:
+    const Adventure& adventure() const { return adventure_; }
+    // An opened file: its adventure, with no history.
+    void load(Adventure adventure);
+    // Something is kept: fights go into the journal, and the adventure is worth saving.
+    bool begun() const { return !adventure_.empty(); }
+
+    // Gewandheit one die + 6, Stärke two dice + 12, Glück one die + 6: the
+    // starting values and the hero's fields.
+    Change rollHero(const HeroValues& now, const HeroDice& dice);
+    Change setStart(Value value, std::optional<std::int32_t> start);
+    // One portion of Proviant for 4 Stärke, up to the starting Stärke.
+    Change eat(const HeroValues& now, bool fightRunning);
+    // The value back to its start; with `raiseLuck`, the starting Glück first goes up by one.
+    Change restore(Value value, const HeroValues& now, bool raiseLuck);
+    Change setProvisions(std::int32_t count);
+    Change setGold(std::int32_t count);
+    Change addItem(const Item& item);
+    Change editItem(std::size_t index, const Item& item);
+    Change removeItem(std::size_t index);
+    // Records the way: the section with the sheet as it is on arrival.
+    Change goTo(const std::string& section, const HeroValues& now);
+    // The sheet as it was on arriving at way[index]; the return is a new visit.
+    Change returnTo(std::size_t index, const HeroValues& now);
+    // One step for a run of edits.
+    Change setNotes(const std::string& notes);
+    // A fight's result carried into the hero's fields, capped at the starting
+    // values; undone like any action here.
+    Change carryOver(const HeroValues& before, const HeroValues& result);
+
+    // Every ended fight while an adventure is kept; not undone. Refused with
+    // a message when the journal is full.
+    Change recordFight(JournalEntry entry);
+
+    bool canUndo() const { return done_ > 0; }
+    bool canRedo() const { return done_ < steps_.size(); }
+    // "Mahlzeit essen", for "Rückgängig: Mahlzeit essen".
+    std::string undoName() const;
+    std::string redoName() const;
+    Change undo();
+    Change redo();
+
+private:
+    // The values a step changes; the way and the journal are kept apart.
+    struct Values {
+        StartValues start;
+        Stores stores;
+        std::string section;
+        bool operator==(const Values&) const = default;
+    };
+    struct Step {
+        std::string name;
+        Values before, after;
+        std::optional<HeroValues> heroBefore, heroAfter;
+        std::optional<Visit> visit; // appended to the way
+        std::optional<std::string> notesBefore, notesAfter;
+    };
+    Values values() const { return {adventure_.start, adventure_.stores, adventure_.section}; }
+    void setValues(const Values& v);
+    Change apply(Step step, std::string message);
+    Change refuse(std::string message) const { return {false, std::move(message), std::nullopt}; }
+    Snapshot snapshot(const HeroValues& now) const { return {now, adventure_.start, adventure_.stores}; }
+
+    Adventure adventure_;
+    std::deque<Step> steps_;
+    std::size_t done_ = 0; // steps_[0 … done_) are done, the rest undone
+    std::size_t journalRows_ = 0;
+};
+
+// An item's name or a section as it is kept: trimmed, one line, at most
+// kMaxName characters; otherwise what is wrong with it, naming it as `what`.
+struct Name {
+    std::string text;
+    std::string problem;
+};
+Name cleanName(const std::string& text, const std::string& what);
+// Characters as a person counts them: code points, not bytes.
+std::size_t codePoints(const std::string& s);
+
+} // namespace sheet
