@@ -2,13 +2,25 @@
 // Dice between fights: a luck test against the luck field, and one or two
 // dice for whatever the book asks.
 #include <QObject>
+#include <QString>
 
-class TForm1;
+#include <functional>
+#include <string>
+
+class QLineEdit;
+class TableDice;
 
 class DiceBetweenFights : public QObject {
     Q_OBJECT
 public:
-    explicit DiceBetweenFights(TForm1* form);
+    struct Window {
+        TableDice* dice;
+        QLineEdit* luck;
+        std::function<void(const QString&)> status;
+        // The conversion error box for a field.
+        std::function<void(const std::string& message, QLineEdit* field)> convertError;
+    };
+    DiceBetweenFights(Window window, QObject* parent);
 
     // Two dice against the luck field, which then goes down by one.
     void testLuck();
@@ -16,8 +28,5 @@ public:
     void roll(int dice);
 
 private:
-    // On the strip: tumbling, or at once when "schnell" is ticked.
-    int throwDice(int dice);
-
-    TForm1* form_;
+    Window window_;
 };

@@ -1,7 +1,5 @@
 #include "window/liveodds.h"
 
-#include "window/form1.h"
-
 #include "odds/oddstext.h"
 
 #include <QFuture>
@@ -56,9 +54,9 @@ fight::TFightState forOdds(fight::TFightState s)
 
 } // namespace
 
-LiveOdds::LiveOdds(TForm1* form, QLabel* display)
-    : QObject(form)
-    , form_(form)
+LiveOdds::LiveOdds(Source source, QLabel* display, QObject* parent)
+    : QObject(parent)
+    , source_(std::move(source))
     , display_(display)
 {
     pause_.setSingleShot(true);
@@ -101,7 +99,7 @@ void LiveOdds::solveWindowValues()
 {
     fight::TFightState state;
     try {
-        state = forOdds(fight::setupFight(form_->readInput()));
+        state = forOdds(fight::setupFight(source_.input()));
     } catch (const fight::ConvertError& e) {
         latest_.reset();
         inputError_ = QString::fromStdString(e.message()) + u'.';
@@ -114,7 +112,7 @@ void LiveOdds::solveWindowValues()
         return;
     }
     inputError_.clear();
-    const bool simultaneous = form_->simultaneousMode();
+    const bool simultaneous = source_.simultaneous();
     if (latest_ && latest_->isFor(state, simultaneous)) {
         showWindowValues(); // a change that changed nothing, such as a blank typed and taken back
         return;
@@ -184,11 +182,11 @@ void LiveOdds::showWindowValues()
 
 void LiveOdds::fightStarted()
 {
-    const fight::Fight* f = form_->runningFight();
+    const fight::Fight* f = source_.runningFight();
     if (!f)
         return;
     fightStart_ = forOdds(f->state());
-    fightSimultaneous_ = form_->simultaneousMode();
+    fightSimultaneous_ = source_.simultaneous();
     fightOdds_.reset();
     drop(Fight);
     if (latest_ && latest_->isFor(*fightStart_, fightSimultaneous_))
@@ -228,7 +226,7 @@ void LiveOdds::questionClosed()
 
 void LiveOdds::showFight()
 {
-    const fight::Fight* f = form_->runningFight();
+    const fight::Fight* f = source_.runningFight();
     if (!f || !fightStart_)
         return;
     std::optional<double> chance;
@@ -237,7 +235,7 @@ void LiveOdds::showFight()
     } else if (fightOdds_) {
         const fight::RoundStart& at = f->roundStart();
         chance = at.attacker < 0 ? fightOdds_->victory()
-                                 : fightOdds_->victoryAt(f->state(), form_->simultaneousMode(), at);
+                                 : fightOdds_->victoryAt(f->state(), source_.simultaneous(), at);
     }
     display_->setText(QString::fromStdString(odds::duringFightText(chance)));
     display_->setToolTip(QString());

@@ -2,6 +2,7 @@
 // The chance of victory, always in view: solved off the UI thread a moment
 // after the player stops typing, a newer change cancelling an older solve;
 // during a fight read from the fight's own solve, round by round.
+#include "fight/fight.h"
 #include "fight/state.h"
 #include "odds/odds.h"
 
@@ -14,7 +15,6 @@
 #include <optional>
 
 class QLabel;
-class TForm1;
 
 class LiveOdds : public QObject {
     Q_OBJECT
@@ -24,7 +24,13 @@ public:
     // How often the display follows a running fight.
     static constexpr int kFightUpdateMs = 100;
 
-    LiveOdds(TForm1* form, QLabel* display);
+    // What it reads of the window.
+    struct Source {
+        std::function<fight::FightInput()> input;
+        std::function<bool()> simultaneous;   // the mode selected now
+        std::function<const fight::Fight*()> runningFight;
+    };
+    LiveOdds(Source source, QLabel* display, QObject* parent);
     ~LiveOdds() override;
 
     // The latest analysis and the input it belongs to; none while the
@@ -72,7 +78,7 @@ private:
     void showWindowValues();
     void showFight();
 
-    TForm1* form_;
+    Source source_;
     QLabel* display_;
     QTimer pause_;
     QTimer fightUpdates_;

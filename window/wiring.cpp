@@ -10,6 +10,7 @@
 #include "window/logkeeper.h"
 #include "window/longvalues.h"
 #include "window/shortcutguard.h"
+#include "window/tabledice.h"
 
 #include "log/logview.h"
 
@@ -73,7 +74,9 @@ void TForm1::connectCapabilities()
         showStatus(QString::fromStdString(fight::resultText(r)));
     });
 
-    liveOdds = new LiveOdds(this, oddsDisplay);
+    liveOdds = new LiveOdds({[this] { return readInput(); }, [this] { return simultaneousMode(); },
+                             [this] { return runningFight_; }},
+                            oddsDisplay, this);
     connect(this, &TForm1::inputChanged, liveOdds, &LiveOdds::inputChanged);
     connect(this, &TForm1::fightStarted, liveOdds, &LiveOdds::fightStarted);
     connect(this, &TForm1::fightFinished, liveOdds, &LiveOdds::fightFinished);
@@ -94,7 +97,13 @@ void TForm1::connectCapabilities()
     auto* log = new LogKeeper(ListBox1, this, menu.saveLog, status, [files] { return files->folder(); });
     connect(menu.copyLog, &QAction::triggered, log, &LogKeeper::copyAll);
 
-    auto* dice = new DiceBetweenFights(this);
+    auto* tableDice = new TableDice({PaintBox1, CheckBox1, [this]() -> const auto& { return diceSource_; },
+                                     [this] { return frameDelay_; }},
+                                    this);
+    auto* dice = new DiceBetweenFights(
+        {tableDice, Edit8, status,
+         [this](const std::string& message, QLineEdit* field) { showConvertError(message, field); }},
+        this);
     connect(menu.testLuck, &QAction::triggered, dice, &DiceBetweenFights::testLuck);
     connect(menu.oneDie, &QAction::triggered, dice, [dice] { dice->roll(1); });
     connect(menu.twoDice, &QAction::triggered, dice, [dice] { dice->roll(2); });
