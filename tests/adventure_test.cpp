@@ -71,7 +71,7 @@ private slots:
         QStringList titles;
         for (QAction* a : w->menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{"&Datei", "&Bearbeiten", "&Würfel", "&Hilfe"}));
+        QCOMPARE(titles, (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Würfel", "&Hilfe"}));
     }
 
     // The book's next fight: one empty row, the hero, the mode and "schnell" kept.
@@ -160,6 +160,7 @@ private slots:
         QTest::newRow("Glück testen") << "testLuck" << QKeySequence(Qt::CTRL | Qt::Key_L);
         QTest::newRow("Ein Würfel") << "oneDie" << QKeySequence(Qt::CTRL | Qt::Key_1);
         QTest::newRow("Zwei Würfel") << "twoDice" << QKeySequence(Qt::CTRL | Qt::Key_2);
+        QTest::newRow("Abenteuerblatt") << "showAdventure" << QKeySequence(Qt::CTRL | Qt::Key_B);
     }
     void menuShortcutsWorkFromAField()
     {

@@ -35,12 +35,12 @@ void CarryOver::fightEnded(const fight::FightResult& result)
 
 void CarryOver::take()
 {
-    const sheet::CarryOverRules::Taken taken =
-        rules_.take({stamina_->text().toStdString(), luck_->text().toStdString()});
+    const sheet::HeroTexts now{stamina_->text().toStdString(), luck_->text().toStdString()};
+    const sheet::CarryOverRules::Taken taken = rules_.take(now);
     if (!taken.refusal.empty())
         status_(QString::fromStdString(taken.refusal));
     if (taken.texts)
-        write(*taken.texts);
+        write(adjust_ ? adjust_(now, *taken.texts) : *taken.texts);
     showActions();
 }
 

@@ -17,6 +17,11 @@ public:
     CarryOver(QLineEdit* stamina, QLineEdit* luck, QAction* take, QAction* undo,
               std::function<void(const QString&)> status, QObject* parent = nullptr);
 
+    // What is written in place of a result, given the fields before it
+    // (the adventure's caps); the result itself where none is set.
+    using Adjust = std::function<sheet::HeroTexts(const sheet::HeroTexts& before, const sheet::HeroTexts& result)>;
+    void setAdjust(Adjust adjust) { adjust_ = std::move(adjust); }
+
     void fightStarted();
     void fightEnded(const fight::FightResult& result);
 
@@ -39,5 +44,6 @@ private:
     QAction* undo_;
     std::function<void(const QString&)> status_;
     sheet::CarryOverRules rules_;
+    Adjust adjust_;
     bool writing_ = false;
 };

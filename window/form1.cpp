@@ -196,6 +196,9 @@ void TForm1::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         FormShow();
+        // The form's first control, not the first of the docks beside it.
+        if (!focusWidget() || !clientArea->isAncestorOf(focusWidget()))
+            Button2->setFocus(Qt::OtherFocusReason);
     }
 }
 

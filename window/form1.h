@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class AdventureDock;
+class AdventureKeeper;
 class ChancesWindow;
 class HeroFiles;
 class LiveOdds;
@@ -30,6 +32,7 @@ class LongValues;
 class LogView;
 class QAbstractButton;
 class QCheckBox;
+class QDockWidget;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -131,11 +134,19 @@ public:
     // The whole input, for the hero file; applying it rebuilds the rows.
     herofile::Sheet readSheet() const;
     void applySheet(const herofile::Sheet& sheet);
+    // The fight alone, the adventure kept.
+    void applyFight(const sheet::FightSetup& fight);
+    // The hero's three values the adventure sheet keeps, and writing them where they differ.
+    sheet::HeroValues readHero() const;
+    void writeHero(const sheet::HeroValues& hero);
 
     MenuActions menu;
     // The live chance of victory, at the right of the status bar.
     QLabel* oddsDisplay;
     LiveOdds* liveOdds;
+    // The adventure kept beside the fights, and the dock that shows it.
+    AdventureKeeper* adventureKeeper;
+    AdventureDock* adventureDock;
     // The status bar's message: how the last fight ended, a file, a roll.
     QString statusText() const;
     void showStatus(const QString& text);
@@ -175,6 +186,7 @@ private:
     void buildControls();
     void buildBars();
     void connectCapabilities();
+    void makeRoomFor(QDockWidget* dock, int extra);
     void watchInput(QLineEdit* field);
     void watchInput(QAbstractButton* box);
     void layoutHalves();
@@ -207,5 +219,4 @@ private:
     ChancesWindow* chancesWindow_ = nullptr;
     HeroFiles* heroFiles_ = nullptr;
     LongValues* longValues_ = nullptr;
-    sheet::Adventure adventure_; // kept from the file opened, saved with it
 };

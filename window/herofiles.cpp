@@ -66,14 +66,15 @@ void HeroFiles::save()
         saveFile(path_);
 }
 
-void HeroFiles::saveAs()
+void HeroFiles::saveAs() { saveAsChosen(); }
+
+bool HeroFiles::saveAsChosen()
 {
     const QString path =
         askWhereToSave(parent_, QStringLiteral("Held speichern unter"),
                        path_.isEmpty() ? QDir(folder()).filePath(QStringLiteral("Held.fehdomat")) : path_, kFilter,
                        QStringLiteral("fehdomat"));
-    if (!path.isEmpty())
-        saveFile(path);
+    return !path.isEmpty() && saveFile(path);
 }
 
 bool HeroFiles::openFile(const QString& path)
@@ -112,7 +113,11 @@ bool HeroFiles::saveFile(const QString& path)
     return true;
 }
 
-bool HeroFiles::hasUnsavedChanges() const { return saved_ && !(window_.read() == *saved_); }
+// Without a file, only a kept adventure is worth asking for: a quick fight closes at once.
+bool HeroFiles::hasUnsavedChanges() const
+{
+    return saved_ ? !(window_.read() == *saved_) : !window_.read().adventure.empty();
+}
 
 void HeroFiles::inputChanged()
 {
@@ -132,7 +137,8 @@ bool HeroFiles::maySetAside()
     if (!hasUnsavedChanges())
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Fehdomat"),
-                    QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(path_).fileName()),
+                    path_.isEmpty() ? QStringLiteral("Das Abenteuer ist noch nicht gespeichert. Jetzt speichern?")
+                                    : QStringLiteral("Änderungen an %1 speichern?").arg(QFileInfo(path_).fileName()),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Save)->setText(QStringLiteral("&Speichern"));
@@ -140,7 +146,7 @@ bool HeroFiles::maySetAside()
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
-    case QMessageBox::Save: return saveFile(path_);
+    case QMessageBox::Save: return path_.isEmpty() ? saveAsChosen() : saveFile(path_);
     case QMessageBox::Discard: return true;
     default: return false;
     }

@@ -49,12 +49,15 @@ public:
     // from the file.
     void inputChanged();
     bool hasUnsavedChanges() const;
-    // Where the open file has unsaved changes, asks "Änderungen an … speichern?";
-    // false when the player cancels, or the save fails.
+    // Where the open file has unsaved changes, or an adventure was never
+    // saved, asks whether to save; false when the player cancels, or the
+    // save fails.
     bool maySetAside();
 
 private:
     void showFileInCaption();
+    // The save dialog and the save; false when cancelled or failed.
+    bool saveAsChosen();
 
     QWidget* parent_;
     Window window_;

@@ -33,6 +33,9 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     m.quit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    m.undo = add(edit, owner, "&Rückgängig", "undo", QKeySequence::Undo);
+    m.redo = add(edit, owner, "&Wiederholen", "redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    edit->addSeparator();
     m.newFight = add(edit, owner, "&Neuer Kampf", "newFight", QKeySequence::New);
     m.stopFight = add(edit, owner, "Kampf &abbrechen", "stopFight", QKeySequence(Qt::Key_Escape));
     m.stopFight->setEnabled(false); // only while a fight runs
@@ -41,6 +44,8 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     m.undoCarryOver = add(edit, owner, "Übernehmen &rückgängig", "undoCarryOver");
     edit->addSeparator();
     m.copyLog = add(edit, owner, "&Protokoll kopieren", "copyLog");
+
+    m.view = bar->addMenu(QStringLiteral("&Ansicht"));
 
     QMenu* dice = bar->addMenu(QStringLiteral("&Würfel"));
     m.testLuck = add(dice, owner, "&Glück testen", "testLuck", QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -56,6 +61,6 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
 
 QList<QAction*> MenuActions::all() const
 {
-    return {openHero, saveHero,  saveHeroAs, saveLog,  quit,   newFight, stopFight, carryOver,
-            undoCarryOver, copyLog, testLuck, oneDie, twoDice, quickGuide, about};
+    return {openHero, saveHero, saveHeroAs, saveLog, quit,    undo,   redo,       newFight, stopFight,
+            carryOver, undoCarryOver, copyLog, testLuck, oneDie, twoDice, quickGuide, about};
 }

@@ -3,6 +3,7 @@
 #include <QList>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 class QObject;
 
@@ -14,11 +15,15 @@ struct MenuActions {
     QAction* saveLog;
     QAction* quit;
     // Bearbeiten
+    QAction* undo; // the adventure sheet's steps
+    QAction* redo;
     QAction* newFight;
     QAction* stopFight;
     QAction* carryOver;
     QAction* undoCarryOver;
     QAction* copyLog;
+    // Ansicht: what can be shown beside the fight
+    QMenu* view;
     // Würfel
     QAction* testLuck;
     QAction* oneDie;
@@ -31,5 +36,5 @@ struct MenuActions {
     QList<QAction*> all() const;
 };
 
-// Fills `bar` with Datei, Bearbeiten, Würfel and Hilfe; the actions belong to `owner`.
+// Fills `bar` with Datei, Bearbeiten, Ansicht, Würfel and Hilfe; the actions belong to `owner`.
 MenuActions buildMenus(QMenuBar* bar, QObject* owner);

@@ -106,9 +106,9 @@ void TForm1::newFight()
         showStatus(QStringLiteral("Ein neuer Kampf geht erst, wenn dieser zu Ende ist."));
         return;
     }
-    herofile::Sheet sheet = readSheet();
-    sheet.input.rows = {{"", "", "0", false}};
-    applySheet(sheet);
+    sheet::FightSetup next{readInput(), simultaneousMode()};
+    next.input.rows = {{"", "", "0", false}};
+    applyFight(next);
     showRow(monsterRows.front().strengthEdit);
     emit inputEdited();
 }

@@ -1,17 +1,27 @@
 // The window's whole input as a hero file holds it.
 #include "window/form1.h"
 
+#include "window/adventurekeeper.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
 
-herofile::Sheet TForm1::readSheet() const { return {readInput(), attackOneDefendAll->isChecked(), adventure_}; }
+herofile::Sheet TForm1::readSheet() const
+{
+    return {readInput(), attackOneDefendAll->isChecked(), adventureKeeper->adventure()};
+}
 
 void TForm1::applySheet(const herofile::Sheet& sheet)
 {
-    const fight::FightInput& in = sheet.input;
-    adventure_ = sheet.adventure;
+    applyFight({sheet.input, sheet.simultaneous});
+    adventureKeeper->load(sheet.adventure);
+}
+
+void TForm1::applyFight(const sheet::FightSetup& fight)
+{
+    const fight::FightInput& in = fight.input;
     removeAllRows();
     const std::size_t rows = std::max<std::size_t>(in.rows.size(), 1); // a file without rows: one empty row
     for (std::size_t i = 0; i < rows; ++i)
@@ -31,7 +41,7 @@ void TForm1::applySheet(const herofile::Sheet& sheet)
     Edit7->setText(QString::fromStdString(in.roundDamage));
     CheckBox2->setChecked(in.luckTicked);
     CheckBox1->setChecked(in.fast);
-    (sheet.simultaneous ? attackOneDefendAll : attackNacheinander)->setChecked(true);
+    (fight.simultaneous ? attackOneDefendAll : attackNacheinander)->setChecked(true);
     emit inputChanged();
 }
 

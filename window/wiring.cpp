@@ -2,6 +2,8 @@
 // connected to the window.
 #include "window/form1.h"
 
+#include "window/adventuredock.h"
+#include "window/adventurekeeper.h"
 #include "window/carryover.h"
 #include "window/dicebetweenfights.h"
 #include "window/help.h"
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
 #include <QStatusBar>
 
 void TForm1::buildBars()
@@ -57,10 +61,40 @@ void TForm1::watchInput(QAbstractButton* box)
     connect(box, &QAbstractButton::clicked, this, &TForm1::inputEdited);
 }
 
+// The window grows by a docked widget shown beside the fight, as far as the
+// screen allows, so that the fight's own half keeps its width; it moves left
+// where it would reach past the screen.
+void TForm1::makeRoomFor(QDockWidget* dock, int extra)
+{
+    if (extra <= 0 || dock->isFloating() || isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect room = screen()->availableGeometry();
+    const int frame = frameGeometry().width() - width();
+    resize(std::min(width() + extra, std::max(width(), room.width() - frame)), height());
+    const int over = frameGeometry().x() + width() + frame - room.right() - 1;
+    if (over > 0)
+        move(std::max(room.left(), frameGeometry().x() - over), frameGeometry().y());
+}
+
+sheet::HeroValues TForm1::readHero() const
+{
+    return {Edit5->text().toStdString(), Edit4->text().toStdString(), Edit8->text().toStdString()};
+}
+
+// Only what differs is written: a field set to its own text would lose its
+// cursor and its own undo.
+void TForm1::writeHero(const sheet::HeroValues& hero)
+{
+    for (const auto& [field, text] : {std::pair{Edit5, &hero.skill}, std::pair{Edit4, &hero.stamina},
+                                      std::pair{Edit8, &hero.luck}}) {
+        const QString t = QString::fromStdString(*text);
+        if (field->text() != t)
+            field->setText(t);
+    }
+}
+
 void TForm1::connectCapabilities()
 {
-    new ShortcutGuard(this, menu.all());
-
     for (QLineEdit* field : {Edit4, Edit5, Edit8, Edit1, Edit6, Edit7})
         watchInput(field);
     for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{CheckBox1, CheckBox2, attackNacheinander,
@@ -74,6 +108,66 @@ void TForm1::connectCapabilities()
         showStatus(QString::fromStdString(fight::resultText(r)));
     });
 
+    auto status = [this](const QString& text) { showStatus(text); };
+    auto* tableDice = new TableDice({PaintBox1, CheckBox1, [this]() -> const auto& { return diceSource_; },
+                                     [this] { return frameDelay_; }},
+                                    this);
+
+    // Before the live chance: a fight's journal entry still finds the fight's solve when it ends.
+    adventureKeeper = new AdventureKeeper(
+        {[this] { return readHero(); }, [this](const sheet::HeroValues& h) { writeHero(h); },
+         [this] { return sheet::FightSetup{readInput(), attackOneDefendAll->isChecked()}; },
+         [this](const sheet::FightSetup& f) {
+             applyFight(f);
+             emit inputEdited();
+         },
+         [this] { return fightRunning(); },
+         [this]() -> std::optional<double> {
+             if (const auto solved = liveOdds->fightOdds())
+                 return solved->victory();
+             const auto& latest = liveOdds->latest();
+             if (!runningFight_ || !latest || !latest->analysis.best)
+                 return std::nullopt;
+             fight::TFightState start = runningFight_->state();
+             start.fast = false;
+             return latest->isFor(start, simultaneousMode()) ? std::optional(latest->analysis.best->victory)
+                                                              : std::nullopt;
+         },
+         status, tableDice},
+        menu.undo, menu.redo, this);
+    connect(this, &TForm1::fightStarted, adventureKeeper, &AdventureKeeper::fightStarted);
+    connect(this, &TForm1::fightFinished, adventureKeeper, &AdventureKeeper::fightFinished);
+    adventureDock = new AdventureDock(adventureKeeper, [this] { return readHero(); }, this);
+    addDockWidget(Qt::RightDockWidgetArea, adventureDock);
+    // Shown beside the fight where the screen has room for both; on a small
+    // screen it waits in "Ansicht", and the fight keeps its designed size.
+    connect(adventureDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) // once the dock has taken its room
+            QTimer::singleShot(0, this, [this] { makeRoomFor(adventureDock, 827 - clientArea->width()); });
+    });
+    if (screen() && screen()->availableGeometry().width() < width() + adventureDock->sizeHint().width() + 40)
+        adventureDock->hide();
+    else
+        makeRoomFor(adventureDock, adventureDock->sizeHint().width());
+    QAction* showSheet = adventureDock->toggleViewAction();
+    showSheet->setObjectName(QStringLiteral("showAdventure"));
+    showSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    menu.view->addAction(showSheet);
+    connect(this, &TForm1::inputChanged, adventureDock, &AdventureDock::heroChanged);
+    // A file that keeps an adventure shows it.
+    connect(adventureKeeper, &AdventureKeeper::replaced, this, [this] {
+        if (adventureKeeper->begun())
+            adventureDock->show();
+    });
+
+    // The window's keys come first in its fields; undo and redo inside a
+    // field stay the field's own.
+    QList<QAction*> keys = menu.all();
+    keys.removeAll(menu.undo);
+    keys.removeAll(menu.redo);
+    keys.append(showSheet);
+    new ShortcutGuard(this, keys);
+
     liveOdds = new LiveOdds({[this] { return readInput(); }, [this] { return simultaneousMode(); },
                              [this] { return runningFight_; }},
                             oddsDisplay, this);
@@ -81,8 +175,13 @@ void TForm1::connectCapabilities()
     connect(this, &TForm1::fightStarted, liveOdds, &LiveOdds::fightStarted);
     connect(this, &TForm1::fightFinished, liveOdds, &LiveOdds::fightFinished);
 
-    auto status = [this](const QString& text) { showStatus(text); };
     auto* carry = new CarryOver(Edit4, Edit8, menu.carryOver, menu.undoCarryOver, status, this);
+    carry->setAdjust([this](const sheet::HeroTexts& before, const sheet::HeroTexts& result) {
+        const std::string skill = Edit5->text().toStdString();
+        const sheet::HeroValues written =
+            adventureKeeper->carryOver({skill, before.stamina, before.luck}, {skill, result.stamina, result.luck});
+        return sheet::HeroTexts{written.stamina, written.luck};
+    });
     connect(this, &TForm1::fightStarted, carry, &CarryOver::fightStarted);
     connect(this, &TForm1::fightFinished, carry, &CarryOver::fightEnded);
 
@@ -90,6 +189,7 @@ void TForm1::connectCapabilities()
                                        [this](const herofile::Sheet& s) { applySheet(s); }, status});
     heroFiles_ = files;
     connect(this, &TForm1::inputChanged, files, &HeroFiles::inputChanged);
+    connect(adventureKeeper, &AdventureKeeper::changed, files, &HeroFiles::inputChanged);
     connect(menu.openHero, &QAction::triggered, files, &HeroFiles::open);
     connect(menu.saveHero, &QAction::triggered, files, &HeroFiles::save);
     connect(menu.saveHeroAs, &QAction::triggered, files, &HeroFiles::saveAs);
@@ -97,9 +197,6 @@ void TForm1::connectCapabilities()
     auto* log = new LogKeeper(ListBox1, this, menu.saveLog, status, [files] { return files->folder(); });
     connect(menu.copyLog, &QAction::triggered, log, &LogKeeper::copyAll);
 
-    auto* tableDice = new TableDice({PaintBox1, CheckBox1, [this]() -> const auto& { return diceSource_; },
-                                     [this] { return frameDelay_; }},
-                                    this);
     auto* dice = new DiceBetweenFights(
         {tableDice, Edit8, status,
          [this](const std::string& message, QLineEdit* field) { showConvertError(message, field); }},

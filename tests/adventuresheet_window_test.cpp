@@ -1,0 +1,275 @@
+// The adventure sheet in the window: the dock's tabs on the hero's fields,
+// undo and redo through the window's keys, the journal written by fights,
+// and the hero file carrying it all; offscreen.
+#include "window/adventuredock.h"
+#include "window/adventurekeeper.h"
+#include "window/adventurepages.h"
+#include "window/herofiles.h"
+#include "window/liveodds.h"
+
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class AdventureSheetWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    WindowFixture fixture;
+    std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
+    std::unique_ptr<TForm1>& w = fixture.w;
+
+    AdventureKeeper* keeper() const { return w->adventureKeeper; }
+    AdventureDock* dock() const { return w->adventureDock; }
+    HeroFiles* files() const { return w->findChild<HeroFiles*>(); }
+    QString heroFields() const
+    {
+        return QStringList{w->Edit5->text(), w->Edit4->text(), w->Edit8->text()}.join(u'/');
+    }
+    // A hero rolled through the dock with these four dice.
+    void rollHero(std::deque<int> faces)
+    {
+        Dice dice{std::move(faces)};
+        fixture.useDice(dice);
+        dock()->start->rollHero->click();
+        w->setDiceSource(nullptr);
+    }
+    // A key pressed where the focus is, as a player presses it.
+    static void press(QWidget* focus, QKeySequence keys)
+    {
+        focus->setFocus();
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(focus, k.key(), k.keyboardModifiers());
+    }
+
+private slots:
+    void init()
+    {
+        fixture.init();
+        w->adventureDock->show();
+    }
+    void cleanup() { fixture.cleanup(); }
+
+    void rollingAHeroFillsTheFieldsAndTheStart()
+    {
+        rollHero({4, 3, 5, 2});
+        QCOMPARE(heroFields(), QStringLiteral("10/20/8"));
+        QCOMPARE(w->statusText(),
+                 QStringLiteral("Held ausgewürfelt: Gewandheit 4 + 6 = 10, Stärke 3 + 5 + 12 = 20, Glück 2 + 6 = 8."));
+        QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 20 von 20"));
+        QCOMPARE(dock()->start->start[1]->text(), QStringLiteral("20"));
+        // The values against their start follow the fields as they are typed.
+        w->Edit4->setText(QStringLiteral("14"));
+        QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 14 von 20"));
+    }
+
+    // Eating and restoring through the dock, taken back and done again with
+    // the window's keys; inside a field the keys stay the field's own.
+    void undoAndRedoThroughTheWindow()
+    {
+        rollHero({4, 3, 5, 2});
+        dock()->tabs->setCurrentWidget(dock()->stores);
+        dock()->stores->provisions->setValue(2);
+        w->Edit4->setText(QStringLiteral("11"));
+        dock()->stores->eat->click();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
+        QCOMPARE(dock()->stores->provisions->value(), 1);
+        QCOMPARE(w->menu.undo->text(), QStringLiteral("&Rückgängig: Mahlzeit essen"));
+
+        press(dock()->stores->eat, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("11"));
+        QCOMPARE(dock()->stores->provisions->value(), 2);
+        press(dock()->stores->eat, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
+        QCOMPARE(dock()->stores->provisions->value(), 1);
+
+        // Glück restored with the start raised by one, then undone.
+        w->Edit8->setText(QStringLiteral("3"));
+        dock()->start->restore[2]->click();
+        QCOMPARE(w->Edit8->text(), QStringLiteral("9"));
+        QCOMPARE(dock()->start->start[2]->text(), QStringLiteral("9"));
+        w->menu.undo->trigger();
+        QCOMPARE(w->Edit8->text(), QStringLiteral("3"));
+        QCOMPARE(dock()->start->start[2]->text(), QStringLiteral("8"));
+
+        // Ctrl+Z typed in the hero's field undoes the typing, not the sheet.
+        QLineEdit* luck = w->Edit8;
+        luck->setFocus();
+        luck->selectAll();
+        QTest::keyClicks(luck, QStringLiteral("7"));
+        QTest::keyClick(luck, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(luck->text(), QStringLiteral("3"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
+        QCOMPARE(w->menu.undo->text(), QStringLiteral("&Rückgängig: Mahlzeit essen"));
+
+        // No Proviant left: said, and nothing changes.
+        dock()->stores->provisions->setValue(0);
+        dock()->stores->eat->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Kein Proviant mehr."));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
+    }
+
+    // A fight's result is carried over up to the starting Stärke, and the
+    // carry-over is undone like any step of the sheet.
+    void carryOverStopsAtTheStartAndIsUndone()
+    {
+        rollHero({1, 1, 1, 1}); // Gewandheit 7, Stärke 14, Glück 7
+        fillHero(*w, "30", "12");
+        fillRow(*w, 0, "2", "0");
+        Dice dice{{2, 12}}; // the hero wins the only round
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 30"));
+        w->menu.carryOver->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("14"));
+        QCOMPARE(w->statusText(), QStringLiteral("Ergebnis übernommen, auf die Anfangswerte begrenzt."));
+        w->menu.undo->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("30"));
+    }
+
+    // Every fight that ends goes into the journal while an adventure is kept;
+    // an entry loads its fight back into the window.
+    void fightsAreWrittenIntoTheJournal()
+    {
+        // A quick fight without an adventure keeps nothing.
+        fillHero(*w, "20", "12");
+        fillRow(*w, 0, "2", "0");
+        Dice dice{{2, 12, 2, 12}};
+        fixture.useDice(dice);
+        w->Button1->click();
+        QVERIFY(keeper()->adventure().journal.empty());
+
+        keeper()->goTo(QStringLiteral("48"));
+        w->liveOdds->solveNow();
+        QTRY_VERIFY(!w->liveOdds->busy());
+        w->Button1->click();
+        QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1));
+        const sheet::JournalEntry& entry = keeper()->adventure().journal[0];
+        QCOMPARE(entry.section, std::string("48"));
+        QCOMPARE(entry.result, std::string("Sieg mit Stärke 20"));
+        QVERIFY(entry.chance); // solved before the fight or during it
+        QCOMPARE(*entry.chance, 1.0);
+        QCOMPARE(dock()->journal->entries->count(), 1);
+        QVERIFY(dock()->journal->entries->item(0)->text().startsWith(QStringLiteral("Abschnitt 48 · Monster 2/0")));
+
+        fillRow(*w, 0, "9", "9");
+        w->Button2->click();
+        dock()->journal->entries->setCurrentRow(0);
+        dock()->journal->loadFight->click();
+        QCOMPARE(w->monsterRows.size(), std::size_t(1));
+        QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("2"));
+        QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1)); // loading is not a fight
+    }
+
+    // "Gehe zu Abschnitt …" asks which; going back restores the sheet of arrival.
+    void goingToSectionsAndBack()
+    {
+        rollHero({4, 3, 5, 2});
+        const auto goTo = [&](const char* section) {
+            dialogs->otherDialog = [section](QDialog* d) {
+                auto* input = qobject_cast<QInputDialog*>(d);
+                QVERIFY(input);
+                QCOMPARE(input->labelText(), QStringLiteral("Abschnitt:"));
+                input->setTextValue(QString::fromUtf8(section));
+                input->accept();
+            };
+            dock()->way->goTo->click();
+            dialogs->otherDialog = nullptr;
+        };
+        goTo("1");
+        dock()->stores->gold->setValue(7);
+        goTo("48");
+        w->Edit4->setText(QStringLiteral("3"));
+        dock()->stores->gold->setValue(0);
+        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 48"));
+        QCOMPARE(dock()->way->visited->count(), 2);
+        QVERIFY(dock()->way->visited->item(0)->text().startsWith(QStringLiteral("48 · ")));
+
+        dock()->way->visited->setCurrentRow(1); // section 1
+        dock()->way->returnHere->click();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
+        QCOMPARE(dock()->stores->gold->value(), 0); // gold came after the arrival at 1
+        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 1"));
+        QCOMPARE(dock()->way->visited->count(), 3);
+        w->menu.undo->trigger();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("3"));
+        QCOMPARE(dock()->way->visited->count(), 2);
+        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 48"));
+    }
+
+    // Items edited in the table, notes typed: one step each, and all of it in the file.
+    void theFileCarriesTheWholeSheet()
+    {
+        rollHero({4, 3, 5, 2});
+        StoresPage* stores = dock()->stores;
+        stores->newName->setText(QStringLiteral("Laterne"));
+        stores->addItem->click();
+        stores->items->item(0, 1)->setText(QStringLiteral("2"));
+        QCOMPARE(keeper()->adventure().stores.items, (std::vector<sheet::Item>{{"Laterne", 2}}));
+        stores->items->item(0, 1)->setText(QStringLiteral("zwei")); // refused, the table shows the kept count
+        QCOMPARE(stores->items->item(0, 1)->text(), QStringLiteral("2"));
+        dock()->notes->setFocus();
+        QTest::keyClicks(dock()->notes, QStringLiteral("Tor 12"));
+        QCOMPARE(keeper()->adventure().notes, std::string("Tor 12"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abenteuer.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        const sheet::Adventure saved = keeper()->adventure();
+        keeper()->load({});
+        QVERIFY(dock()->notes->toPlainText().isEmpty());
+        QVERIFY(files()->openFile(path));
+        QVERIFY(keeper()->adventure() == saved);
+        QCOMPARE(dock()->notes->toPlainText(), QStringLiteral("Tor 12"));
+        QCOMPARE(stores->items->item(0, 0)->text(), QStringLiteral("Laterne"));
+        QVERIFY(!w->isWindowModified());
+        dock()->stores->gold->setValue(3);
+        QVERIFY(w->isWindowModified());
+        w->menu.undo->trigger();
+        QVERIFY(!w->isWindowModified());
+    }
+
+    // An adventure never saved is asked for on closing; a quick fight is not.
+    void closingAsksForAnAdventureNeverSaved()
+    {
+        fillHero(*w, "20", "12");
+        QVERIFY(w->close());
+        w->show();
+        rollHero({4, 3, 5, 2});
+        dialogs->answers = {QMessageBox::Cancel};
+        QVERIFY(!w->close());
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].text, QStringLiteral("Das Abenteuer ist noch nicht gespeichert. Jetzt speichern?"));
+        dialogs->answers = {QMessageBox::Discard};
+        QVERIFY(w->close());
+    }
+
+    // Hidden and shown from "Ansicht"; a file that keeps an adventure shows it.
+    void theDockIsShownFromTheViewMenu()
+    {
+        QAction* toggle = w->findChild<QAction*>(QStringLiteral("showAdventure"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QStringLiteral("Abenteuerblatt"));
+        toggle->trigger();
+        QVERIFY(!dock()->isVisible());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("abenteuer.fehdomat"));
+        rollHero({4, 3, 5, 2});
+        QVERIFY(files()->saveFile(path));
+        QVERIFY(files()->openFile(path));
+        QVERIFY(dock()->isVisible());
+    }
+};
+
+QTEST_MAIN(AdventureSheetWindowTest)
+#include "adventuresheet_window_test.moc"

@@ -1,0 +1,144 @@
+#include "window/adventurekeeper.h"
+
+#include "window/tabledice.h"
+
+#include <QAction>
+
+AdventureKeeper::AdventureKeeper(Window window, QAction* undo, QAction* redo, QObject* parent)
+    : QObject(parent)
+    , window_(std::move(window))
+    , undo_(undo)
+    , redo_(redo)
+{
+    connect(undo_, &QAction::triggered, this, &AdventureKeeper::undo);
+    connect(redo_, &QAction::triggered, this, &AdventureKeeper::redo);
+    showUndo();
+}
+
+void AdventureKeeper::load(const sheet::Adventure& adventure)
+{
+    sheet_.load(adventure);
+    showUndo();
+    emit replaced();
+    emit changed();
+}
+
+bool AdventureKeeper::take(const sheet::Change& change)
+{
+    if (change.hero)
+        window_.writeHero(*change.hero);
+    if (!change.message.empty())
+        window_.status(QString::fromStdString(change.message));
+    if (change.done) {
+        showUndo();
+        emit changed();
+    }
+    return change.done;
+}
+
+void AdventureKeeper::showUndo()
+{
+    const auto label = [](const char* what, const std::string& step) {
+        return step.empty() ? QString::fromUtf8(what) : QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromStdString(step));
+    };
+    undo_->setEnabled(sheet_.canUndo());
+    undo_->setText(label("&Rückgängig", sheet_.undoName()));
+    redo_->setEnabled(sheet_.canRedo());
+    redo_->setText(label("&Wiederholen", sheet_.redoName()));
+}
+
+void AdventureKeeper::rollHero()
+{
+    if (window_.fightRunning()) {
+        window_.status(QStringLiteral("Während eines Kampfes wird kein Held ausgewürfelt."));
+        return;
+    }
+    const int skill = window_.dice->faces(1)[0];
+    const std::array<int, 2> stamina = window_.dice->faces(2);
+    const int luck = window_.dice->faces(1)[0];
+    take(sheet_.rollHero(window_.readHero(), {skill, stamina[0], stamina[1], luck}));
+}
+
+void AdventureKeeper::setStart(sheet::Value value, std::optional<std::int32_t> start)
+{
+    take(sheet_.setStart(value, start));
+}
+
+void AdventureKeeper::eat() { take(sheet_.eat(window_.readHero(), window_.fightRunning())); }
+
+void AdventureKeeper::restore(sheet::Value value, bool raiseLuck)
+{
+    take(sheet_.restore(value, window_.readHero(), raiseLuck));
+}
+
+void AdventureKeeper::setProvisions(int count) { take(sheet_.setProvisions(count)); }
+
+void AdventureKeeper::setGold(int count) { take(sheet_.setGold(count)); }
+
+void AdventureKeeper::addItem(const QString& name, int count) { take(sheet_.addItem({name.toStdString(), count})); }
+
+void AdventureKeeper::editItem(int index, const QString& name, int count)
+{
+    take(sheet_.editItem(static_cast<std::size_t>(index), {name.toStdString(), count}));
+}
+
+void AdventureKeeper::removeItem(int index) { take(sheet_.removeItem(static_cast<std::size_t>(index))); }
+
+void AdventureKeeper::goTo(const QString& section) { take(sheet_.goTo(section.toStdString(), window_.readHero())); }
+
+void AdventureKeeper::returnTo(int wayIndex)
+{
+    take(sheet_.returnTo(static_cast<std::size_t>(wayIndex), window_.readHero()));
+}
+
+void AdventureKeeper::setNotes(const QString& notes) { take(sheet_.setNotes(notes.toStdString())); }
+
+void AdventureKeeper::loadJournalFight(int index)
+{
+    const auto& journal = sheet_.adventure().journal;
+    if (index < 0 || static_cast<std::size_t>(index) >= journal.size())
+        return;
+    if (window_.fightRunning()) {
+        window_.status(QStringLiteral("Während eines Kampfes wird kein anderer Kampf geladen."));
+        return;
+    }
+    window_.loadFight(journal[static_cast<std::size_t>(index)].fight);
+    window_.status(QStringLiteral("Kampf aus dem Kampfbuch geladen."));
+}
+
+void AdventureKeeper::undo() { take(sheet_.undo()); }
+
+void AdventureKeeper::redo() { take(sheet_.redo()); }
+
+void AdventureKeeper::fightStarted()
+{
+    fight_.reset();
+    if (sheet_.begun())
+        fight_ = sheet::JournalEntry{{}, window_.readFight(), {}, window_.chance()};
+}
+
+void AdventureKeeper::fightFinished(const fight::FightResult& result)
+{
+    if (!fight_)
+        return;
+    sheet::JournalEntry entry = std::move(*fight_);
+    fight_.reset();
+    entry.result = fight::resultText(result);
+    if (!entry.chance)
+        entry.chance = window_.chance(); // solved while the fight ran
+    const sheet::Change recorded = sheet_.recordFight(std::move(entry));
+    if (!recorded.message.empty())
+        window_.status(QString::fromStdString(recorded.message));
+    if (recorded.done)
+        emit changed();
+}
+
+sheet::HeroValues AdventureKeeper::carryOver(const sheet::HeroValues& before, const sheet::HeroValues& result)
+{
+    const sheet::Change change = sheet_.carryOver(before, result);
+    if (!change.message.empty())
+        window_.status(QString::fromStdString(change.message));
+    showUndo();
+    emit changed();
+    return change.hero.value_or(result);
+}
