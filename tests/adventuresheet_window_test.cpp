@@ -36,9 +36,12 @@ private:
     {
         return QStringList{w->Edit5->text(), w->Edit4->text(), w->Edit8->text()}.join(u'/');
     }
-    // A hero rolled through the dock with these four dice.
+    // A hero rolled through the dock with these four dice, in the order of
+    // the sheet's message (Gewandheit, Stärke twice, Glück).
     void rollHero(std::deque<int> faces)
     {
+        // Thrown as Gewandheit and Glück, then Stärke.
+        faces = {faces[0], faces[3], faces[1], faces[2]};
         Dice dice{std::move(faces)};
         fixture.useDice(dice);
         dock()->start->rollHero->click();

@@ -5,6 +5,7 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 
 AdventureDock::AdventureDock(AdventureKeeper* keeper, std::function<sheet::HeroValues()> readHero, QWidget* parent)
@@ -30,6 +31,14 @@ AdventureDock::AdventureDock(AdventureKeeper* keeper, std::function<sheet::HeroV
     tabs->addTab(journal, QStringLiteral("Ka&mpfbuch"));
     tabs->addTab(notes, QStringLiteral("&Notizen"));
     setWidget(tabs);
+    // As wide as its widest tab and all the tabs' names from the start:
+    // switching tabs hardly moves the log's edge, and hides no tab's name.
+    int widest = tabs->tabBar()->sizeHint().width();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->widget(i)->ensurePolished();
+        widest = std::max(widest, tabs->widget(i)->sizeHint().width());
+    }
+    tabs->setMinimumWidth(widest);
 
     connect(keeper, &AdventureKeeper::replaced, this, [this] {
         way->visited->clear();

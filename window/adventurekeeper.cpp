@@ -53,10 +53,10 @@ void AdventureKeeper::rollHero()
         window_.status(QStringLiteral("Während eines Kampfes wird kein Held ausgewürfelt."));
         return;
     }
-    const int skill = window_.dice->faces(1)[0];
+    // Two throws of two dice: Gewandheit and Glück, then Stärke.
+    const std::array<int, 2> skillAndLuck = window_.dice->faces(2);
     const std::array<int, 2> stamina = window_.dice->faces(2);
-    const int luck = window_.dice->faces(1)[0];
-    take(sheet_.rollHero(window_.readHero(), {skill, stamina[0], stamina[1], luck}));
+    take(sheet_.rollHero(window_.readHero(), {skillAndLuck[0], stamina[0], stamina[1], skillAndLuck[1]}));
 }
 
 void AdventureKeeper::setStart(sheet::Value value, std::optional<std::int32_t> start)

@@ -63,7 +63,7 @@ QString journalText(const sheet::JournalEntry& e)
                      e.fight.simultaneous ? QStringLiteral("gleichzeitig") : QStringLiteral("nacheinander"),
                      fromStd(e.result));
     if (e.chance)
-        text += QStringLiteral(" · Siegchance vorher %1").arg(fromStd(odds::percentText(*e.chance)));
+        text += QStringLiteral("\nSiegchance vorher: %1").arg(fromStd(odds::percentText(*e.chance)));
     return text;
 }
 

@@ -26,7 +26,10 @@ const char* const kQuickGuide =
     "überzulaufen. Ein Kampf, in dem niemand mehr verletzt werden kann, endet unentschieden.</p>"
     "<p><b>Zwischen den Kämpfen:</b> „Ergebnis übernehmen“ schreibt Stärke und Glück nach einem Sieg "
     "in die Felder des Helden. „Glück testen“ würfelt gegen das Glück und senkt es um eins. "
-    "Über das Menü „Datei“ lässt sich der Held speichern und wieder öffnen.</p>";
+    "Über das Menü „Datei“ lässt sich der Held speichern und wieder öffnen.</p>"
+    "<p><b>Abenteuerblatt</b> (Ansicht, Strg+B): Anfangswerte, Proviant, Gold, Gegenstände, der Weg "
+    "durch das Buch, ein Kampfbuch mit jedem beendeten Kampf und Notizen. Es wird mit dem Helden "
+    "gespeichert; Strg+Z nimmt jeden seiner Schritte zurück.</p>";
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real X server with a window manager, where a line edit has X11's
 # own key bindings (Ctrl+U there deletes the line): every menu shortcut
-# pressed in a field does what the menu says and leaves the field alone.
+# pressed in a field does what the menu says and leaves the field alone;
+# undo and redo stay the field's own there.
 # What the window holds is read back from the hero file after Ctrl+S.
 # Also: the command line's Qt options and --help-all without a display.
 #
@@ -106,6 +107,22 @@ sleep 1
 press ctrl+u
 save
 check "Ctrl+U from the hero's Stärke field carries the result over" below "$(saved hero staerke)" "$first"
+carried=$(saved hero staerke)
+
+# Ctrl+Z inside a field undoes its typing; outside the fields it takes back
+# the carry-over, and Ctrl+Shift+Z does it again.
+press End 7
+press ctrl+z
+save
+check "Ctrl+Z in a field undoes the typing only" eval '[ "$(saved hero staerke)" = "$carried" ]'
+press Tab Tab Tab Tab # to the "Glück:" box
+press ctrl+z
+save
+check "Ctrl+Z outside the fields takes the carry-over back" eval '[ "$(saved hero staerke)" = "$first" ]'
+press ctrl+shift+z
+save
+check "Ctrl+Shift+Z carries it over again" eval '[ "$(saved hero staerke)" = "$carried" ]'
+press shift+Tab shift+Tab shift+Tab shift+Tab # back to the hero's Stärke
 
 press ctrl+l
 save
