@@ -227,6 +227,66 @@ test('the carry-over rules are the native ones', () => {
   assert.deepEqual(expected[17].texts, { stamina: '6', luck: '4' });
 });
 
+test('the adventure sheet answers as the native one, action for action', () => {
+  const hero = (skill, stamina, luck) => ({ skill, stamina, luck });
+  const actions = [
+    { action: 'rollHero', arg: { hero: hero('', '', '0'), dice: [4, 3, 5, 2] } },
+    { action: 'setProvisions', arg: { count: 2 } },
+    { action: 'goTo', arg: { section: '1', hero: hero('10', '20', '8') } },
+    { action: 'addItem', arg: { name: 'Laterne', count: 1 } },
+    { action: 'goTo', arg: { section: '48', hero: hero('10', '20', '8') } },
+    { action: 'recordFight', arg: { sheet: readme(), result: 'Sieg mit Stärke 13, Glück 7', chance: 0.75 } },
+    { action: 'eat', arg: { hero: hero('10', '13', '7'), fightRunning: false } },
+    { action: 'eat', arg: { hero: hero('10', '17', '7'), fightRunning: true } }, // refused
+    { action: 'carryOver', arg: { before: hero('10', '17', '7'), result: hero('10', '25', '7') } }, // capped
+    { action: 'restore', arg: { value: 'luck', hero: hero('10', '20', '2'), raiseLuck: true } },
+    { action: 'returnTo', arg: { index: 0, hero: hero('10', '20', '9') } },
+    { action: 'setNotes', arg: { notes: 'Der Zauberer lügt.' } },
+    { action: 'editItem', arg: { index: 0, name: '', count: 1 } }, // refused: no name
+    { action: 'undo' }, { action: 'undo' }, { action: 'redo' },
+    { action: 'setStart', arg: { value: 'skill', start: 11 } },
+    { action: 'removeItem', arg: { index: 0 } },
+    { action: 'setGold', arg: { count: 1e7 } }, // refused
+    { action: 'load', arg: null },
+  ];
+  const expected = native([{ op: 'adventure', actions }])[0];
+  const sheet = core.adventureSheet();
+  const got = actions.map(({ action, arg }) => {
+    switch (action) {
+      case 'rollHero': return sheet.rollHero(arg.hero, arg.dice);
+      case 'setProvisions': return sheet.setProvisions(arg.count);
+      case 'setGold': return sheet.setGold(arg.count);
+      case 'setStart': return sheet.setStart(arg.value, arg.start);
+      case 'goTo': return sheet.goTo(arg.section, arg.hero);
+      case 'returnTo': return sheet.returnTo(arg.index, arg.hero);
+      case 'addItem': return sheet.addItem(arg.name, arg.count);
+      case 'editItem': return sheet.editItem(arg.index, arg.name, arg.count);
+      case 'removeItem': return sheet.removeItem(arg.index);
+      case 'recordFight': return sheet.recordFight(arg.sheet, arg.result, arg.chance);
+      case 'eat': return sheet.eat(arg.hero, arg.fightRunning);
+      case 'carryOver': return sheet.carryOver(arg.before, arg.result);
+      case 'restore': return sheet.restore(arg.value, arg.hero, arg.raiseLuck);
+      case 'setNotes': return sheet.setNotes(arg.notes);
+      case 'load': return sheet.load(arg);
+      default: return sheet[action]();
+    }
+  });
+  assert.deepEqual(got, expected);
+  assert.deepEqual(expected[0].hero, hero('10', '20', '8'));
+  assert.equal(expected[5].adventure.kampfbuch[0].abschnitt, '48');
+  assert.equal(expected[7].message, 'Während eines Kampfes kann der Held nicht essen.');
+  assert.deepEqual(expected[8].hero, hero('10', '20', '7'));
+  assert.deepEqual(expected[10].hero, hero('10', '20', '8'));
+  assert.equal(expected[14].redoName, 'Hierher zurückkehren');
+  assert.equal(expected[15].redoName, 'Notizen ändern');
+  assert.equal(expected[19].begun, false);
+  // A file's adventure comes back whole through the page's core.
+  const file = readFileSync(path.join(fixtures, 'abenteuer.fehdomat'));
+  const loaded = core.sheetFromFile(file).sheet;
+  assert.deepEqual(sheet.load(loaded.adventure).adventure, loaded.adventure);
+  assert.equal(core.sheetToFile({ ...loaded, adventure: sheet.state.adventure }), file.toString('utf8'));
+});
+
 test('a stop asked for inside a roll ends the fight at that roll, whatever it returns', async (t) => {
   // The same fight twice: once the third roll answers -1 (the script's end),
   // once it stops the fight and still returns a number. Both end there.

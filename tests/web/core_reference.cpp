@@ -3,6 +3,7 @@
 // same marshalling the module uses. A fight plays with scripted dice and
 // answers; a job's "bench" plays a fast fight until it has written that many
 // lines and reports the time per line.
+#include "web/core/adventuremarshal.h"
 #include "web/core/marshal.h"
 
 #include "fight/fight.h"
@@ -166,6 +167,13 @@ json run(const json& job)
         json answers = json::array();
         for (const json& e : job["events"])
             answers.push_back(marshal::carryOver(rules, e["event"].get<std::string>(), e.value("arg", json(nullptr))));
+        return answers;
+    }
+    if (op == "adventure") {
+        sheet::AdventureSheet sheet;
+        json answers = json::array();
+        for (const json& a : job["actions"])
+            answers.push_back(marshal::adventureAction(sheet, a["action"].get<std::string>(), a.value("arg", json(nullptr))));
         return answers;
     }
     if (op == "analyse") {

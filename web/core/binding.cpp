@@ -1,6 +1,7 @@
 // The core's entry points for the page, as plain C functions called through
 // the module's ccall (see fehdomat-core.js). Results and structured inputs are
 // JSON texts; a result text stays valid until the next call of the same kind.
+#include "web/core/adventuremarshal.h"
 #include "web/core/marshal.h"
 #include "web/core/pagehost.h"
 
@@ -45,6 +46,9 @@ int nextSolve = 1;
 
 std::map<int, sheet::CarryOverRules> carries;
 int nextCarry = 1;
+
+std::map<int, sheet::AdventureSheet> adventures;
+int nextAdventure = 1;
 
 // Raised from the page while a solve waits in one of its pauses.
 std::atomic<bool> cancelFlag{false};
@@ -159,6 +163,26 @@ EMSCRIPTEN_KEEPALIVE const char* fd_carry_over(int id, const char* event, const 
         if (it == carries.end())
             throw std::invalid_argument("no such carry-over");
         return marshal::carryOver(it->second, what, parsed(argJson));
+    });
+}
+
+// The adventure sheets of a page, by number: "new" makes one (its answer
+// has "id"); every other action as marshal::adventureAction.
+EMSCRIPTEN_KEEPALIVE const char* fd_adventure(int id, const char* action, const char* argJson)
+{
+    static std::string out;
+    return guarded(out, [&]() -> json {
+        const std::string what = action;
+        if (what == "new") {
+            const int made = nextAdventure++;
+            json answer = marshal::adventureAction(adventures[made], "state", nullptr);
+            answer["id"] = made;
+            return answer;
+        }
+        const auto it = adventures.find(id);
+        if (it == adventures.end())
+            throw std::invalid_argument("no such adventure");
+        return marshal::adventureAction(it->second, what, parsed(argJson));
     });
 }
 

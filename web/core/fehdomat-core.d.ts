@@ -17,7 +17,7 @@ export interface Sheet {
   simultaneous: boolean; // "gleichzeitig, nur 1er verletztbar"
   // The adventure kept beside the fight, as the hero file holds it ("abenteuer");
   // none while nothing is kept.
-  adventure?: Record<string, unknown>;
+  adventure?: Adventure;
 }
 
 export interface Monster { stamina: number; skill: number; damage: number; woundSize: number }
@@ -130,7 +130,74 @@ export interface CarryOver {
   undo(): HeroTexts | null;
 }
 
+/** The hero's three values the adventure keeps, as the fields hold them. */
+export interface HeroValues { skill: string; stamina: string; luck: string }
+export type HeroValue = 'skill' | 'stamina' | 'luck';
+export interface StartValues { gewandheit: number | null; staerke: number | null; glueck: number | null }
+export interface Item { name: string; anzahl: number }
+/** Proviant, Gold and Gegenstände. */
+export interface Stores { proviant: number; gold: number; gegenstaende: Item[] }
+export interface Visit {
+  abschnitt: string;
+  /** The sheet on arrival. */
+  ankunft: Stores & { gewandheit: string; staerke: string; glueck: string; anfangswerte: StartValues };
+}
+export interface JournalEntry {
+  abschnitt: string;
+  held: Record<string, string | boolean>;
+  kampfweise: 'nacheinander' | 'gleichzeitig';
+  monster: { staerke: string; gewandheit: string; extraschaden: string; einTreffer: boolean }[];
+  ergebnis: string;
+  siegchance: number | null;
+}
+/** The adventure as the hero file holds it ("abenteuer"); the way and the journal oldest first. */
+export interface Adventure extends Stores {
+  anfangswerte: StartValues;
+  abschnitt: string;
+  weg: Visit[];
+  kampfbuch: JournalEntry[];
+  notizen: string;
+}
+export interface AdventureState {
+  done: boolean;
+  /** For the status line; why not, where refused. */
+  message: string;
+  /** What the hero's fields are to hold now. */
+  hero: HeroValues | null;
+  adventure: Adventure;
+  /** Something is kept: fights go into the journal. */
+  begun: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+  undoName: string;
+  redoName: string;
+}
+/** The adventure sheet's actions, by the core's rules, with undo and redo. */
+export interface AdventureSheet {
+  readonly state: AdventureState;
+  load(adventure: Adventure | null | undefined): AdventureState;
+  /** Four dice, 1 … 6: Gewandheit, Stärke twice, Glück. */
+  rollHero(hero: HeroValues, dice: number[]): AdventureState;
+  setStart(value: HeroValue, start: number | null): AdventureState;
+  eat(hero: HeroValues, fightRunning: boolean): AdventureState;
+  restore(value: HeroValue, hero: HeroValues, raiseLuck: boolean): AdventureState;
+  setProvisions(count: number): AdventureState;
+  setGold(count: number): AdventureState;
+  addItem(name: string, count: number): AdventureState;
+  editItem(index: number, name: string, count: number): AdventureState;
+  removeItem(index: number): AdventureState;
+  goTo(section: string, hero: HeroValues): AdventureState;
+  /** `index` into the way, oldest first. */
+  returnTo(index: number, hero: HeroValues): AdventureState;
+  setNotes(notes: string): AdventureState;
+  carryOver(before: HeroValues, result: HeroValues): AdventureState;
+  recordFight(sheet: Sheet, result: string, chance: number | null): AdventureState;
+  undo(): AdventureState;
+  redo(): AdventureState;
+}
+
 export interface FehdomatCore {
+  adventureSheet(): AdventureSheet;
   carryOver(): CarryOver;
   sheetFromFile(bytes: Uint8Array | string): { sheet: Sheet; error?: never } | { error: string; sheet?: never };
   /** The hero file's bytes, exactly as the desktop writes them. */

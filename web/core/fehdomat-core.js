@@ -80,6 +80,41 @@ class CarryOver {
   undo() { return this.#event('undo').texts; }
 }
 
+// The adventure sheet: its rules and its undo history live in the module.
+class AdventureSheet {
+  #send;
+  #state;
+
+  constructor(send, state) {
+    this.#send = send;
+    this.#state = state;
+  }
+
+  get state() { return this.#state; }
+  #act(action, arg) {
+    this.#state = this.#send(action, arg);
+    return this.#state;
+  }
+
+  load(adventure) { return this.#act('load', adventure ?? null); }
+  rollHero(hero, dice) { return this.#act('rollHero', { hero, dice }); }
+  setStart(value, start) { return this.#act('setStart', { value, start }); }
+  eat(hero, fightRunning) { return this.#act('eat', { hero, fightRunning }); }
+  restore(value, hero, raiseLuck) { return this.#act('restore', { value, hero, raiseLuck }); }
+  setProvisions(count) { return this.#act('setProvisions', { count }); }
+  setGold(count) { return this.#act('setGold', { count }); }
+  addItem(name, count) { return this.#act('addItem', { name, count }); }
+  editItem(index, name, count) { return this.#act('editItem', { index, name, count }); }
+  removeItem(index) { return this.#act('removeItem', { index }); }
+  goTo(section, hero) { return this.#act('goTo', { section, hero }); }
+  returnTo(index, hero) { return this.#act('returnTo', { index, hero }); }
+  setNotes(notes) { return this.#act('setNotes', { notes }); }
+  carryOver(before, result) { return this.#act('carryOver', { before, result }); }
+  recordFight(sheet, result, chance) { return this.#act('recordFight', { sheet, result, chance }); }
+  undo() { return this.#act('undo'); }
+  redo() { return this.#act('redo'); }
+}
+
 export async function loadCore(moduleOptions = {}) {
   const module = await createFehdomatCore(moduleOptions);
   module.fdYield = nextTask;
@@ -131,6 +166,12 @@ class FehdomatCore {
   }
 
   /** The carry-over rules between fights, kept in the module (see CarryOver). */
+  adventureSheet() {
+    const made = this.#json('fd_adventure', ['number', 'string', 'string'], [0, 'new', 'null']);
+    return new AdventureSheet((action, arg) =>
+      this.#json('fd_adventure', ['number', 'string', 'string'], [made.id, action, JSON.stringify(arg ?? null)]), made);
+  }
+
   carryOver() {
     const made = this.#json('fd_carry_over', ['number', 'string', 'string'], [0, 'new', 'null']);
     return new CarryOver((event, arg) =>

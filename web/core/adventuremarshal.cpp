@@ -1,0 +1,146 @@
+#include "web/core/adventuremarshal.h"
+
+#include "web/core/marshal.h"
+
+#include "fight/int32.h"
+#include "sheet/fightjson.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace marshal {
+
+namespace {
+
+template <class T>
+T field(const json& j, const char* key)
+{
+    const auto it = j.is_object() ? j.find(key) : j.end();
+    if (it == j.end())
+        throw std::invalid_argument(std::string("missing ") + key);
+    try {
+        return it->get<T>();
+    } catch (const json::exception&) {
+        throw std::invalid_argument(std::string("wrong type: ") + key);
+    }
+}
+
+sheet::HeroValues heroFrom(const json& j)
+{
+    return {field<std::string>(j, "skill"), field<std::string>(j, "stamina"), field<std::string>(j, "luck")};
+}
+
+json toJson(const sheet::HeroValues& h) { return {{"skill", h.skill}, {"stamina", h.stamina}, {"luck", h.luck}}; }
+
+sheet::Value valueFrom(const json& j)
+{
+    const std::string v = field<std::string>(j, "value");
+    if (v == "skill")
+        return sheet::Value::Skill;
+    if (v == "stamina")
+        return sheet::Value::Stamina;
+    if (v == "luck")
+        return sheet::Value::Luck;
+    throw std::invalid_argument("unknown value: " + v);
+}
+
+std::int32_t countFrom(const json& j, const char* key)
+{
+    const double d = field<double>(j, key);
+    // Out of range stays out of range (and is refused by the rules), but defined.
+    return d < -1 ? -1 : d > sheet::kMaxCount + 1.0 ? sheet::kMaxCount + 1 : static_cast<std::int32_t>(d);
+}
+
+std::size_t indexFrom(const json& j)
+{
+    const double d = field<double>(j, "index");
+    return d < 0 || d > 1e9 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(d);
+}
+
+sheet::Change act(sheet::AdventureSheet& s, std::string_view action, const json& arg)
+{
+    if (action == "state")
+        return {};
+    if (action == "load") {
+        try {
+            s.load(arg.is_null() ? sheet::Adventure{} : sheet::readAdventure(arg));
+        } catch (const sheet::Invalid& e) {
+            throw std::invalid_argument(e.message);
+        }
+        return {true, {}, std::nullopt};
+    }
+    if (action == "rollHero") {
+        const json dice = field<json>(arg, "dice");
+        if (!dice.is_array() || dice.size() != 4)
+            throw std::invalid_argument("four dice expected");
+        int d[4];
+        for (int i = 0; i < 4; ++i) {
+            d[i] = dice[static_cast<std::size_t>(i)].is_number_integer() ? dice[static_cast<std::size_t>(i)].get<int>() : 0;
+            if (d[i] < 1 || d[i] > 6)
+                throw std::invalid_argument("a die shows 1 to 6");
+        }
+        return s.rollHero(heroFrom(field<json>(arg, "hero")), {d[0], d[1], d[2], d[3]});
+    }
+    if (action == "setStart") {
+        const json start = field<json>(arg, "start");
+        std::optional<std::int32_t> v;
+        if (!start.is_null()) {
+            if (!start.is_number_integer() || start.get<std::int64_t>() < fight::kInt32Min
+                || start.get<std::int64_t>() > fight::kInt32Max)
+                throw std::invalid_argument("a start is a 32-bit whole number or null");
+            v = static_cast<std::int32_t>(start.get<std::int64_t>());
+        }
+        return s.setStart(valueFrom(arg), v);
+    }
+    if (action == "eat")
+        return s.eat(heroFrom(field<json>(arg, "hero")), field<bool>(arg, "fightRunning"));
+    if (action == "restore")
+        return s.restore(valueFrom(arg), heroFrom(field<json>(arg, "hero")), field<bool>(arg, "raiseLuck"));
+    if (action == "setProvisions")
+        return s.setProvisions(countFrom(arg, "count"));
+    if (action == "setGold")
+        return s.setGold(countFrom(arg, "count"));
+    if (action == "addItem")
+        return s.addItem({field<std::string>(arg, "name"), countFrom(arg, "count")});
+    if (action == "editItem")
+        return s.editItem(indexFrom(arg), {field<std::string>(arg, "name"), countFrom(arg, "count")});
+    if (action == "removeItem")
+        return s.removeItem(indexFrom(arg));
+    if (action == "goTo")
+        return s.goTo(field<std::string>(arg, "section"), heroFrom(field<json>(arg, "hero")));
+    if (action == "returnTo")
+        return s.returnTo(indexFrom(arg), heroFrom(field<json>(arg, "hero")));
+    if (action == "setNotes")
+        return s.setNotes(field<std::string>(arg, "notes"));
+    if (action == "carryOver")
+        return s.carryOver(heroFrom(field<json>(arg, "before")), heroFrom(field<json>(arg, "result")));
+    if (action == "recordFight") {
+        const sheet::Sheet fought = sheetFrom(field<json>(arg, "sheet"));
+        const json chance = field<json>(arg, "chance");
+        return s.recordFight({{}, {fought.input, fought.simultaneous}, field<std::string>(arg, "result"),
+                              chance.is_number() ? std::optional(chance.get<double>()) : std::nullopt});
+    }
+    if (action == "undo")
+        return s.undo();
+    if (action == "redo")
+        return s.redo();
+    throw std::invalid_argument("unknown adventure action: " + std::string(action));
+}
+
+} // namespace
+
+json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, const json& arg)
+{
+    const sheet::Change change = act(sheet, action, arg);
+    return {{"done", change.done},
+            {"message", change.message},
+            {"hero", change.hero ? toJson(*change.hero) : json(nullptr)},
+            {"adventure", sheet::writeAdventure(sheet.adventure())},
+            {"begun", sheet.begun()},
+            {"canUndo", sheet.canUndo()},
+            {"canRedo", sheet.canRedo()},
+            {"undoName", sheet.undoName()},
+            {"redoName", sheet.redoName()}};
+}
+
+} // namespace marshal

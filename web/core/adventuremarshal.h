@@ -1,0 +1,23 @@
+#pragma once
+// The adventure sheet's actions as JSON, for the page (fehdomat-core.d.ts,
+// AdventureSheet) and for a native program that must answer the same.
+#include "sheet/adventuresheet.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+namespace marshal {
+
+// One action on `sheet`: "state", "load" (`arg` an adventure as the file
+// holds it, or null), "rollHero", "setStart", "eat", "restore",
+// "setProvisions", "setGold", "addItem", "editItem", "removeItem", "goTo",
+// "returnTo", "setNotes", "carryOver", "recordFight", "undo" or "redo", with
+// their arguments in `arg` (the hero's fields as {"skill", "stamina", "luck"}).
+// The answer: {"done", "message", "hero" (what to write, or null),
+// "adventure" (as the file holds it), "begun", "canUndo", "canRedo",
+// "undoName", "redoName"}. Throws std::invalid_argument for what the page
+// should never send.
+nlohmann::json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, const nlohmann::json& arg);
+
+} // namespace marshal
