@@ -1,7 +1,7 @@
 // Fight after fight: a won fight's result carried into the hero's fields and
 // taken back, by the core's rules (the desktop's own); the luck test and one
 // or two dice.
-import type { CarryOver, FehdomatCore, FightResult } from '@core/fehdomat-core.js';
+import type { CarryOver, FehdomatCore, FightResult, HeroTexts } from '@core/fehdomat-core.js';
 import type { DiceStrip } from './dice/dicestrip';
 import type { MessageBox } from './message';
 import type { SheetForm } from './sheet/sheetform';
@@ -16,6 +16,8 @@ export interface BetweenFightsControls {
 
 export class BetweenFights {
   #rules: CarryOver | null = null;
+  /** What a result carried over writes instead, given the fields before it (the adventure's caps). */
+  adjust: ((before: HeroTexts, result: HeroTexts) => HeroTexts) | null = null;
   // The rules live in the page's core: events wait for it in the order they came.
   #events: Promise<void>;
 
@@ -60,9 +62,12 @@ export class BetweenFights {
 
   #take() {
     this.#with((rules) => {
-      const taken = rules.take({ stamina: this.form.Edit4.value, luck: this.form.Edit8.value });
+      const now = { stamina: this.form.Edit4.value, luck: this.form.Edit8.value };
+      const taken = rules.take(now);
       if (taken.refusal) this.status(taken.refusal);
-      if (taken.texts) this.form.setHeroTexts(taken.texts.stamina, taken.texts.luck);
+      if (!taken.texts) return;
+      const written = this.adjust ? this.adjust(now, taken.texts) : taken.texts;
+      this.form.setHeroTexts(written.stamina, written.luck);
     });
   }
 

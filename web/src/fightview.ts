@@ -12,8 +12,10 @@ export class FightView {
     switchButton.addEventListener('click', () => this.show(!this.showing));
     const root = document.documentElement.style;
     const measure = () => {
-      const heights = bottom.map((bar) => (getComputedStyle(bar).position === 'fixed' ? bar.offsetHeight : 0));
-      root.setProperty('--top-bar', `${top.offsetHeight}px`);
+      // Measured to the fraction: a bar 150.25 px high counted as 150 would reach over the fight.
+      const height = (bar: HTMLElement) => bar.getBoundingClientRect().height;
+      const heights = bottom.map((bar) => (getComputedStyle(bar).position === 'fixed' ? height(bar) : 0));
+      root.setProperty('--top-bar', `${height(top)}px`);
       root.setProperty('--status-bar', `${heights[heights.length - 1]}px`);
       root.setProperty('--bottom-bars', `${heights.reduce((a, b) => a + b, 0)}px`);
     };

@@ -20,6 +20,7 @@ import { SheetForm } from './sheet/sheetform';
 import { registerServiceWorker } from './offline';
 import { BetweenFights } from './betweenfights';
 import { wireMenus } from './menus';
+import { wireAdventure } from './adventure/page';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -110,6 +111,7 @@ const fight = new FightClient({
   },
   started() {
     fighting = true;
+    adventure.fightStarted(fightSheet, fightChance);
     autoAnswer = false;
     question.fightStarted();
     log.clear();
@@ -152,12 +154,21 @@ const fight = new FightClient({
     else if (!message.end.error) result = message.end.result;
     if (result) showStatus(result.text);
     between.fightEnded(result);
+    adventure.fightEnded(result ? result.text : null);
     oddsDisplay.classList.remove('pending');
     live.inputChanged();
   },
 }, compiledCore);
 
-fightButton.addEventListener('click', () => fight.start(form.read(), liveStates()));
+// What the fight is, and its chance where the live chance is for it, for the journal.
+let fightSheet = form.read();
+let fightChance: number | null = null;
+fightButton.addEventListener('click', () => {
+  fightSheet = form.read();
+  const best = live.latest.analysis?.best;
+  fightChance = best && !oddsDisplay.classList.contains('pending') && !fighting ? best.victory : null;
+  fight.start(fightSheet, liveStates());
+});
 const liveStates = () => ({ simultaneous: form.simultaneous, luckTicked: form.luckTicked });
 for (const b of stopButtons) b.addEventListener('click', () => fight.stop());
 // Escape stops the fight where it stands, unless a dialog or a menu has it.
@@ -176,6 +187,8 @@ form.addEventListener('changed', (event) => {
     // Only Stärke and Glück are a result's to overwrite, as on the desktop.
     if (control === form.Edit4 || control === form.Edit8) between.fieldsChanged();
   }
+  adventure.heroChanged();
+  adventure.library.changed();
   keepSoon();
 });
 
@@ -188,6 +201,37 @@ const between = new BetweenFights(
   },
   form, dice, core, messages, showStatus,
 );
+// ---- The adventure sheet ----
+const adventure = wireAdventure({
+  core,
+  storage,
+  readHero: () => ({ skill: form.Edit5.value, stamina: form.Edit4.value, luck: form.Edit8.value }),
+  writeHero: (hero) => {
+    if (form.setHeroValues(hero)) between.fieldsChanged();
+  },
+  readSheet: () => form.read(),
+  applyFight: (sheet) => {
+    view.show(false);
+    form.apply(sheet);
+    between.fieldsChanged();
+  },
+  fightRunning: () => fight.running,
+  async throwHeroDice() {
+    // Two throws: Gewandheit and Glück, then Stärke.
+    const thrown = async () => (form.CheckBox1.checked ? dice.throwAtOnce(2) : await dice.roll(2));
+    const [skill, luck] = await thrown();
+    const stamina = await thrown();
+    return [skill + 1, stamina[0] + 1, stamina[1] + 1, luck + 1];
+  },
+  status: showStatus,
+  error: (text, reason) => messages.show(text, reason),
+});
+between.adjust = (before, result) => {
+  const skill = form.Edit5.value;
+  const written = adventure.keeper.carryOver({ skill, ...before }, { skill, ...result });
+  return { stamina: written.stamina, luck: written.luck };
+};
+
 // On a phone the won fight's result is carried over from the fight's own bar.
 const carryOverBar = $<HTMLButtonElement>('carryOverBar');
 carryOver.addEventListener('availability', () => { carryOverBar.hidden = carryOver.disabled; });
@@ -225,11 +269,20 @@ $('saveLog').addEventListener('click', () => download('Kampf.txt', log.store.all
 const linkNotice = $('linkNotice');
 const takeBackMenu = $<HTMLButtonElement>('takeBackMenu');
 const files = new HeroFiles(core, {
-  read: () => form.read(),
-  apply: (sheet) => {
-    form.apply(sheet);
-    between.fieldsChanged();
+  read: () => {
+    adventure.view.flushNotes();
+    const state = adventure.keeper.state;
+    return { ...form.read(), adventure: state?.begun ? state.adventure : undefined };
   },
+  apply: (sheet, from) => {
+    const { adventure: kept, ...fight } = sheet;
+    form.apply(fight);
+    between.fieldsChanged();
+    if (from.link) return; // a link holds the fight alone: the adventure stays
+    adventure.keeper.load(kept);
+    void adventure.library.fileOpened(from.name, kept !== undefined);
+  },
+  setAside: () => adventure.library.saveNow(),
   status: showStatus,
   error: (text, reason) => messages.show(text, reason),
   // A notice that covers nothing, and the menu's item until the next link or a reload.
@@ -283,6 +336,7 @@ wireMenus([
   { key: 'l', button: button('testLuck') },
   { key: '1', button: button('oneDie') },
   { key: '2', button: button('twoDice') },
+  { key: 'b', button: button('showAdventure') },
 ]);
 wireHelp($('quickGuide'), $('about'));
 
@@ -307,6 +361,7 @@ void Promise.all([loaded, fight.ready, live.ready]).then(() => {
 const kept = storage && restore(storage);
 const keptStatus = kept ? kept.status : '';
 if (kept) form.apply(kept.sheet);
-void openLinkInAddress();
+// The adventure open when the page was left comes back before a link's fight.
+void adventure.library.start().catch(() => false).then(() => openLinkInAddress());
 live.inputChanged();
 registerServiceWorker();

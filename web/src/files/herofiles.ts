@@ -7,8 +7,12 @@ import { MAX_ROWS } from '../sheet/sheetform';
 import { download } from './download';
 
 export interface HeroFilesPage {
+  /** The sheet, with the adventure where one is kept. */
   read(): Sheet;
-  apply(sheet: Sheet): void;
+  /** A file's sheet with its adventure (or none: an empty one), or a link's fight alone. */
+  apply(sheet: Sheet, from: { link: boolean; name: string }): void;
+  /** Before a file takes the page's place: what the page holds is kept first. */
+  setAside(): Promise<void>;
   status(text: string): void;
   error(text: string, reason: string): Promise<void>;
   offerTakeBack(offered: boolean): void;
@@ -19,9 +23,7 @@ const MAX_FILE_BYTES = 40 << 20; // as the core reads
 export class HeroFiles {
   #name = 'Held.fehdomat';
   #replaced: Sheet | null = null;
-  // The adventure of the file opened last, saved with it again: the page
-  // shows the fight, and nothing of the file is lost on the way.
-  #adventure: Sheet['adventure'];
+  #pending = ''; // the name of the file being opened
 
   constructor(private core: Promise<FehdomatCore>, private page: HeroFilesPage) {}
 
@@ -29,6 +31,8 @@ export class HeroFiles {
     const what = `Die Heldendatei „${file.name}“ kann nicht geöffnet werden.`;
     // More than a hero file may be is refused unread, as on the desktop.
     const bytes = file.size > MAX_FILE_BYTES ? new Uint8Array(MAX_FILE_BYTES + 1) : new Uint8Array(await file.arrayBuffer());
+    this.#pending = file.name;
+    await this.page.setAside();
     if (this.#load(bytes, what, await this.core)) {
       this.#name = file.name;
       this.page.status(`Geöffnet: ${file.name}`);
@@ -42,7 +46,7 @@ export class HeroFiles {
         `Mehr als ${MAX_ROWS} Monster fasst eine Heldendatei nicht.`);
       return;
     }
-    download(this.#name, (await this.core).sheetToFile({ ...sheet, adventure: this.#adventure }), 'application/json');
+    download(this.#name, (await this.core).sheetToFile(sheet), 'application/json');
     this.page.status(`Gespeichert: ${this.#name}`);
   }
 
@@ -61,7 +65,7 @@ export class HeroFiles {
       await this.page.error(what, 'Der Link ist beschädigt: nach „#held=“ steht kein base64url.');
       return false;
     }
-    const before = this.page.read();
+    const { adventure: _, ...before } = this.page.read();
     if (!this.#load(found.bytes, what, await this.core, true)) return false;
     this.#replaced = before;
     this.page.offerTakeBack(true);
@@ -71,7 +75,7 @@ export class HeroFiles {
 
   takeBack() {
     if (!this.#replaced) return;
-    this.page.apply(this.#replaced);
+    this.page.apply(this.#replaced, { link: true, name: 'Link' });
     this.#replaced = null;
     this.page.offerTakeBack(false);
     this.page.status('Der vorige Held ist zurück.');
@@ -83,9 +87,7 @@ export class HeroFiles {
       void this.page.error(what, loaded.error);
       return false;
     }
-    const { adventure, ...fight } = loaded.sheet;
-    if (!fromLink) this.#adventure = adventure; // a link holds no adventure: the one kept stays
-    this.page.apply(fight);
+    this.page.apply(loaded.sheet, { link: fromLink, name: fromLink ? 'Link' : this.#pending });
     return true;
   }
 }

@@ -102,6 +102,18 @@ export class SheetForm extends EventTarget {
     this.#changed(false);
   }
 
+  /** The hero's three values the adventure sheet keeps; only what differs is written. */
+  setHeroValues(hero: { skill: string; stamina: string; luck: string }) {
+    let changed = false;
+    for (const [field, text] of [[this.Edit5, hero.skill], [this.Edit4, hero.stamina], [this.Edit8, hero.luck]] as const) {
+      if (field.value === text) continue;
+      field.value = text;
+      changed = true;
+    }
+    if (changed) this.#changed(false);
+    return changed;
+  }
+
   /** Only the monsters go; the hero stays. */
   newFight() {
     this.apply({ ...this.read(), rows: [EMPTY_ROW] });

@@ -64,16 +64,22 @@ export async function openWebKit() {
   });
   await browser.setWindowSize(390, 844).catch(() => {});
   const keys = { Enter: '\uE007', Escape: '\uE00C' };
+  // Into the middle of the screen first, as a thumb scrolls it: WebDriver's own
+  // scrolling stops at the screen's edge, where the phone's fixed bars lie.
+  const centred = async (selector) => {
+    await browser.execute((s) => document.querySelector(s)?.scrollIntoView({ block: 'center' }), selector);
+    return browser.$(selector);
+  };
   return {
     name: 'WebKit',
     goto: (url) => browser.url(url),
     reload: () => browser.refresh(),
     fill: async (selector, value) => {
-      const field = await browser.$(selector);
+      const field = await centred(selector);
       await field.clearValue();
       await field.setValue(value);
     },
-    click: async (selector) => (await browser.$(selector)).click(),
+    click: async (selector) => (await centred(selector)).click(),
     press: (key) => browser.keys([keys[key] ?? key]),
     run: (fn, ...args) => browser.execute(fn, ...args),
     screenshot: (path) => browser.saveScreenshot(path),

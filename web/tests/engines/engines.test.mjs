@@ -1,6 +1,7 @@
 // The web app's core steps in Firefox and WebKit, on a phone-sized window:
 // it loads, the README's live chance, a fight with its luck questions, a
-// hero file and a link, a reload that keeps the sheet, and offline.
+// hero file and a link, a reload that keeps the sheet, the adventure sheet
+// kept in IndexedDB, and offline.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -104,6 +105,25 @@ async function steps(t, open) {
       await new Promise((r) => setTimeout(r, 500));
       await page.reload();
       await until(page, () => document.getElementById('Edit4').value === '23', [], 'the kept sheet');
+    });
+
+    await t.test('the adventure sheet: a hero rolled, a section, kept in IndexedDB over a reload', async () => {
+      await toSheet(page);
+      await page.click('#adventureTab');
+      await until(page, () => getComputedStyle(document.getElementById('adventurePanel')).display !== 'none', [], 'the Abenteuer tab');
+      await page.run(() => { document.getElementById('CheckBox1').checked = true; });
+      await page.click('#rollHero');
+      await until(page, () => /^Held ausgewürfelt: Gewandheit \d \+ 6 = \d+, Stärke \d \+ \d \+ 12 = \d+, Glück \d \+ 6 = \d+\.$/
+        .test(document.getElementById('statusText').textContent), [], 'the rolled hero');
+      await page.click('#goTo');
+      await page.fill('#goToSection', '48');
+      await page.click('#goToDialog button[type=submit]');
+      await until(page, () => document.getElementById('section').textContent === 'Abschnitt 48', [], 'the section');
+      if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/${t.name}-abenteuer.png`);
+      await new Promise((r) => setTimeout(r, 800));
+      await page.reload();
+      await until(page, () => document.getElementById('section').textContent === 'Abschnitt 48'
+        && document.getElementById('adventureName').textContent === 'Abenteuer 1', [], 'the kept adventure');
     });
 
     // Offline in a browser of its own: a fresh engine, as a player's next day.

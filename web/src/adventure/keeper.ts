@@ -1,0 +1,97 @@
+// The adventure kept beside the fights, by the core's rules (the desktop's
+// own): the sheet's actions on the hero's fields, each ended fight written
+// into the journal, undo and redo. Whoever shows or stores it listens for
+// 'changed'.
+import type {
+  AdventureSheet, AdventureState, FehdomatCore, HeroValue, HeroValues, Sheet,
+} from '@core/fehdomat-core.js';
+
+export interface AdventurePage {
+  readHero(): HeroValues;
+  writeHero(hero: HeroValues): void;
+  fightRunning(): boolean;
+  status(text: string): void;
+  /** Four dice for "Held auswürfeln", shown as they are thrown: Gewandheit, Stärke twice, Glück. */
+  throwHeroDice(): Promise<number[]>;
+}
+
+export class AdventureKeeper extends EventTarget {
+  #sheet: AdventureSheet | null = null;
+  #fight: { sheet: Sheet; chance: number | null } | null = null;
+  readonly ready: Promise<void>;
+
+  constructor(core: Promise<FehdomatCore>, private page: AdventurePage) {
+    super();
+    this.ready = core.then((c) => { this.#sheet = c.adventureSheet(); });
+  }
+
+  get state(): AdventureState | null {
+    return this.#sheet?.state ?? null;
+  }
+
+  /** Another adventure (opened, imported, new), with a fresh history. */
+  load(adventure: AdventureState['adventure'] | undefined) {
+    this.#apply((s) => s.load(adventure), 'loaded');
+  }
+
+  async rollHero() {
+    if (this.page.fightRunning()) {
+      this.page.status('Während eines Kampfes wird kein Held ausgewürfelt.');
+      return;
+    }
+    const dice = await this.page.throwHeroDice();
+    this.#apply((s) => s.rollHero(this.page.readHero(), dice));
+  }
+  setStart(value: HeroValue, start: number | null) { this.#apply((s) => s.setStart(value, start)); }
+  eat() { this.#apply((s) => s.eat(this.page.readHero(), this.page.fightRunning())); }
+  restore(value: HeroValue, raiseLuck: boolean) { this.#apply((s) => s.restore(value, this.page.readHero(), raiseLuck)); }
+  setProvisions(count: number) { this.#apply((s) => s.setProvisions(count)); }
+  setGold(count: number) { this.#apply((s) => s.setGold(count)); }
+  addItem(name: string, count: number) { return this.#apply((s) => s.addItem(name, count)); }
+  editItem(index: number, name: string, count: number) { this.#apply((s) => s.editItem(index, name, count)); }
+  removeItem(index: number) { this.#apply((s) => s.removeItem(index)); }
+  goTo(section: string) { return this.#apply((s) => s.goTo(section, this.page.readHero())); }
+  returnTo(index: number) { this.#apply((s) => s.returnTo(index, this.page.readHero())); }
+  setNotes(notes: string) { this.#apply((s) => s.setNotes(notes)); }
+  undo() { this.#apply((s) => s.undo()); }
+  redo() { this.#apply((s) => s.redo()); }
+
+  /** What a result carried over writes, capped at the starting values; undone like any step here. */
+  carryOver(before: HeroValues, result: HeroValues): HeroValues {
+    if (!this.#sheet) return result;
+    const state = this.#sheet.carryOver(before, result);
+    if (state.message) this.page.status(state.message);
+    this.#changed('step');
+    return state.hero ?? result;
+  }
+
+  fightStarted(sheet: Sheet, chance: number | null) {
+    this.#fight = this.#sheet?.state.begun ? { sheet, chance } : null;
+  }
+
+  fightEnded(resultText: string | null) {
+    const fight = this.#fight;
+    this.#fight = null;
+    if (!fight || resultText === null || !this.#sheet) return;
+    const state = this.#sheet.recordFight(fight.sheet, resultText, fight.chance);
+    if (state.message) this.page.status(state.message);
+    if (state.done) this.#changed('journal');
+  }
+
+  /** Done, refused or loaded: the fields follow, the reason is said. */
+  #apply(act: (sheet: AdventureSheet) => AdventureState, kind = 'step'): boolean {
+    if (!this.#sheet) {
+      this.page.status('Das Abenteuerblatt wird noch geladen …');
+      return false;
+    }
+    const state = act(this.#sheet);
+    if (state.hero) this.page.writeHero(state.hero);
+    if (state.message) this.page.status(state.message);
+    if (state.done || kind === 'loaded') this.#changed(kind);
+    return state.done;
+  }
+
+  #changed(kind: string) {
+    this.dispatchEvent(new CustomEvent('changed', { detail: kind }));
+  }
+}

@@ -1,0 +1,234 @@
+// "Meine Abenteuer": the adventures kept in this browser. The open one is
+// saved a moment after every change; others are opened, renamed, exported as
+// .fehdomat files, imported, and deleted with a way back.
+import { download } from '../files/download';
+import { AdventureStore, askToPersist, newId, type StoredAdventure } from './store';
+
+export interface LibraryPage {
+  /** The page's sheet and adventure as a hero file, or null while the core loads. */
+  fileText(): Promise<string | null>;
+  /** A hero file's sheet and adventure into the page; false (said why) where it is not one. */
+  openFile(text: string, name: string): Promise<boolean>;
+  /** An empty hero with an empty sheet. */
+  clear(): void;
+  begun(): boolean;
+  status(text: string): void;
+}
+
+const CURRENT = 'fehdomat.abenteuer';
+const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+
+export class AdventureLibrary {
+  #current: Pick<StoredAdventure, 'id' | 'name'> | null = null;
+  #saveTimer: ReturnType<typeof setTimeout> | undefined;
+  #saving: Promise<void> = Promise.resolve();
+  #deleted: StoredAdventure | null = null;
+  #dialog = $<HTMLDialogElement>('libraryDialog');
+
+  constructor(private store: AdventureStore, private page: LibraryPage, private storage: Storage | null) {
+    $('newAdventure').addEventListener('click', () => void this.create());
+    const input = $<HTMLInputElement>('importInput');
+    $('importAdventure').addEventListener('click', () => input.click());
+    input.addEventListener('change', async () => {
+      const file = input.files?.[0];
+      input.value = '';
+      if (file) await this.importFile(file);
+    });
+    $('libraryTakeBack').addEventListener('click', () => void this.takeBack());
+    this.#dialog.querySelector('[data-close]')!.addEventListener('click', () => this.#dialog.close());
+  }
+
+  get current() {
+    return this.#current;
+  }
+
+  /** The adventure open when the page was left, if any. */
+  async start(): Promise<boolean> {
+    const id = this.storage?.getItem(CURRENT);
+    const kept = id ? await this.store.get(id) : undefined;
+    if (!kept || !(await this.page.openFile(kept.file, kept.name))) return false;
+    this.#current = { id: kept.id, name: kept.name };
+    this.#showName();
+    return true;
+  }
+
+  /** Something changed: the open adventure is saved a moment later; a begun one gets a place first. */
+  changed() {
+    clearTimeout(this.#saveTimer);
+    this.#saveTimer = setTimeout(() => void this.saveNow(), 500);
+  }
+
+  async saveNow() {
+    clearTimeout(this.#saveTimer);
+    this.#saving = this.#saving.then(async () => {
+      if (!this.#current && !this.page.begun()) return;
+      const file = await this.page.fileText();
+      if (file === null) return;
+      if (!this.#current) {
+        this.#current = { id: newId(), name: await this.#freshName() };
+        void askToPersist();
+        this.#remember();
+      }
+      await this.#put({ ...this.#current, updated: Date.now(), file });
+    });
+    return this.#saving;
+  }
+
+  async open() {
+    await this.saveNow();
+    await this.#renderList();
+    this.#dialog.showModal();
+  }
+
+  async create() {
+    await this.saveNow();
+    this.page.clear();
+    this.#current = { id: newId(), name: await this.#freshName() };
+    this.#remember();
+    void askToPersist();
+    await this.saveNow();
+    this.page.status(`Neues Abenteuer: ${this.#current.name}`);
+    this.#dialog.close();
+  }
+
+  async importFile(file: File) {
+    await this.saveNow();
+    const text = await file.text();
+    const name = file.name.replace(/\.fehdomat$/i, '') || 'Importiert';
+    if (!(await this.page.openFile(text, file.name))) return;
+    this.#current = { id: newId(), name };
+    this.#remember();
+    void askToPersist();
+    await this.#put({ ...this.#current, updated: Date.now(), file: (await this.page.fileText()) ?? text });
+    this.page.status(`Importiert: ${name}`);
+    if (this.#dialog.open) await this.#renderList();
+  }
+
+  /** A hero file opened from "Held öffnen…": its adventure becomes one of these; a file without one opens none. */
+  async fileOpened(name: string, hasAdventure: boolean) {
+    clearTimeout(this.#saveTimer);
+    this.#current = null;
+    this.storage?.removeItem(CURRENT);
+    if (!hasAdventure) {
+      this.#showName();
+      return;
+    }
+    this.#current = { id: newId(), name: name.replace(/\.fehdomat$/i, '') || 'Abenteuer' };
+    this.#remember();
+    await this.saveNow();
+  }
+
+  async #switchTo(id: string) {
+    await this.saveNow();
+    const kept = await this.store.get(id);
+    if (!kept || !(await this.page.openFile(kept.file, kept.name))) return;
+    this.#current = { id: kept.id, name: kept.name };
+    this.#remember();
+    this.page.status(`Geöffnet: ${kept.name}`);
+    this.#dialog.close();
+  }
+
+  async #rename(id: string, name: string) {
+    const kept = await this.store.get(id);
+    const clean = name.trim().slice(0, 64);
+    if (!kept || !clean || clean === kept.name) return;
+    await this.#put({ ...kept, name: clean });
+    if (this.#current?.id === id) {
+      this.#current = { id, name: clean };
+      this.#showName();
+    }
+    this.page.status(`Umbenannt: ${clean}`);
+  }
+
+  async #delete(id: string) {
+    await this.saveNow();
+    const kept = await this.store.get(id);
+    if (!kept) return;
+    await this.store.delete(id);
+    this.#deleted = kept;
+    if (this.#current?.id === id) {
+      this.#current = null;
+      this.storage?.removeItem(CURRENT);
+      this.page.clear();
+      this.#showName();
+    }
+    $('libraryUndoText').textContent = `„${kept.name}“ gelöscht.`;
+    $('libraryUndo').hidden = false;
+    await this.#renderList();
+  }
+
+  async takeBack() {
+    const kept = this.#deleted;
+    if (!kept) return;
+    this.#deleted = null;
+    await this.store.put(kept);
+    $('libraryUndo').hidden = true;
+    this.page.status(`Zurückgeholt: ${kept.name}`);
+    await this.#renderList();
+  }
+
+  async #put(adventure: StoredAdventure) {
+    try {
+      await this.store.put(adventure);
+    } catch {
+      this.page.status('Der Browser behält das Abenteuer nicht (Speicher voll oder gesperrt): bitte exportieren.');
+    }
+  }
+
+  async #freshName() {
+    const names = new Set((await this.store.list()).map((a) => a.name));
+    let n = 1;
+    while (names.has(`Abenteuer ${n}`)) n += 1;
+    return `Abenteuer ${n}`;
+  }
+
+  #remember() {
+    try {
+      if (this.#current) this.storage?.setItem(CURRENT, this.#current.id);
+    } catch {
+      // Without storage the adventure is still in the list; only the reopening is lost.
+    }
+    this.#showName();
+  }
+
+  #showName() {
+    $('adventureName').textContent = this.#current ? this.#current.name : '';
+  }
+
+  async #renderList() {
+    const all = await this.store.list();
+    const list = $('libraryList');
+    if (all.length === 0) {
+      list.replaceChildren(Object.assign(document.createElement('li'), { textContent: 'Noch keine Abenteuer.' }));
+      return;
+    }
+    list.replaceChildren(...all.map((a) => {
+      const li = document.createElement('li');
+      const name = Object.assign(document.createElement('input'), { type: 'text', value: a.name, maxLength: 64 });
+      name.setAttribute('aria-label', 'Name des Abenteuers');
+      name.addEventListener('change', () => void this.#rename(a.id, name.value));
+      const when = Object.assign(document.createElement('small'), {
+        textContent: (this.#current?.id === a.id ? 'offen · ' : '') + new Date(a.updated).toLocaleString('de-DE'),
+      });
+      const button = (text: string, label: string, act: () => void) => {
+        const b = Object.assign(document.createElement('button'), { type: 'button', textContent: text });
+        b.setAttribute('aria-label', `${label}: ${a.name}`);
+        b.addEventListener('click', act);
+        return b;
+      };
+      const actions = document.createElement('span');
+      actions.className = 'library-actions';
+      actions.append(
+        button('Öffnen', 'Öffnen', () => void this.#switchTo(a.id)),
+        button('Exportieren', 'Exportieren', async () => {
+          if (this.#current?.id === a.id) await this.saveNow();
+          const kept = await this.store.get(a.id);
+          if (kept) download(`${kept.name}.fehdomat`, kept.file, 'application/json');
+        }),
+        button('Löschen', 'Löschen', () => void this.#delete(a.id)),
+      );
+      li.append(name, when, actions);
+      return li;
+    }));
+  }
+}
