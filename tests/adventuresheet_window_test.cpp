@@ -257,6 +257,28 @@ private slots:
         QVERIFY(w->close());
     }
 
+    // The web app's session, exported on a phone (the browser tests check it
+    // is this file), opens here with the same values.
+    void theWebAppsSessionOpensWithTheSameValues()
+    {
+        QVERIFY(files()->openFile(QStringLiteral(FEHDOMAT_FIXTURES "/herofiles/web-sitzung.fehdomat")));
+        QCOMPARE(heroFields(), QStringLiteral("10/19/8"));
+        QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 19 von 20"));
+        QCOMPARE(dock()->stores->provisions->value(), 2);
+        QCOMPARE(dock()->stores->gold->value(), 12);
+        QCOMPARE(dock()->stores->items->item(0, 0)->text(), QStringLiteral("Laterne"));
+        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 48"));
+        QCOMPARE(dock()->way->visited->count(), 2);
+        QCOMPARE(dock()->notes->toPlainText(), QStringLiteral("Tor 12: der Schlüssel"));
+        QVERIFY(!w->menu.undo->isEnabled()); // a file opens with no history
+        // Back to section 1 as the phone had it on arrival.
+        dock()->way->visited->setCurrentRow(1);
+        dock()->way->returnHere->click();
+        QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
+        QCOMPARE(dock()->stores->provisions->value(), 3);
+        QCOMPARE(dock()->stores->items->rowCount(), 0);
+    }
+
     // Hidden and shown from "Ansicht"; a file that keeps an adventure shows it.
     void theDockIsShownFromTheViewMenu()
     {

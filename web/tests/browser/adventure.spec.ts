@@ -1,7 +1,7 @@
 // The adventure sheet as a player keeps it through a book: on the phone (a
 // tab of its own) and on a wide screen (a third column); several adventures
 // in the browser, exported and imported as the desktop's hero files.
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { fixture } from './sheet';
 
@@ -183,4 +183,41 @@ test('an adventure is exported as the desktop reads it, and imported back', asyn
   const held = Buffer.from(link.split('#held=')[1].replaceAll('-', '+').replaceAll('_', '/'), 'base64').toString();
   expect(held).not.toContain('abenteuer');
   expect(JSON.parse(held).version).toBe(1);
+});
+
+// The desktop opens what the phone keeps: a session exported from the page is
+// the fixture the desktop's tests open (tests/fixtures/herofiles/web-sitzung.fehdomat).
+test('a session exported from the page is the file the desktop opens', async ({ page }) => {
+  test.skip(!phone(), 'one screen is enough: the file is the same');
+  await page.goto('./');
+  await page.setChecked('#CheckBox1', true);
+  await toAdventure(page);
+  await scriptDice(page, [4, 2, 3, 5]);
+  await page.click('#rollHero');
+  await expect(page.locator('#currentStamina')).toHaveText('Stärke 20 von 20');
+  await page.fill('#provisions', '3');
+  await page.locator('#provisions').press('Tab');
+  await page.fill('#gold', '12');
+  await page.locator('#gold').press('Tab');
+  await goTo(page, '1');
+  await page.fill('#newItemName', 'Laterne');
+  await page.click('#addItemForm button[type=submit]');
+  await expect(page.locator('#items li')).toHaveCount(1);
+  await goTo(page, '48');
+  await page.evaluate(() => {
+    const f = document.getElementById('Edit4') as HTMLInputElement;
+    f.value = '15';
+    f.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await page.click('#eat');
+  await expect(page.locator('#Edit4')).toHaveValue('19');
+  await page.fill('#notes', 'Tor 12: der Schlüssel');
+  await page.locator('#notes').press('Tab');
+  await page.click('#myAdventures');
+  const exporting = page.waitForEvent('download');
+  await page.locator('#libraryList li').first().getByRole('button', { name: /^Exportieren/ }).click();
+  const exported = readFileSync(await (await exporting).path());
+  // FEHDOMAT_WRITE_SESSION=1 writes the fixture anew, where the format changed on purpose.
+  if (process.env.FEHDOMAT_WRITE_SESSION) writeFileSync(fixture('web-sitzung.fehdomat'), exported);
+  expect(exported.toString()).toBe(readFileSync(fixture('web-sitzung.fehdomat')).toString());
 });
