@@ -54,6 +54,8 @@ export class AdventureKeeper extends EventTarget {
   returnTo(index: number) { this.#apply((s) => s.returnTo(index, this.page.readHero())); }
   setNotes(notes: string) { this.#apply((s) => s.setNotes(notes)); }
   undo() { this.#apply((s) => s.undo()); }
+  /** A word for the status line, for what the view refuses itself. */
+  say(text: string) { this.page.status(text); }
   redo() { this.#apply((s) => s.redo()); }
 
   /** What a result carried over writes, capped at the starting values; undone like any step here. */

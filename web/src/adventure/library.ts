@@ -16,6 +16,7 @@ export interface LibraryPage {
 }
 
 const CURRENT = 'fehdomat.abenteuer';
+const UNKEPT = 'Der Browser behält das Abenteuer nicht (Speicher voll oder gesperrt): bitte mit „Held speichern“ als Datei sichern.';
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
 export class AdventureLibrary {
@@ -60,23 +61,32 @@ export class AdventureLibrary {
 
   async saveNow() {
     clearTimeout(this.#saveTimer);
+    // One save after the other; one that fails says so and leaves the next free to try.
     this.#saving = this.#saving.then(async () => {
-      if (!this.#current && !this.page.begun()) return;
-      const file = await this.page.fileText();
-      if (file === null) return;
-      if (!this.#current) {
-        this.#current = { id: newId(), name: await this.#freshName() };
-        void askToPersist();
-        this.#remember();
+      try {
+        if (!this.#current && !this.page.begun()) return;
+        const file = await this.page.fileText();
+        if (file === null) return;
+        if (!this.#current) {
+          this.#current = { id: newId(), name: await this.#freshName() };
+          void askToPersist();
+          this.#remember();
+        }
+        await this.store.put({ ...this.#current, updated: Date.now(), file });
+      } catch {
+        this.page.status(UNKEPT);
       }
-      await this.#put({ ...this.#current, updated: Date.now(), file });
     });
     return this.#saving;
   }
 
   async open() {
     await this.saveNow();
-    await this.#renderList();
+    try {
+      await this.#renderList();
+    } catch {
+      $('libraryList').replaceChildren(Object.assign(document.createElement('li'), { textContent: UNKEPT }));
+    }
     this.#dialog.showModal();
   }
 
@@ -171,12 +181,12 @@ export class AdventureLibrary {
     try {
       await this.store.put(adventure);
     } catch {
-      this.page.status('Der Browser behält das Abenteuer nicht (Speicher voll oder gesperrt): bitte exportieren.');
+      this.page.status(UNKEPT);
     }
   }
 
   async #freshName() {
-    const names = new Set((await this.store.list()).map((a) => a.name));
+    const names = new Set((await this.store.list().catch(() => [])).map((a) => a.name));
     let n = 1;
     while (names.has(`Abenteuer ${n}`)) n += 1;
     return `Abenteuer ${n}`;

@@ -17,11 +17,13 @@ export class AdventureStore {
   #db: Promise<IDBPDatabase<Schema>>;
 
   constructor(name = 'fehdomat') {
-    this.#db = openDB<Schema>(name, 1, {
+    // A browser that blocks storage may throw at the very access: that is a failed save, not a broken page.
+    this.#db = Promise.resolve().then(() => openDB<Schema>(name, 1, {
       upgrade(db) {
         db.createObjectStore('adventures', { keyPath: 'id' });
       },
-    });
+    }));
+    this.#db.catch(() => {}); // each use says so itself
   }
 
   /** The newest first. */

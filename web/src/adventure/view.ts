@@ -80,10 +80,10 @@ export class AdventureView {
     if (text === '') this.keeper.setStart(value, null);
     else if (/^[+-]?\d{1,10}$/.test(text) && Math.abs(Number(text)) <= 2147483647) this.keeper.setStart(value, Number(text));
     else {
-      const name = VALUES.find((v) => v.value === value)!.name;
-      this.keeper.setStart(value, this.keeper.state?.adventure.anfangswerte[VALUES.find((v) => v.value === value)!.file] ?? null);
-      this.render();
-      $('statusText').textContent = `Der Anfangswert von ${name} muss eine ganze Zahl sein.`;
+      const { name, file } = VALUES.find((v) => v.value === value)!;
+      const kept = this.keeper.state?.adventure.anfangswerte[file] ?? null;
+      input.value = kept === null ? '' : String(kept); // the kept value comes back
+      this.keeper.say(`Der Anfangswert von ${name} muss eine ganze Zahl sein.`);
     }
   }
 

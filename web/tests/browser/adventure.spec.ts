@@ -61,6 +61,11 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await expect(page.locator('#statusText')).toHaveText(
     'Held ausgewürfelt: Gewandheit 4 + 6 = 10, Stärke 3 + 5 + 12 = 20, Glück 2 + 6 = 8.');
   await expect(page.locator('#currentStamina')).toHaveText('Stärke 20 von 20');
+  // A starting value that is no number is refused with a word, the kept one stays.
+  await page.fill('#startSkill', 'zehn');
+  await page.locator('#startSkill').press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('Der Anfangswert von Gewandheit muss eine ganze Zahl sein.');
+  await expect(page.locator('#startSkill')).toHaveValue('10');
   await page.fill('#provisions', '2');
   await page.locator('#provisions').press('Tab');
   await goTo(page, '1');
@@ -152,6 +157,24 @@ test('several adventures: new, open, rename, delete with take-back', async ({ pa
   await expect(page.locator('#section')).toHaveText('Abschnitt 200');
   const persisted = await page.evaluate(() => navigator.storage.persisted());
   expect(typeof persisted).toBe('boolean'); // asked for; the browser decides
+});
+
+test('a browser that keeps nothing: the sheet still works, and the player is told to save a file', async ({ page }) => {
+  await page.addInitScript(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('gesperrt', 'SecurityError'); } });
+  });
+  await page.goto('./');
+  await toAdventure(page);
+  await goTo(page, '7');
+  await expect(page.locator('#statusText')).toHaveText(
+    'Der Browser behält das Abenteuer nicht (Speicher voll oder gesperrt): bitte mit „Held speichern“ als Datei sichern.');
+  await page.click('#myAdventures');
+  await expect(page.locator('#libraryList')).toContainText('als Datei sichern');
+  await page.locator('#libraryDialog [data-close]').click();
+  // The file holds the adventure all the same.
+  const saving = page.waitForEvent('download');
+  await page.keyboard.press('Control+s');
+  expect(readFileSync(await (await saving).path()).toString()).toContain('"abschnitt": "7"');
 });
 
 test('an adventure is exported as the desktop reads it, and imported back', async ({ page }) => {
