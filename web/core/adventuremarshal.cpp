@@ -12,19 +12,6 @@ namespace marshal {
 
 namespace {
 
-template <class T>
-T field(const json& j, const char* key)
-{
-    const auto it = j.is_object() ? j.find(key) : j.end();
-    if (it == j.end())
-        throw std::invalid_argument(std::string("missing ") + key);
-    try {
-        return it->get<T>();
-    } catch (const json::exception&) {
-        throw std::invalid_argument(std::string("wrong type: ") + key);
-    }
-}
-
 sheet::HeroValues heroFrom(const json& j)
 {
     return {field<std::string>(j, "skill"), field<std::string>(j, "stamina"), field<std::string>(j, "luck")};

@@ -11,19 +11,6 @@ namespace marshal {
 
 namespace {
 
-template <class T>
-T field(const json& j, const char* key)
-{
-    const auto it = j.find(key);
-    if (it == j.end())
-        throw std::invalid_argument(std::string("missing ") + key);
-    try {
-        return it->get<T>();
-    } catch (const json::exception&) {
-        throw std::invalid_argument(std::string("wrong type: ") + key);
-    }
-}
-
 const char* const kFieldKinds[] = {"rowStamina", "rowSkill",  "rowDamage",   "heroStamina", "heroSkill",
                                    "luck",       "minLuck",   "extraDamage", "roundDamage"};
 const char* const kKinds[] = {"wounded", "wounding"};

@@ -9,9 +9,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+#include <string>
+
 namespace marshal {
 
 using nlohmann::json;
+
+// A value of an object the page sent; std::invalid_argument where it is
+// missing or of the wrong type.
+template <class T>
+T field(const json& j, const char* key)
+{
+    const auto it = j.is_object() ? j.find(key) : j.end();
+    if (it == j.end())
+        throw std::invalid_argument(std::string("missing ") + key);
+    try {
+        return it->get<T>();
+    } catch (const json::exception&) {
+        throw std::invalid_argument(std::string("wrong type: ") + key);
+    }
+}
 
 json toJson(const sheet::Sheet& s);
 // Throws std::invalid_argument when a value is missing or of the wrong type.

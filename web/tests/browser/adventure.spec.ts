@@ -40,6 +40,13 @@ async function scriptDice(page: Page, faces: number[]) {
     };
   }, faces);
 }
+/** The hero's Stärke typed, also where the phone shows the adventure instead of the field. */
+const typeStamina = (page: Page, value: string) => page.evaluate((v) => {
+  const field = document.getElementById('Edit4') as HTMLInputElement;
+  field.value = v;
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+}, value);
+
 /** The entry of "Meine Abenteuer" with this name. */
 async function entry(page: Page, name: string) {
   await expect(page.locator('#libraryDialog')).toBeVisible(); // its list is drawn before it opens
@@ -85,11 +92,7 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await shot(page, 'kampfbuch');
 
   // A meal: Stärke + 4 up to 20, one portion less.
-  await page.evaluate(() => {
-    const f = document.getElementById('Edit4') as HTMLInputElement;
-    f.value = '9';
-    f.dispatchEvent(new Event('input', { bubbles: true }));
-  });
+  await typeStamina(page, '9');
   await page.click('#eat');
   await expect(page.locator('#statusText')).toHaveText('Mahlzeit gegessen: Stärke 13, noch 1 Proviant.');
   await expect(page.locator('#provisions')).toHaveValue('1');
@@ -227,11 +230,7 @@ test('a session exported from the page is the file the desktop opens', async ({ 
   await page.click('#addItemForm button[type=submit]');
   await expect(page.locator('#items li')).toHaveCount(1);
   await goTo(page, '48');
-  await page.evaluate(() => {
-    const f = document.getElementById('Edit4') as HTMLInputElement;
-    f.value = '15';
-    f.dispatchEvent(new Event('input', { bubbles: true }));
-  });
+  await typeStamina(page, '15');
   await page.click('#eat');
   await expect(page.locator('#Edit4')).toHaveValue('19');
   await page.fill('#notes', 'Tor 12: der Schlüssel');
