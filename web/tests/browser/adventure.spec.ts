@@ -180,6 +180,24 @@ test('a browser that keeps nothing: the sheet still works, and the player is tol
   expect(readFileSync(await (await saving).path()).toString()).toContain('"abschnitt": "7"');
 });
 
+test('"Held öffnen…" of a file with an adventure adds it to the list; one without opens none', async ({ page }) => {
+  await page.goto('./');
+  await toAdventure(page);
+  await goTo(page, '3');
+  await page.setInputFiles('#heroFileInput', fixture('abenteuer.fehdomat'));
+  await expect(page.locator('#adventureName')).toHaveText('abenteuer');
+  await expect(page.locator('#section')).toHaveText('Abschnitt 48');
+  await page.setInputFiles('#heroFileInput', fixture('drei-gleichzeitig.fehdomat'));
+  await expect(page.locator('#statusText')).toHaveText('Geöffnet: drei-gleichzeitig.fehdomat');
+  await expect(page.locator('#adventureName')).toHaveText('');
+  await expect(page.locator('#section')).toHaveText('Noch in keinem Abschnitt');
+  await page.click('#myAdventures');
+  await (await entry(page, 'Abenteuer 1')).getByRole('button', { name: /^Öffnen/ }).click();
+  await expect(page.locator('#section')).toHaveText('Abschnitt 3');
+  await page.click('#myAdventures');
+  await expect(page.locator('#libraryList li')).toHaveCount(2);
+});
+
 test('an adventure is exported as the desktop reads it, and imported back', async ({ page }) => {
   await page.goto('./');
   // The desktop's file with an adventure: imported, its sheet and adventure in place.
