@@ -114,15 +114,38 @@ sheet::Change act(sheet::AdventureSheet& s, std::string_view action, const json&
     throw std::invalid_argument("unknown adventure action: " + std::string(action));
 }
 
+// The adventure as the page shows it: as the file holds it, but each visit
+// with only the hero's values on arrival (the rest of its sheet stays in the
+// core, for going back and for the file), so that every step stays quick in a
+// long book.
+json shown(const sheet::Adventure& a)
+{
+    sheet::Adventure withoutWay = a;
+    withoutWay.way.clear();
+    json j = sheet::writeAdventure(withoutWay);
+    json& way = j["weg"];
+    for (const sheet::Visit& v : a.way)
+        way.push_back({{"abschnitt", v.section},
+                       {"ankunft",
+                        {{"gewandheit", v.arrival.hero.skill},
+                         {"staerke", v.arrival.hero.stamina},
+                         {"glueck", v.arrival.hero.luck}}}});
+    return j;
+}
+
 } // namespace
 
 json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, const json& arg)
 {
+    if (action == "file") { // the page's fight with the whole adventure, as the hero file
+        const sheet::Sheet fight = sheetFrom(arg);
+        return {{"bytes", sheet::toJson({fight.input, fight.simultaneous, sheet.adventure()})}};
+    }
     const sheet::Change change = act(sheet, action, arg);
     return {{"done", change.done},
             {"message", change.message},
             {"hero", change.hero ? toJson(*change.hero) : json(nullptr)},
-            {"adventure", sheet::writeAdventure(sheet.adventure())},
+            {"adventure", shown(sheet.adventure())},
             {"begun", sheet.begun()},
             {"canUndo", sheet.canUndo()},
             {"canRedo", sheet.canRedo()},

@@ -15,9 +15,11 @@ namespace marshal {
 // "returnTo", "setNotes", "carryOver", "recordFight", "undo" or "redo", with
 // their arguments in `arg` (the hero's fields as {"skill", "stamina", "luck"}).
 // The answer: {"done", "message", "hero" (what to write, or null),
-// "adventure" (as the file holds it), "begun", "canUndo", "canRedo",
-// "undoName", "redoName"}. Throws std::invalid_argument for what the page
-// should never send.
+// "adventure" (as the file holds it, but each visit of the way with the
+// hero's values on arrival only), "begun", "canUndo", "canRedo", "undoName",
+// "redoName"}. "file" (`arg` the page's sheet) answers {"bytes"}: the hero
+// file of that fight with the whole adventure. Throws std::invalid_argument
+// for what the page should never send.
 nlohmann::json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, const nlohmann::json& arg);
 
 } // namespace marshal

@@ -158,13 +158,17 @@ export interface Adventure extends Stores {
   kampfbuch: JournalEntry[];
   notizen: string;
 }
+/** The adventure as the page shows it: each visit with the hero's values on arrival only. */
+export interface AdventureShown extends Omit<Adventure, 'weg'> {
+  weg: { abschnitt: string; ankunft: { gewandheit: string; staerke: string; glueck: string } }[];
+}
 export interface AdventureState {
   done: boolean;
   /** For the status line; why not, where refused. */
   message: string;
   /** What the hero's fields are to hold now. */
   hero: HeroValues | null;
-  adventure: Adventure;
+  adventure: AdventureShown;
   /** Something is kept: fights go into the journal. */
   begun: boolean;
   canUndo: boolean;
@@ -194,6 +198,8 @@ export interface AdventureSheet {
   recordFight(sheet: Sheet, result: string, chance: number | null): AdventureState;
   undo(): AdventureState;
   redo(): AdventureState;
+  /** The hero file of this fight with the whole adventure (version 1 while none is kept). */
+  file(sheet: Sheet): string;
 }
 
 export interface FehdomatCore {

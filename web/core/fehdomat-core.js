@@ -113,6 +113,7 @@ class AdventureSheet {
   recordFight(sheet, result, chance) { return this.#act('recordFight', { sheet, result, chance }); }
   undo() { return this.#act('undo'); }
   redo() { return this.#act('redo'); }
+  file(sheet) { return this.#send('file', sheet).bytes; }
 }
 
 export async function loadCore(moduleOptions = {}) {

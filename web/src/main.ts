@@ -269,11 +269,8 @@ $('saveLog').addEventListener('click', () => download('Kampf.txt', log.store.all
 const linkNotice = $('linkNotice');
 const takeBackMenu = $<HTMLButtonElement>('takeBackMenu');
 const files = new HeroFiles(core, {
-  read: () => {
-    adventure.view.flushNotes();
-    const state = adventure.keeper.state;
-    return { ...form.read(), adventure: state?.begun ? state.adventure : undefined };
-  },
+  read: () => form.read(),
+  fileText: () => adventure.fileText(),
   apply: (sheet, from) => {
     const { adventure: kept, ...fight } = sheet;
     form.apply(fight);

@@ -3,7 +3,7 @@
 // into the journal, undo and redo. Whoever shows or stores it listens for
 // 'changed'.
 import type {
-  AdventureSheet, AdventureState, FehdomatCore, HeroValue, HeroValues, Sheet,
+  Adventure, AdventureSheet, AdventureState, FehdomatCore, HeroValue, HeroValues, Sheet,
 } from '@core/fehdomat-core.js';
 
 export interface AdventurePage {
@@ -30,7 +30,7 @@ export class AdventureKeeper extends EventTarget {
   }
 
   /** Another adventure (opened, imported, new), with a fresh history. */
-  load(adventure: AdventureState['adventure'] | undefined) {
+  load(adventure: Adventure | undefined) {
     this.#apply((s) => s.load(adventure), 'loaded');
   }
 
@@ -57,6 +57,11 @@ export class AdventureKeeper extends EventTarget {
   /** A word for the status line, for what the view refuses itself. */
   say(text: string) { this.page.status(text); }
   redo() { this.#apply((s) => s.redo()); }
+
+  /** The hero file of this fight with the whole adventure; null while the core loads. */
+  file(sheet: Sheet): string | null {
+    return this.#sheet?.file(sheet) ?? null;
+  }
 
   /** What a result carried over writes, capped at the starting values; undone like any step here. */
   carryOver(before: HeroValues, result: HeroValues): HeroValues {

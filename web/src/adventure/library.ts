@@ -7,6 +7,8 @@ import { AdventureStore, askToPersist, newId, type StoredAdventure } from './sto
 export interface LibraryPage {
   /** The page's sheet and adventure as a hero file, or null while the core loads. */
   fileText(): Promise<string | null>;
+  /** The same at once, for a page being put away. */
+  fileTextNow(): string | null;
   /** A hero file's sheet and adventure into the page; false (said why) where it is not one. */
   openFile(text: string, name: string): Promise<boolean>;
   /** An empty hero with an empty sheet. */
@@ -16,6 +18,8 @@ export interface LibraryPage {
 }
 
 const CURRENT = 'fehdomat.abenteuer';
+// A save that had no time left when the page was put away: written at the next start.
+const PENDING = 'fehdomat.abenteuer.ungespeichert';
 const UNKEPT = 'Der Browser behält das Abenteuer nicht (Speicher voll oder gesperrt): bitte mit „Held speichern“ als Datei sichern.';
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -37,6 +41,44 @@ export class AdventureLibrary {
     });
     $('libraryTakeBack').addEventListener('click', () => void this.takeBack());
     this.#dialog.querySelector('[data-close]')!.addEventListener('click', () => this.#dialog.close());
+    // A phone may end a page put away without a word, and the database may not finish a
+    // write begun then: what waits goes to the synchronous storage too, for the next start.
+    const putAway = () => {
+      if (this.#saveTimer === undefined) return;
+      this.#keepPending();
+      void this.saveNow();
+    };
+    document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && putAway());
+    addEventListener('pagehide', putAway);
+  }
+
+  #keepPending() {
+    const file = this.page.fileTextNow();
+    if (file === null || (!this.#current && !this.page.begun())) return;
+    this.#current ??= { id: newId(), name: '' }; // named at the next start, beside the others
+    try {
+      this.storage?.setItem(PENDING, JSON.stringify({ ...this.#current, updated: Date.now(), file }));
+      this.storage?.setItem(CURRENT, this.#current.id);
+    } catch {
+      // Too large for that storage: the database's write is all there is.
+    }
+  }
+
+  // What was put away unsaved last time, into the database.
+  async #takePending() {
+    const text = this.storage?.getItem(PENDING);
+    if (!text) return;
+    try {
+      const pending = JSON.parse(text) as StoredAdventure;
+      if (typeof pending.id === 'string' && typeof pending.file === 'string') {
+        const kept = await this.store.get(pending.id);
+        const name = kept?.name || pending.name || await this.#freshName();
+        if (!kept || kept.updated < pending.updated) await this.store.put({ ...pending, name });
+      }
+      this.storage?.removeItem(PENDING);
+    } catch {
+      // Left for the next start.
+    }
   }
 
   get current() {
@@ -45,6 +87,7 @@ export class AdventureLibrary {
 
   /** The adventure open when the page was left, if any. */
   async start(): Promise<boolean> {
+    await this.#takePending();
     const id = this.storage?.getItem(CURRENT);
     const kept = id ? await this.store.get(id) : undefined;
     if (!kept || !(await this.page.openFile(kept.file, kept.name))) return false;
@@ -53,14 +96,16 @@ export class AdventureLibrary {
     return true;
   }
 
-  /** Something changed: the open adventure is saved a moment later; a begun one gets a place first. */
+  /** Something changed: the open adventure is saved a moment later (at once when the page is put
+   * away); a begun one gets a place first. A long book's file takes a while to write: not on every key. */
   changed() {
     clearTimeout(this.#saveTimer);
-    this.#saveTimer = setTimeout(() => void this.saveNow(), 500);
+    this.#saveTimer = setTimeout(() => void this.saveNow(), 1000);
   }
 
   async saveNow() {
     clearTimeout(this.#saveTimer);
+    this.#saveTimer = undefined;
     // One save after the other; one that fails says so and leaves the next free to try.
     this.#saving = this.#saving.then(async () => {
       try {
@@ -117,6 +162,7 @@ export class AdventureLibrary {
   /** A hero file opened from "Held öffnen…": its adventure becomes one of these; a file without one opens none. */
   async fileOpened(name: string, hasAdventure: boolean) {
     clearTimeout(this.#saveTimer);
+    this.#saveTimer = undefined;
     this.#current = null;
     this.storage?.removeItem(CURRENT);
     if (!hasAdventure) {

@@ -47,11 +47,14 @@ export function wireAdventure(host: AdventureHost) {
   const fileText = async () => {
     view.flushNotes();
     await keeper.ready;
-    const state = keeper.state;
-    return (await host.core).sheetToFile({ ...host.readSheet(), adventure: state?.begun ? state.adventure : undefined });
+    return keeper.file(host.readSheet());
   };
   const library = new AdventureLibrary(new AdventureStore(), {
     fileText,
+    fileTextNow() {
+      view.flushNotes();
+      return keeper.file(host.readSheet());
+    },
     async openFile(text, name) {
       const core = await host.core;
       await keeper.ready;
@@ -133,6 +136,7 @@ export function wireAdventure(host: AdventureHost) {
     keeper,
     library,
     view,
+    /** The page's fight with the whole adventure, as the hero file. */
     fileText,
     /** A fight begins: what it is, and its chance, for the journal. */
     fightStarted(sheet: Sheet, chance: number | null) {

@@ -1,7 +1,7 @@
 // The adventure sheet on the page: the starting values against the hero's
 // fields, Vorrat, the way through the book, the journal and the notes. Shows
 // what the keeper holds and hands every action to it.
-import type { Adventure, HeroValue, HeroValues, JournalEntry, Visit } from '@core/fehdomat-core.js';
+import type { AdventureShown, HeroValue, HeroValues, JournalEntry } from '@core/fehdomat-core.js';
 import { percentText } from '../chances/percent';
 import type { AdventureKeeper } from './keeper';
 
@@ -21,7 +21,7 @@ export function journalLines(e: JournalEntry): string[] {
   ];
 }
 
-export function visitText(v: Visit): string {
+export function visitText(v: AdventureShown['weg'][number]): string {
   const a = v.ankunft;
   return `${v.abschnitt} · Stärke ${a.staerke}, Gewandheit ${a.gewandheit}, Glück ${a.glueck}`;
 }
@@ -156,7 +156,7 @@ export class AdventureView {
     if (input.value !== String(value)) input.value = String(value);
   }
 
-  #renderItems(a: Adventure) {
+  #renderItems(a: AdventureShown) {
     const list = $('items');
     list.replaceChildren(...a.gegenstaende.map((item, index) => {
       const li = document.createElement('li');

@@ -7,8 +7,10 @@ import { MAX_ROWS } from '../sheet/sheetform';
 import { download } from './download';
 
 export interface HeroFilesPage {
-  /** The sheet, with the adventure where one is kept. */
+  /** The fight: the hero, the rows, the mode. */
   read(): Sheet;
+  /** The whole hero file, the adventure included where one is kept. */
+  fileText(): Promise<string | null>;
   /** A file's sheet with its adventure (or none: an empty one), or a link's fight alone. */
   apply(sheet: Sheet, from: { link: boolean; name: string }): void;
   /** Before a file takes the page's place: what the page holds is kept first. */
@@ -46,14 +48,13 @@ export class HeroFiles {
         `Mehr als ${MAX_ROWS} Monster fasst eine Heldendatei nicht.`);
       return;
     }
-    download(this.#name, (await this.core).sheetToFile(sheet), 'application/json');
+    download(this.#name, (await this.page.fileText()) ?? (await this.core).sheetToFile(sheet), 'application/json');
     this.page.status(`Gespeichert: ${this.#name}`);
   }
 
   /** Only the fight: a link stays short. */
   async link(base: string): Promise<string> {
-    const { adventure: _, ...fight } = this.page.read();
-    return heroLink(base, (await this.core).sheetToFile(fight));
+    return heroLink(base, (await this.core).sheetToFile(this.page.read()));
   }
 
   /** A link's sheet, if the address holds one; the sheet it replaces can be taken back once. */
@@ -65,7 +66,7 @@ export class HeroFiles {
       await this.page.error(what, 'Der Link ist beschädigt: nach „#held=“ steht kein base64url.');
       return false;
     }
-    const { adventure: _, ...before } = this.page.read();
+    const before = this.page.read();
     if (!this.#load(found.bytes, what, await this.core, true)) return false;
     this.#replaced = before;
     this.page.offerTakeBack(true);

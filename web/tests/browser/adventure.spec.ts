@@ -120,7 +120,6 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await shot(page, 'weg');
 
   // What the player keeps survives a reload.
-  await page.waitForTimeout(700);
   await page.reload();
   await toAdventure(page);
   await expect(page.locator('#section')).toHaveText('Abschnitt 48');
