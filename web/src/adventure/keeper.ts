@@ -5,6 +5,7 @@
 import type {
   Adventure, AdventureSheet, AdventureState, FehdomatCore, HeroValue, HeroValues, Sheet,
 } from '@core/fehdomat-core.js';
+import { LOADING_TEXT } from '../loading';
 
 export interface AdventurePage {
   readHero(): HeroValues;
@@ -85,10 +86,12 @@ export class AdventureKeeper extends EventTarget {
     if (state.done) this.#changed('journal');
   }
 
-  /** Done, refused or loaded: the fields follow, the reason is said. */
+  /** Done, refused or loaded: the fields follow, the reason is said. Before the core is
+   * there, the action waits for it, as KAMPF does. */
   #apply(act: (sheet: AdventureSheet) => AdventureState, kind = 'step'): boolean {
     if (!this.#sheet) {
-      this.page.status('Das Abenteuerblatt wird noch geladen …');
+      this.page.status(LOADING_TEXT);
+      void this.ready.then(() => this.#apply(act, kind), () => {});
       return false;
     }
     const state = act(this.#sheet);

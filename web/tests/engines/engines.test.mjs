@@ -108,6 +108,9 @@ async function steps(t, open) {
     });
 
     await t.test('the adventure sheet: a hero rolled, a section, kept in IndexedDB over a reload', async () => {
+      // After the reload, WebKit can take many seconds for the core (see main.ts).
+      await until(page, () => document.getElementById('statusText').textContent !== 'Rechenkern wird geladen …',
+        [], 'the core after the reload', 90_000);
       await toSheet(page);
       await page.click('#adventureTab');
       await until(page, () => getComputedStyle(document.getElementById('adventurePanel')).display !== 'none', [], 'the Abenteuer tab');
