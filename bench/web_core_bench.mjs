@@ -1,6 +1,8 @@
 // The WebAssembly core under Node.js beside the native core, in one run:
 // µs per line of a fast fight, and analyse() for the three-monster fight and
-// for 200 against 200. The two sides take turns, several times, as this
+// for 200 against 200. Then the adventure sheet of a long book in the module:
+// one step (what the page waits for at every action) and its hero file
+// (what the page writes a second after a change). The two sides take turns, several times, as this
 // machine's speed varies from minute to minute: each side's best run, and the
 // median of the ratios of the turns. Needs FEHDOMAT_WEB_CORE and
 // FEHDOMAT_CORE_REFERENCE.
@@ -73,4 +75,30 @@ for (const s of solves) {
   await compare(`analyse(): ${s.name}`, 'ms', () => native([{ op: 'analyse', state, simultaneous: s.sheet.simultaneous }])[0].ms,
     () => wasmSolve(state, s.sheet.simultaneous));
   console.log(`${''.padEnd(40)} (the first solve in the module: ${first.toFixed(1)} ms)`);
+}
+
+// A long book: 400 sections visited with 20 items carried, a fight every seventh section.
+{
+  const sheet = core.adventureSheet();
+  const hero = { skill: '10', stamina: '20', luck: '9' };
+  const fight = sheetOf({ stamina: '20', skill: '10' }, [['7', '7']]);
+  sheet.rollHero(hero, [4, 3, 5, 2]);
+  for (let i = 0; i < 20; i++) sheet.addItem(`Gegenstand ${i}`, 1);
+  for (let i = 0; i < 400; i++) {
+    sheet.goTo(String(i + 1), hero);
+    if (i % 7 === 0) sheet.recordFight(fight, 'Sieg mit Stärke 12, Glück 8', 0.8);
+  }
+  const steps = [];
+  const files = [];
+  let bytes = 0;
+  for (let run = 0; run < 20; run++) {
+    const t0 = performance.now();
+    sheet.setGold(run);
+    const t1 = performance.now();
+    bytes = sheet.file(fight).length;
+    steps.push(t1 - t0);
+    files.push(performance.now() - t1);
+  }
+  console.log(`adventure sheet, 400 sections, 58 fights: a step ${median(steps).toFixed(2)} ms, ` +
+    `its hero file (${Math.round(bytes / 1024)} KiB) ${median(files).toFixed(1)} ms (medians of 20)`);
 }
