@@ -22,6 +22,7 @@ const CURRENT = 'fehdomat.abenteuer';
 const PENDING = 'fehdomat.abenteuer.ungespeichert';
 const UNKEPT = 'Der Browser behält das Abenteuer nicht (Speicher voll oder gesperrt): bitte mit „Held speichern“ als Datei sichern.';
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+const baseName = (fileName: string) => fileName.replace(/\.fehdomat$/i, '');
 
 export class AdventureLibrary {
   #current: Pick<StoredAdventure, 'id' | 'name'> | null = null;
@@ -112,12 +113,10 @@ export class AdventureLibrary {
         if (!this.#current && !this.page.begun()) return;
         const file = await this.page.fileText();
         if (file === null) return;
-        if (!this.#current) {
-          this.#current = { id: newId(), name: await this.#freshName() };
-          void askToPersist();
-          this.#remember();
-        }
-        await this.store.put({ ...this.#current, updated: Date.now(), file });
+        let current = this.#current ?? this.#becomes(await this.#freshName());
+        if (!current.name) current = this.#becomes(await this.#freshName(), current.id); // put away before it had one
+        await this.store.put({ ...current, updated: Date.now(), file });
+        this.storage?.removeItem(PENDING); // the database holds it now
       } catch {
         this.page.status(UNKEPT);
       }
@@ -138,23 +137,19 @@ export class AdventureLibrary {
   async create() {
     await this.saveNow();
     this.page.clear();
-    this.#current = { id: newId(), name: await this.#freshName() };
-    this.#remember();
-    void askToPersist();
+    const { name } = this.#becomes(await this.#freshName());
     await this.saveNow();
-    this.page.status(`Neues Abenteuer: ${this.#current.name}`);
+    this.page.status(`Neues Abenteuer: ${name}`);
     this.#dialog.close();
   }
 
   async importFile(file: File) {
     await this.saveNow();
     const text = await file.text();
-    const name = file.name.replace(/\.fehdomat$/i, '') || 'Importiert';
+    const name = baseName(file.name) || 'Importiert';
     if (!(await this.page.openFile(text, file.name))) return;
-    this.#current = { id: newId(), name };
-    this.#remember();
-    void askToPersist();
-    await this.#put({ ...this.#current, updated: Date.now(), file: (await this.page.fileText()) ?? text });
+    const current = this.#becomes(name);
+    await this.#put({ ...current, updated: Date.now(), file: (await this.page.fileText()) ?? text });
     this.page.status(`Importiert: ${name}`);
     if (this.#dialog.open) await this.#renderList();
   }
@@ -169,8 +164,7 @@ export class AdventureLibrary {
       this.#showName();
       return;
     }
-    this.#current = { id: newId(), name: name.replace(/\.fehdomat$/i, '') || 'Abenteuer' };
-    this.#remember();
+    this.#becomes(baseName(name) || 'Abenteuer');
     await this.saveNow();
   }
 
@@ -236,6 +230,15 @@ export class AdventureLibrary {
     let n = 1;
     while (names.has(`Abenteuer ${n}`)) n += 1;
     return `Abenteuer ${n}`;
+  }
+
+  // A new place in the list for what the page holds (or a name for the one without).
+  #becomes(name: string, id: string = newId()): Pick<StoredAdventure, 'id' | 'name'> {
+    const current = { id, name };
+    this.#current = current;
+    this.#remember();
+    void askToPersist();
+    return current;
   }
 
   #remember() {

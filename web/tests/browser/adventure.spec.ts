@@ -161,6 +161,26 @@ test('several adventures: new, open, rename, delete with take-back', async ({ pa
   expect(typeof persisted).toBe('boolean'); // asked for; the browser decides
 });
 
+test('an adventure put away before its first save, and taken up again, still gets its name', async ({ page }) => {
+  await page.goto('./');
+  await toAdventure(page);
+  await goTo(page, '5'); // the first save waits a second: put away before it
+  await page.evaluate(() => {
+    const show = (state: string) => {
+      Object.defineProperty(document, 'visibilityState', { value: state, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    show('hidden');
+    show('visible');
+  });
+  await goTo(page, '6');
+  await page.click('#myAdventures');
+  await expect(page.locator('#libraryList li')).toHaveCount(1);
+  await entry(page, 'Abenteuer 1');
+  await expect(page.locator('#adventureName')).toHaveText('Abenteuer 1');
+  expect(await page.evaluate(() => localStorage.getItem('fehdomat.abenteuer.ungespeichert'))).toBeNull();
+});
+
 test('a browser that keeps nothing: the sheet still works, and the player is told to save a file', async ({ page }) => {
   await page.addInitScript(() => {
     Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('gesperrt', 'SecurityError'); } });
