@@ -156,27 +156,20 @@ Change AdventureSheet::restore(Value value, const HeroValues& now, bool raiseLuc
                                       + (raise ? " (Anfangswert um 1 erhöht)." : "."));
 }
 
-Change AdventureSheet::setProvisions(std::int32_t count)
+Change AdventureSheet::setCount(std::int32_t Stores::*which, const char* what, std::int32_t count)
 {
-    if (std::string problem = countProblem("Proviant", count); !problem.empty())
+    if (std::string problem = countProblem(what, count); !problem.empty())
         return refuse(std::move(problem));
-    if (count == adventure_.stores.provisions)
+    if (count == adventure_.stores.*which)
         return {};
-    Step step{"Proviant ändern", values(), values(), {}, {}, {}, {}, {}};
-    step.after.stores.provisions = count;
+    Step step{std::string(what) + " ändern", values(), values(), {}, {}, {}, {}, {}};
+    step.after.stores.*which = count;
     return apply(std::move(step), {});
 }
 
-Change AdventureSheet::setGold(std::int32_t count)
-{
-    if (std::string problem = countProblem("Gold", count); !problem.empty())
-        return refuse(std::move(problem));
-    if (count == adventure_.stores.gold)
-        return {};
-    Step step{"Gold ändern", values(), values(), {}, {}, {}, {}, {}};
-    step.after.stores.gold = count;
-    return apply(std::move(step), {});
-}
+Change AdventureSheet::setProvisions(std::int32_t count) { return setCount(&Stores::provisions, "Proviant", count); }
+
+Change AdventureSheet::setGold(std::int32_t count) { return setCount(&Stores::gold, "Gold", count); }
 
 Change AdventureSheet::addItem(const Item& item)
 {

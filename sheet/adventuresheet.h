@@ -86,7 +86,6 @@ private:
         StartValues start;
         Stores stores;
         std::string section;
-        bool operator==(const Values&) const = default;
     };
     struct Step {
         std::string name;
@@ -98,6 +97,8 @@ private:
     Values values() const { return {adventure_.start, adventure_.stores, adventure_.section}; }
     void setValues(const Values& v);
     Change apply(Step step, std::string message);
+    // Proviant or Gold, named `what` in the step and its refusal.
+    Change setCount(std::int32_t Stores::*which, const char* what, std::int32_t count);
     Change refuse(std::string message) const { return {false, std::move(message), std::nullopt}; }
     Snapshot snapshot(const HeroValues& now) const { return {now, adventure_.start, adventure_.stores}; }
 

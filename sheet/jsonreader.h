@@ -1,6 +1,7 @@
 #pragma once
 // Reading a hero file's values with German messages that name the value
-// ("abenteuer.weg[3].abschnitt"). Inside the sheet library only.
+// ("abenteuer.weg[3].abschnitt"): the file reader's, and theirs who read a
+// part of a file on its own (fightjson.h).
 #include <nlohmann/json.hpp>
 
 #include <cstddef>

@@ -93,7 +93,7 @@ TForm1::TForm1(QWidget* parent)
     clientArea->setMinimumSize(minimumClientSize());
     move(189, 100);
     // The client area of an 835 × 481 window, with the two bars around it.
-    resize(827, 454 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(kDesignedWidth, 454 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     FormCreate();
     connectCapabilities();
 }

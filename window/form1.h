@@ -102,6 +102,8 @@ public:
     std::vector<TMonsterRow> monsterRows;
     LineHeights lineHeights{};
 
+    // The client area's designed width, which the fight keeps where the screen allows.
+    static constexpr int kDesignedWidth = 827;
     // Rows are 25 pixels apart below the group's header controls.
     static int rowTop(int k) { return 50 + 25 * k; }
     // Where the row area starts inside monsterList.

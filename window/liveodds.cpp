@@ -180,6 +180,15 @@ void LiveOdds::showWindowValues()
     display_->setEnabled(!busy());
 }
 
+std::optional<double> LiveOdds::fightChance() const
+{
+    if (fightStart_ && latest_ && latest_->isFor(*fightStart_, fightSimultaneous_) && latest_->analysis.best)
+        return latest_->analysis.best->victory;
+    if (fightOdds_)
+        return fightOdds_->victory();
+    return std::nullopt;
+}
+
 void LiveOdds::fightStarted()
 {
     const fight::Fight* f = source_.runningFight();

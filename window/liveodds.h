@@ -46,6 +46,9 @@ public:
     const QString& inputError() const { return inputError_; }
     // The best-luck solve of the running fight, once there is one.
     std::shared_ptr<const odds::FightOdds> fightOdds() const { return fightOdds_; }
+    // The running fight's chance of victory from its start, where it is known:
+    // the window's analysis where it was for this fight, else the fight's own solve.
+    std::optional<double> fightChance() const;
     // The same, waiting for the solve still under way, rather than solving again.
     std::shared_ptr<const odds::FightOdds> awaitFightOdds();
     // True while a solve for the window's values is under way or due.

@@ -113,7 +113,6 @@ void TForm1::connectCapabilities()
                                      [this] { return frameDelay_; }},
                                     this);
 
-    // Before the live chance: a fight's journal entry still finds the fight's solve when it ends.
     adventureKeeper = new AdventureKeeper(
         {[this] { return readHero(); }, [this](const sheet::HeroValues& h) { writeHero(h); },
          [this] { return sheet::FightSetup{readInput(), attackOneDefendAll->isChecked()}; },
@@ -122,20 +121,10 @@ void TForm1::connectCapabilities()
              emit inputEdited();
          },
          [this] { return fightRunning(); },
-         [this]() -> std::optional<double> {
-             if (const auto solved = liveOdds->fightOdds())
-                 return solved->victory();
-             const auto& latest = liveOdds->latest();
-             if (!runningFight_ || !latest || !latest->analysis.best)
-                 return std::nullopt;
-             fight::TFightState start = runningFight_->state();
-             start.fast = false;
-             return latest->isFor(start, simultaneousMode()) ? std::optional(latest->analysis.best->victory)
-                                                              : std::nullopt;
-         },
+         [this] { return liveOdds->fightChance(); },
          status, tableDice},
         menu.undo, menu.redo, this);
-    connect(this, &TForm1::fightStarted, adventureKeeper, &AdventureKeeper::fightStarted);
+    // Before the live chance lets go of the fight it ended: the journal entry reads its chance.
     connect(this, &TForm1::fightFinished, adventureKeeper, &AdventureKeeper::fightFinished);
     adventureDock = new AdventureDock(adventureKeeper, [this] { return readHero(); }, this);
     addDockWidget(Qt::RightDockWidgetArea, adventureDock);
@@ -143,7 +132,7 @@ void TForm1::connectCapabilities()
     // screen it waits in "Ansicht", and the fight keeps its designed size.
     connect(adventureDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
         if (visible) // once the dock has taken its room
-            QTimer::singleShot(0, this, [this] { makeRoomFor(adventureDock, 827 - clientArea->width()); });
+            QTimer::singleShot(0, this, [this] { makeRoomFor(adventureDock, kDesignedWidth - clientArea->width()); });
     });
     if (screen() && screen()->availableGeometry().width() < width() + adventureDock->sizeHint().width() + 40)
         adventureDock->hide();
@@ -174,6 +163,8 @@ void TForm1::connectCapabilities()
     connect(this, &TForm1::inputChanged, liveOdds, &LiveOdds::inputChanged);
     connect(this, &TForm1::fightStarted, liveOdds, &LiveOdds::fightStarted);
     connect(this, &TForm1::fightFinished, liveOdds, &LiveOdds::fightFinished);
+    // After it has taken up the fight: the journal entry reads its chance from the start.
+    connect(this, &TForm1::fightStarted, adventureKeeper, &AdventureKeeper::fightStarted);
 
     auto* carry = new CarryOver(Edit4, Edit8, menu.carryOver, menu.undoCarryOver, status, this);
     carry->setAdjust([this](const sheet::HeroTexts& before, const sheet::HeroTexts& result) {
