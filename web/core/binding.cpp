@@ -50,6 +50,24 @@ int nextCarry = 1;
 std::map<int, sheet::AdventureSheet> adventures;
 int nextAdventure = 1;
 
+// What a page keeps in the module by number: "new" makes one and answers its
+// state with its "id"; every other event goes to `answer` with its argument.
+template <class T, class Answer>
+json byNumber(std::map<int, T>& kept, int& next, const char* what, int id, std::string_view event,
+              const char* argJson, Answer answer)
+{
+    if (event == "new") {
+        const int made = next++;
+        json state = answer(kept[made], "state", nullptr);
+        state["id"] = made;
+        return state;
+    }
+    const auto it = kept.find(id);
+    if (it == kept.end())
+        throw std::invalid_argument(std::string("no such ") + what);
+    return answer(it->second, event, parsed(argJson));
+}
+
 // Raised from the page while a solve waits in one of its pauses.
 std::atomic<bool> cancelFlag{false};
 
@@ -151,19 +169,7 @@ EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson,
 EMSCRIPTEN_KEEPALIVE const char* fd_carry_over(int id, const char* event, const char* argJson)
 {
     static std::string out;
-    return guarded(out, [&]() -> json {
-        const std::string what = event;
-        if (what == "new") {
-            const int made = nextCarry++;
-            json answer = marshal::carryOver(carries[made], "state", nullptr);
-            answer["id"] = made;
-            return answer;
-        }
-        const auto it = carries.find(id);
-        if (it == carries.end())
-            throw std::invalid_argument("no such carry-over");
-        return marshal::carryOver(it->second, what, parsed(argJson));
-    });
+    return guarded(out, [&] { return byNumber(carries, nextCarry, "carry-over", id, event, argJson, marshal::carryOver); });
 }
 
 // The adventure sheets of a page, by number: "new" makes one (its answer
@@ -171,18 +177,8 @@ EMSCRIPTEN_KEEPALIVE const char* fd_carry_over(int id, const char* event, const 
 EMSCRIPTEN_KEEPALIVE const char* fd_adventure(int id, const char* action, const char* argJson)
 {
     static std::string out;
-    return guarded(out, [&]() -> json {
-        const std::string what = action;
-        if (what == "new") {
-            const int made = nextAdventure++;
-            json answer = marshal::adventureAction(adventures[made], "state", nullptr);
-            answer["id"] = made;
-            return answer;
-        }
-        const auto it = adventures.find(id);
-        if (it == adventures.end())
-            throw std::invalid_argument("no such adventure");
-        return marshal::adventureAction(it->second, what, parsed(argJson));
+    return guarded(out, [&] {
+        return byNumber(adventures, nextAdventure, "adventure", id, action, argJson, marshal::adventureAction);
     });
 }
 

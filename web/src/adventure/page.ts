@@ -44,17 +44,14 @@ export function wireAdventure(host: AdventureHost) {
     }
   };
   const view = new AdventureView(keeper, host.readHero, (entry) => void loadFight(entry));
-  const fileText = async () => {
+  const fileTextNow = () => {
     view.flushNotes();
-    await keeper.ready;
     return keeper.file(host.readSheet());
   };
+  const fileText = () => keeper.ready.then(fileTextNow);
   const library = new AdventureLibrary(new AdventureStore(), {
     fileText,
-    fileTextNow() {
-      view.flushNotes();
-      return keeper.file(host.readSheet());
-    },
+    fileTextNow,
     async openFile(text, name) {
       const core = await host.core;
       await keeper.ready;
