@@ -10,8 +10,6 @@ namespace sheet {
 
 namespace {
 
-const char* valueName(Value v) { return v == Value::Skill ? "Gewandheit" : v == Value::Stamina ? "Stärke" : "Glück"; }
-
 std::string& field(HeroValues& hero, Value v)
 {
     return v == Value::Skill ? hero.skill : v == Value::Stamina ? hero.stamina : hero.luck;
@@ -41,6 +39,8 @@ std::string countProblem(const char* what, std::int32_t count)
 }
 
 } // namespace
+
+const char* valueName(Value v) { return v == Value::Skill ? "Gewandheit" : v == Value::Stamina ? "Stärke" : "Glück"; }
 
 std::size_t codePoints(const std::string& s)
 {
@@ -107,8 +107,12 @@ Change AdventureSheet::rollHero(const HeroValues& now, const HeroDice& d)
     return apply(std::move(step), text);
 }
 
-Change AdventureSheet::setStart(Value value, std::optional<std::int32_t> start)
+Change AdventureSheet::setStart(Value value, const std::string& typed)
 {
+    const bool blank = typed.find_first_not_of(" \t") == std::string::npos;
+    const std::optional<std::int32_t> start = blank ? std::nullopt : number(typed.substr(0, typed.find_last_not_of(" \t") + 1));
+    if (!blank && !start)
+        return refuse(std::string("Der Anfangswert von ") + valueName(value) + " muss eine ganze Zahl sein.");
     if (adventure_.start[value] == start)
         return {};
     Step step{"Anfangswert ändern", values(), values(), {}, {}, {}, {}, {}};

@@ -48,7 +48,9 @@ public:
     // Gewandheit one die + 6, Stärke two dice + 12, Glück one die + 6: the
     // starting values and the hero's fields.
     Change rollHero(const HeroValues& now, const HeroDice& dice);
-    Change setStart(Value value, std::optional<std::int32_t> start);
+    // A starting value as typed: a whole number as the hero's fields take it, or
+    // nothing (blank); anything else is refused with a word.
+    Change setStart(Value value, const std::string& typed);
     // One portion of Proviant for 4 Stärke, up to the starting Stärke.
     Change eat(const HeroValues& now, bool fightRunning);
     // The value back to its start; with `raiseLuck`, the starting Glück first goes up by one.
@@ -117,5 +119,7 @@ struct Name {
 Name cleanName(const std::string& text, const std::string& what);
 // Characters as a person counts them: code points, not bytes.
 std::size_t codePoints(const std::string& s);
+// "Gewandheit", "Stärke", "Glück".
+const char* valueName(Value value);
 
 } // namespace sheet

@@ -179,7 +179,7 @@ TEST(AdventureSheet, UndoAndRedoAcrossEveryAction)
         [&] { return p.sheet.eat(p.fields, false); },
         [&] { return p.sheet.setNotes("Der Zauberer lügt."); },
         [&] { return p.sheet.restore(Value::Luck, p.fields, true); },
-        [&] { return p.sheet.setStart(Value::Skill, 11); },
+        [&] { return p.sheet.setStart(Value::Skill, " 11 "); },
         [&] { return p.sheet.goTo("200", p.fields); },
         [&] { return p.sheet.returnTo(0, p.fields); },
         [&] { return p.sheet.removeItem(0); },

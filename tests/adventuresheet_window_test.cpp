@@ -71,6 +71,22 @@ private slots:
                  QStringLiteral("Held ausgewürfelt: Gewandheit 4 + 6 = 10, Stärke 3 + 5 + 12 = 20, Glück 2 + 6 = 8."));
         QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 20 von 20"));
         QCOMPARE(dock()->start->start[1]->text(), QStringLiteral("20"));
+        // A starting value typed as the hero's fields take it; anything else is refused with a word.
+        QLineEdit* skillStart = dock()->start->start[0];
+        for (const char* typed : {"zehn", "$C"}) {
+            skillStart->setFocus();
+            skillStart->selectAll();
+            QTest::keyClicks(skillStart, QString::fromLatin1(typed));
+            QTest::keyClick(skillStart, Qt::Key_Return);
+        }
+        QCOMPARE(keeper()->adventure().start.skill, 12);
+        QCOMPARE(w->menu.undo->text(), QStringLiteral("&Rückgängig: Anfangswert ändern"));
+        skillStart->setFocus();
+        skillStart->selectAll();
+        QTest::keyClicks(skillStart, QStringLiteral("elf"));
+        QTest::keyClick(skillStart, Qt::Key_Return);
+        QCOMPARE(w->statusText(), QStringLiteral("Der Anfangswert von Gewandheit muss eine ganze Zahl sein."));
+        QCOMPARE(skillStart->text(), QStringLiteral("12"));
         // The values against their start follow the fields as they are typed.
         w->Edit4->setText(QStringLiteral("14"));
         QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 14 von 20"));

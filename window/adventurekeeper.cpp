@@ -59,9 +59,11 @@ void AdventureKeeper::rollHero()
     take(sheet_.rollHero(window_.readHero(), {skillAndLuck[0], stamina[0], stamina[1], skillAndLuck[1]}));
 }
 
-void AdventureKeeper::setStart(sheet::Value value, std::optional<std::int32_t> start)
+bool AdventureKeeper::setStart(sheet::Value value, const QString& typed)
 {
-    take(sheet_.setStart(value, start));
+    const sheet::Change change = sheet_.setStart(value, typed.toStdString());
+    take(change);
+    return change.done || change.message.empty();
 }
 
 void AdventureKeeper::eat() { take(sheet_.eat(window_.readHero(), window_.fightRunning())); }

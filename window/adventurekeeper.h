@@ -37,7 +37,8 @@ public:
     void load(const sheet::Adventure& adventure);
 
     void rollHero();
-    void setStart(sheet::Value value, std::optional<std::int32_t> start);
+    // False, said why, where it is no whole number.
+    bool setStart(sheet::Value value, const QString& typed);
     void eat();
     void restore(sheet::Value value, bool raiseLuck);
     void setProvisions(int count);
@@ -53,8 +54,6 @@ public:
 
     void undo();
     void redo();
-    // A word for the status bar, for what the pages refuse themselves.
-    void say(const QString& text) { window_.status(text); }
 
     void fightStarted();
     void fightFinished(const fight::FightResult& result);

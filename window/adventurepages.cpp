@@ -2,7 +2,6 @@
 
 #include "window/adventurekeeper.h"
 
-#include "fight/convert.h"
 #include "odds/oddstext.h"
 #include "sheet/adventuresheet.h"
 
@@ -23,7 +22,6 @@
 namespace {
 
 constexpr std::array<sheet::Value, 3> kValues{sheet::Value::Skill, sheet::Value::Stamina, sheet::Value::Luck};
-constexpr std::array<const char*, 3> kNames{"Gewandheit", "Stärke", "Glück"};
 
 QSpinBox* countBox(const char* name)
 {
@@ -89,10 +87,10 @@ StartPage::StartPage(AdventureKeeper* keeper, std::function<sheet::HeroValues()>
         start[i] = new QLineEdit;
         start[i]->setObjectName(QString::fromLatin1(startNames[i]));
         start[i]->setMaxLength(sheet::kMaxName);
-        start[i]->setAccessibleName(QStringLiteral("Anfangswert %1").arg(QString::fromUtf8(kNames[i])));
+        start[i]->setAccessibleName(QStringLiteral("Anfangswert %1").arg(QString::fromUtf8(sheet::valueName(kValues[i]))));
         start[i]->setMaximumWidth(60);
         restore[i] = button("Wiederherstellen", restoreNames[i]);
-        restore[i]->setAccessibleName(QStringLiteral("%1 wiederherstellen").arg(QString::fromUtf8(kNames[i])));
+        restore[i]->setAccessibleName(QStringLiteral("%1 wiederherstellen").arg(QString::fromUtf8(sheet::valueName(kValues[i]))));
         grid->addWidget(current[i], i + 1, 0);
         grid->addWidget(start[i], i + 1, 1);
         grid->addWidget(restore[i], i + 1, 2);
@@ -115,13 +113,8 @@ StartPage::StartPage(AdventureKeeper* keeper, std::function<sheet::HeroValues()>
 
 void StartPage::startEdited(int i)
 {
-    const QString text = start[i]->text().trimmed();
-    const std::optional<std::int32_t>& kept = keeper_->adventure().start[kValues[i]];
-    try {
-        keeper_->setStart(kValues[i], text.isEmpty() ? std::nullopt
-                                                     : std::optional<std::int32_t>(fight::StrToInt(text.toStdString())));
-    } catch (const fight::ConvertError&) {
-        keeper_->say(QStringLiteral("Der Anfangswert von %1 muss eine ganze Zahl sein.").arg(QString::fromUtf8(kNames[i])));
+    if (!keeper_->setStart(kValues[i], start[i]->text())) { // the kept value comes back
+        const std::optional<std::int32_t>& kept = keeper_->adventure().start[kValues[i]];
         start[i]->setText(kept ? QString::number(*kept) : QString());
     }
 }
@@ -132,7 +125,7 @@ void StartPage::refresh()
     const std::string* now[] = {&hero.skill, &hero.stamina, &hero.luck};
     for (int i = 0; i < 3; ++i) {
         const std::optional<std::int32_t>& s = keeper_->adventure().start[kValues[i]];
-        QString text = QStringLiteral("%1 %2").arg(QString::fromUtf8(kNames[i]),
+        QString text = QStringLiteral("%1 %2").arg(QString::fromUtf8(sheet::valueName(kValues[i])),
                                                    now[i]->empty() ? QStringLiteral("–") : fromStd(*now[i]));
         if (s)
             text += QStringLiteral(" von %1").arg(*s);

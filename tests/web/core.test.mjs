@@ -244,7 +244,8 @@ test('the adventure sheet answers as the native one, action for action', () => {
     { action: 'setNotes', arg: { notes: 'Der Zauberer lügt.' } },
     { action: 'editItem', arg: { index: 0, name: '', count: 1 } }, // refused: no name
     { action: 'undo' }, { action: 'undo' }, { action: 'redo' },
-    { action: 'setStart', arg: { value: 'skill', start: 11 } },
+    { action: 'setStart', arg: { value: 'skill', typed: '11' } },
+    { action: 'setStart', arg: { value: 'luck', typed: 'elf' } }, // refused
     { action: 'removeItem', arg: { index: 0 } },
     { action: 'setGold', arg: { count: 1e7 } }, // refused
     { action: 'load', arg: null },
@@ -256,7 +257,7 @@ test('the adventure sheet answers as the native one, action for action', () => {
       case 'rollHero': return sheet.rollHero(arg.hero, arg.dice);
       case 'setProvisions': return sheet.setProvisions(arg.count);
       case 'setGold': return sheet.setGold(arg.count);
-      case 'setStart': return sheet.setStart(arg.value, arg.start);
+      case 'setStart': return sheet.setStart(arg.value, arg.typed);
       case 'goTo': return sheet.goTo(arg.section, arg.hero);
       case 'returnTo': return sheet.returnTo(arg.index, arg.hero);
       case 'addItem': return sheet.addItem(arg.name, arg.count);
@@ -279,7 +280,8 @@ test('the adventure sheet answers as the native one, action for action', () => {
   assert.deepEqual(expected[10].hero, hero('10', '20', '8'));
   assert.equal(expected[14].redoName, 'Hierher zurückkehren');
   assert.equal(expected[15].redoName, 'Notizen ändern');
-  assert.equal(expected[19].begun, false);
+  assert.equal(expected[17].message, 'Der Anfangswert von Glück muss eine ganze Zahl sein.');
+  assert.equal(expected[20].begun, false);
   // A file's adventure comes back whole through the page's core: the page
   // sees each visit's values on arrival, the file holds the whole sheet of it.
   const file = readFileSync(path.join(fixtures, 'abenteuer.fehdomat'));

@@ -2,7 +2,6 @@
 
 #include "web/core/marshal.h"
 
-#include "fight/int32.h"
 #include "sheet/fightjson.h"
 
 #include <stdexcept>
@@ -68,17 +67,8 @@ sheet::Change act(sheet::AdventureSheet& s, std::string_view action, const json&
         }
         return s.rollHero(heroFrom(field<json>(arg, "hero")), {d[0], d[1], d[2], d[3]});
     }
-    if (action == "setStart") {
-        const json start = field<json>(arg, "start");
-        std::optional<std::int32_t> v;
-        if (!start.is_null()) {
-            if (!start.is_number_integer() || start.get<std::int64_t>() < fight::kInt32Min
-                || start.get<std::int64_t>() > fight::kInt32Max)
-                throw std::invalid_argument("a start is a 32-bit whole number or null");
-            v = static_cast<std::int32_t>(start.get<std::int64_t>());
-        }
-        return s.setStart(valueFrom(arg), v);
-    }
+    if (action == "setStart")
+        return s.setStart(valueFrom(arg), field<std::string>(arg, "typed"));
     if (action == "eat")
         return s.eat(heroFrom(field<json>(arg, "hero")), field<bool>(arg, "fightRunning"));
     if (action == "restore")

@@ -182,7 +182,8 @@ export interface AdventureSheet {
   load(adventure: Adventure | null | undefined): AdventureState;
   /** Four dice, 1 … 6: Gewandheit, Stärke twice, Glück. */
   rollHero(hero: HeroValues, dice: number[]): AdventureState;
-  setStart(value: HeroValue, start: number | null): AdventureState;
+  /** As typed: a whole number as the hero's fields take it, or blank for none; else refused. */
+  setStart(value: HeroValue, typed: string): AdventureState;
   eat(hero: HeroValues, fightRunning: boolean): AdventureState;
   restore(value: HeroValue, hero: HeroValues, raiseLuck: boolean): AdventureState;
   setProvisions(count: number): AdventureState;

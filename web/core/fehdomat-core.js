@@ -98,7 +98,7 @@ class AdventureSheet {
 
   load(adventure) { return this.#act('load', adventure ?? null); }
   rollHero(hero, dice) { return this.#act('rollHero', { hero, dice }); }
-  setStart(value, start) { return this.#act('setStart', { value, start }); }
+  setStart(value, typed) { return this.#act('setStart', { value, typed }); }
   eat(hero, fightRunning) { return this.#act('eat', { hero, fightRunning }); }
   restore(value, hero, raiseLuck) { return this.#act('restore', { value, hero, raiseLuck }); }
   setProvisions(count) { return this.#act('setProvisions', { count }); }

@@ -43,7 +43,7 @@ export class AdventureKeeper extends EventTarget {
     const dice = await this.page.throwHeroDice();
     this.#apply((s) => s.rollHero(this.page.readHero(), dice));
   }
-  setStart(value: HeroValue, start: number | null) { this.#apply((s) => s.setStart(value, start)); }
+  setStart(value: HeroValue, typed: string) { return this.#apply((s) => s.setStart(value, typed)); }
   eat() { this.#apply((s) => s.eat(this.page.readHero(), this.page.fightRunning())); }
   restore(value: HeroValue, raiseLuck: boolean) { this.#apply((s) => s.restore(value, this.page.readHero(), raiseLuck)); }
   setProvisions(count: number) { this.#apply((s) => s.setProvisions(count)); }
@@ -55,8 +55,6 @@ export class AdventureKeeper extends EventTarget {
   returnTo(index: number) { this.#apply((s) => s.returnTo(index, this.page.readHero())); }
   setNotes(notes: string) { this.#apply((s) => s.setNotes(notes)); }
   undo() { this.#apply((s) => s.undo()); }
-  /** A word for the status line, for what the view refuses itself. */
-  say(text: string) { this.page.status(text); }
   redo() { this.#apply((s) => s.redo()); }
 
   /** The hero file of this fight with the whole adventure; null while the core loads. */

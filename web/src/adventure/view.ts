@@ -76,15 +76,11 @@ export class AdventureView {
   }
 
   #startTyped(value: HeroValue, input: HTMLInputElement) {
-    const text = input.value.trim();
-    if (text === '') this.keeper.setStart(value, null);
-    else if (/^[+-]?\d{1,10}$/.test(text) && Math.abs(Number(text)) <= 2147483647) this.keeper.setStart(value, Number(text));
-    else {
-      const { name, file } = VALUES.find((v) => v.value === value)!;
-      const kept = this.keeper.state?.adventure.anfangswerte[file] ?? null;
-      input.value = kept === null ? '' : String(kept); // the kept value comes back
-      this.keeper.say(`Der Anfangswert von ${name} muss eine ganze Zahl sein.`);
-    }
+    const state = this.keeper.state;
+    if (this.keeper.setStart(value, input.value) || !state) return;
+    // Refused (the core says why) or unchanged: the kept value as the sheet writes it.
+    const kept = this.keeper.state!.adventure.anfangswerte[VALUES.find((v) => v.value === value)!.file];
+    input.value = kept === null ? '' : String(kept);
   }
 
   #askForSection() {
