@@ -13,7 +13,19 @@ using nlohmann::json;
 
 constexpr std::int32_t kMinValue = fight::kInt32Min;
 constexpr std::int32_t kMaxValue = fight::kInt32Max;
-constexpr std::size_t kMaxResult = 100; // "Tot im Kampf gegen Monster 1000" and the like
+
+// An item's name or a section as the sheet takes them; a current or
+// journal section may be empty (before the first section).
+std::string name(const Reader& r, const char* key, bool mayBeEmpty = false)
+{
+    const std::string text = r.string(key, kMaxName);
+    if (mayBeEmpty && text.empty())
+        return text;
+    Name clean = cleanName(text, "Der Wert " + quoted(r.name(key)));
+    if (!clean.problem.empty())
+        throw Invalid{std::move(clean.problem)};
+    return std::move(clean.text);
+}
 
 json optional(const std::optional<std::int32_t>& v) { return v ? json(*v) : json(nullptr); }
 
@@ -48,7 +60,7 @@ Stores readStores(const Reader& r)
                                "Das Abenteuer hat mehr als " + std::to_string(kMaxItems) + " Gegenstände.");
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Reader item = r.entry("gegenstaende", items, i);
-        s.items.push_back({item.string("name", kMaxName), item.integer("anzahl", 0, kMaxCount)});
+        s.items.push_back({name(item, "name"), item.integer("anzahl", 0, kMaxCount)});
     }
     return s;
 }
@@ -99,24 +111,24 @@ Adventure readAdventure(const Reader& r)
     Adventure a;
     a.start = readStart(r.object("anfangswerte"));
     a.stores = readStores(r);
-    a.section = r.string("abschnitt", kMaxName);
+    a.section = name(r, "abschnitt", true);
     const json& way = r.list("weg", kMaxVisits,
                              "Der Weg des Abenteuers hat mehr als " + std::to_string(kMaxVisits) + " Abschnitte.");
     for (std::size_t i = 0; i < way.size(); ++i) {
         const Reader visit = r.entry("weg", way, i);
-        a.way.push_back({visit.string("abschnitt", kMaxName), readSnapshot(visit.object("ankunft"))});
+        a.way.push_back({name(visit, "abschnitt"), readSnapshot(visit.object("ankunft"))});
     }
     const json& journal = r.list("kampfbuch", kMaxJournal,
                                  "Das Kampfbuch hat mehr als " + std::to_string(kMaxJournal) + " Kämpfe.");
     std::size_t rows = 0;
     for (std::size_t i = 0; i < journal.size(); ++i) {
         const Reader entry = r.entry("kampfbuch", journal, i);
-        JournalEntry e{entry.string("abschnitt", kMaxName), readFight(entry), entry.string("ergebnis", kMaxResult),
+        JournalEntry e{name(entry, "abschnitt", true), readFight(entry), entry.string("ergebnis", kMaxResult),
                        std::nullopt};
         const json& chance = entry.value("siegchance");
         if (!chance.is_null()) {
             const double p = chance.is_number() ? chance.get<double>() : -1;
-            if (!(p >= 0 && p <= 1))
+            if (!isChance(p))
                 throw Invalid{"Der Wert " + quoted(entry.name("siegchance"))
                               + " muss eine Zahl von 0 bis 1 oder null sein."};
             e.chance = p;

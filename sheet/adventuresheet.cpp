@@ -1,16 +1,21 @@
 #include "sheet/adventuresheet.h"
 
+#include "sheet/jsonreader.h"
+#include "sheet/sheet.h"
+
 #include "fight/convert.h"
 #include "fight/int32.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace sheet {
 
 namespace {
 
-std::string& field(HeroValues& hero, Value v)
+template <class Hero> // HeroValues, const or not
+auto& field(Hero& hero, Value v)
 {
     return v == Value::Skill ? hero.skill : v == Value::Stamina ? hero.stamina : hero.luck;
 }
@@ -29,6 +34,15 @@ std::string capped(const std::string& text, const std::optional<std::int32_t>& c
 {
     const std::optional<std::int32_t> v = number(text);
     return cap && v && *v > *cap ? std::to_string(*cap) : text;
+}
+
+// "99999999999": decimal digits the fields would take, were they within 32 bits.
+bool beyond32Bits(std::string_view text)
+{
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    if (text.starts_with('+') || text.starts_with('-'))
+        text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 std::string countProblem(const char* what, std::int32_t count)
@@ -50,6 +64,38 @@ std::size_t codePoints(const std::string& s)
     return n;
 }
 
+std::string lengthProblem(const std::string& text, std::size_t maxChars, const std::string& what)
+{
+    if (codePoints(text) <= maxChars)
+        return {};
+    return "Der Text von " + what + " ist länger als " + std::to_string(maxChars) + " Zeichen.";
+}
+
+bool isChance(double p) { return p >= 0 && p <= 1; }
+
+// Named as the file names them ("monster[2].staerke"), since that is where they must fit.
+std::string fightProblem(const FightSetup& fight)
+{
+    const fight::FightInput& in = fight.input;
+    if (in.rows.size() > static_cast<std::size_t>(kMaxRows))
+        return "Der Kampf hat mehr als " + std::to_string(kMaxRows) + " Monster.";
+    const std::pair<const std::string*, const char*> hero[] = {
+        {&in.heroStamina, "staerke"}, {&in.heroSkill, "gewandheit"},    {&in.luck, "glueck"},
+        {&in.minLuck, "mindestglueck"}, {&in.extraDamage, "extraschaden"}, {&in.roundDamage, "extraverletzung"}};
+    for (const auto& [text, key] : hero)
+        if (std::string problem = lengthProblem(*text, kMaxText, quoted(std::string("held.") + key)); !problem.empty())
+            return problem;
+    for (std::size_t i = 0; i < in.rows.size(); ++i) {
+        const fight::MonsterRowInput& r = in.rows[i];
+        const std::string row = "monster[" + std::to_string(i + 1) + "].";
+        for (const auto& [text, key] : {std::pair{&r.stamina, "staerke"}, std::pair{&r.skill, "gewandheit"},
+                                        std::pair{&r.damage, "extraschaden"}})
+            if (std::string problem = lengthProblem(*text, kMaxText, quoted(row + key)); !problem.empty())
+                return problem;
+    }
+    return {};
+}
+
 Name cleanName(const std::string& text, const std::string& what)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -58,8 +104,11 @@ Name cleanName(const std::string& text, const std::string& what)
     std::string name = first < last ? std::string(first, last) : std::string();
     if (name.empty())
         return {{}, what + " ist leer."};
-    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+    if (name.find_first_of("\n\r") != std::string::npos)
         return {{}, what + " darf nur eine Zeile sein."};
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::any_of(name.begin(), name.end(), control))
+        return {{}, what + " darf keine Tabulatoren oder anderen Steuerzeichen enthalten."};
     if (codePoints(name) > static_cast<std::size_t>(kMaxName))
         return {{}, what + " ist länger als " + std::to_string(kMaxName) + " Zeichen."};
     return {std::move(name), {}};
@@ -110,9 +159,13 @@ Change AdventureSheet::rollHero(const HeroValues& now, const HeroDice& d)
 Change AdventureSheet::setStart(Value value, const std::string& typed)
 {
     const bool blank = typed.find_first_not_of(" \t") == std::string::npos;
-    const std::optional<std::int32_t> start = blank ? std::nullopt : number(typed.substr(0, typed.find_last_not_of(" \t") + 1));
+    const std::optional<std::int32_t> start = blank ? std::nullopt : number(typed);
+    const std::string name = std::string("Der Anfangswert von ") + valueName(value);
+    const std::string_view sign = std::string_view(typed).substr(std::min(typed.find_first_not_of(' '), typed.size()));
+    if ((start && *start < 0) || (!start && sign.starts_with('-') && beyond32Bits(typed)))
+        return refuse(name + " darf nicht negativ sein.");
     if (!blank && !start)
-        return refuse(std::string("Der Anfangswert von ") + valueName(value) + " muss eine ganze Zahl sein.");
+        return refuse(name + (beyond32Bits(typed) ? " ist zu groß." : " muss eine ganze Zahl sein."));
     if (adventure_.start[value] == start)
         return {};
     Step step{"Anfangswert ändern", values(), values(), {}, {}, {}, {}, {}};
@@ -222,6 +275,10 @@ Change AdventureSheet::goTo(const std::string& section, const HeroValues& now)
     Name name = cleanName(section, "Der Abschnitt");
     if (!name.problem.empty())
         return refuse(std::move(name.problem));
+    for (const Value v : {Value::Skill, Value::Stamina, Value::Luck})
+        if (std::string problem = lengthProblem(field(now, v), kMaxText, quoted(valueName(v)));
+            !problem.empty())
+            return refuse(std::move(problem));
     if (adventure_.way.size() >= kMaxVisits)
         return refuse("Der Weg hat schon " + std::to_string(kMaxVisits) + " Abschnitte; mehr hält das Blatt nicht.");
     Step step{"Gehe zu Abschnitt", values(), values(), {}, {}, Visit{name.text, snapshot(now)}, {}, {}};
@@ -272,6 +329,13 @@ Change AdventureSheet::recordFight(JournalEntry entry)
 {
     if (!begun())
         return {};
+    std::string problem = fightProblem(entry.fight);
+    if (problem.empty())
+        problem = lengthProblem(entry.result, kMaxResult, "„Ergebnis“");
+    if (problem.empty() && entry.chance && !isChance(*entry.chance))
+        problem = "Die Siegchance muss eine Zahl von 0 bis 1 sein.";
+    if (!problem.empty())
+        return refuse(problem + " Dieser Kampf wurde nicht eingetragen.");
     const std::size_t rows = entry.fight.input.rows.size();
     if (adventure_.journal.size() >= kMaxJournal || journalRows_ + rows > kMaxJournalRows)
         return refuse("Das Kampfbuch ist voll (" + std::to_string(kMaxJournal) + " Kämpfe oder "

@@ -19,6 +19,7 @@ constexpr std::size_t kMaxJournal = 500;
 constexpr std::size_t kMaxJournalRows = 5000; // monster rows in all journal entries together
 constexpr std::size_t kMaxNotes = 20000;      // characters
 constexpr int kMaxName = 64;                  // characters of an item's name or a section
+constexpr std::size_t kMaxResult = 100;       // a journal's result line: "Tot im Kampf gegen Monster 1000" and the like
 constexpr std::int32_t kMaxCount = 999999;    // Proviant, Gold, an item's count
 constexpr std::size_t kMaxUndoSteps = 1000;
 
@@ -48,8 +49,8 @@ public:
     // Gewandheit one die + 6, Stärke two dice + 12, Glück one die + 6: the
     // starting values and the hero's fields.
     Change rollHero(const HeroValues& now, const HeroDice& dice);
-    // A starting value as typed: a whole number as the hero's fields take it, or
-    // nothing (blank); anything else is refused with a word.
+    // A starting value as typed: a whole number from 0 as the hero's fields
+    // take it, or nothing (blank); anything else is refused with a word.
     Change setStart(Value value, const std::string& typed);
     // One portion of Proviant for 4 Stärke, up to the starting Stärke.
     Change eat(const HeroValues& now, bool fightRunning);
@@ -71,7 +72,8 @@ public:
     Change carryOver(const HeroValues& before, const HeroValues& result);
 
     // Every ended fight while an adventure is kept; not undone. Refused with
-    // a message when the journal is full.
+    // a message when the journal is full, or where a value is beyond what
+    // the file holds.
     Change recordFight(JournalEntry entry);
 
     bool canUndo() const { return done_ > 0; }
@@ -119,6 +121,12 @@ struct Name {
 Name cleanName(const std::string& text, const std::string& what);
 // Characters as a person counts them: code points, not bytes.
 std::size_t codePoints(const std::string& s);
+// The checks a value gets on its way into the sheet and out of a file, so
+// that whatever the sheet holds, its file opens. Each gives the message, or
+// nothing where the value is fine; `what` names the value, quoted.
+std::string lengthProblem(const std::string& text, std::size_t maxChars, const std::string& what);
+bool isChance(double p); // of victory: 0 … 1
+std::string fightProblem(const FightSetup& fight);
 // "Gewandheit", "Stärke", "Glück".
 const char* valueName(Value value);
 

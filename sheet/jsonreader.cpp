@@ -30,9 +30,8 @@ std::string Reader::string(const char* key, std::size_t maxChars) const
     if (!v.is_string())
         throw wrongType(key, "ein Text");
     const std::string& s = v.get_ref<const std::string&>();
-    if (codePoints(s) > maxChars)
-        throw Invalid{"Der Text von " + quoted(name(key)) + " ist länger als " + std::to_string(maxChars)
-                      + " Zeichen."};
+    if (std::string problem = lengthProblem(s, maxChars, quoted(name(key))); !problem.empty())
+        throw Invalid{std::move(problem)};
     return s;
 }
 

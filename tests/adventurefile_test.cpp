@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using nlohmann::json;
+using sheet::HeroValues;
 using sheet::Sheet;
 
 namespace {
@@ -62,6 +64,59 @@ TEST(AdventureFile, AdventureRoundTripIsVersionTwo)
     EXPECT_EQ(sheet::toJson(*noAdventure.sheet), sheet::toJson(plain));
 }
 
+// Whatever the sheet takes in, its file opens again, equal; what it refuses
+// is what the file could not hold. Each case one value at or over its limit.
+TEST(AdventureFile, WhatTheSheetKeepsItsFileOpens)
+{
+    const HeroValues hero{"10", "22", "8"};
+    const auto fightWith = [](auto change) {
+        sheet::JournalEntry e{{}, {sheetOf(false, {{"7", "8", "0", false}}).input, false}, "Unentschieden", 0.5};
+        change(e);
+        return e;
+    };
+    const std::string umlauts64 = [] { std::string s; for (int i = 0; i < 64; ++i) s += "ä"; return s; }();
+    const std::string kept = " Dieser Kampf wurde nicht eingetragen.";
+    struct Case {
+        const char* what;
+        std::function<sheet::Change(sheet::AdventureSheet&)> act;
+        std::string refusal; // empty: taken
+    };
+    const Case cases[] = {
+        {"chance 1", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.chance = 1.0; })); }, ""},
+        {"chance 0", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.chance = 0.0; })); }, ""},
+        {"chance 1.5", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.chance = 1.5; })); },
+         "Die Siegchance muss eine Zahl von 0 bis 1 sein." + kept},
+        {"chance NaN", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.chance = std::nan(""); })); },
+         "Die Siegchance muss eine Zahl von 0 bis 1 sein." + kept},
+        {"result 100", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.result = std::string(100, 'x'); })); }, ""},
+        {"result 101", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.result = std::string(101, 'x'); })); },
+         "Der Text von „Ergebnis“ ist länger als 100 Zeichen." + kept},
+        {"monster 64", [&](auto& s) { return s.recordFight(fightWith([&](auto& e) { e.fight.input.rows[0].skill = umlauts64; })); }, ""},
+        {"monster 65", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.fight.input.rows[0].damage = std::string(65, '1'); })); },
+         "Der Text von „monster[1].extraschaden“ ist länger als 64 Zeichen." + kept},
+        {"hero 65", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.fight.input.luck = std::string(65, '1'); })); },
+         "Der Text von „held.glueck“ ist länger als 64 Zeichen." + kept},
+        {"1001 rows", [&](auto& s) { return s.recordFight(fightWith([](auto& e) { e.fight.input.rows.resize(1001); })); },
+         "Der Kampf hat mehr als 1000 Monster." + kept},
+        {"visit 64", [&](auto& s) { return s.goTo("12", {umlauts64, "22", "8"}); }, ""},
+        {"section 64", [&](auto& s) { return s.goTo(umlauts64, hero); }, ""},
+        {"visit 65", [&](auto& s) { return s.goTo("12", {"10", std::string(65, '9'), "8"}); },
+         "Der Text von „Stärke“ ist länger als 64 Zeichen."},
+    };
+    for (const Case& c : cases) {
+        sheet::AdventureSheet sheet;
+        sheet.goTo("1", hero);
+        const sheet::Change change = c.act(sheet);
+        EXPECT_EQ(change.done, c.refusal.empty()) << c.what;
+        EXPECT_EQ(change.message, c.refusal.empty() ? change.message : c.refusal) << c.what;
+        Sheet s = sheetOf(false, {});
+        s.adventure = sheet.adventure();
+        const sheet::Loaded back = sheet::fromJson(sheet::toJson(s));
+        ASSERT_TRUE(back.sheet) << c.what << ": " << back.error;
+        EXPECT_EQ(back.sheet->adventure, s.adventure) << c.what;
+    }
+}
+
 TEST(AdventureFile, EachLimitSaysWhatIsWrong)
 {
     const json good = json::parse(sheet::toJson(withAdventure()));
@@ -82,6 +137,14 @@ TEST(AdventureFile, EachLimitSaysWhatIsWrong)
          "Der Text von „abenteuer.notizen“ ist länger als 20000 Zeichen."},
         {[](json& f) { f["abenteuer"]["gegenstaende"][1]["name"] = std::string(65, 'x'); },
          "Der Text von „abenteuer.gegenstaende[2].name“ ist länger als 64 Zeichen."},
+        // The sheet's own rules for names: what it refuses, no file brings in.
+        {[](json& f) { f["abenteuer"]["gegenstaende"][0]["name"] = " "; },
+         "Der Wert „abenteuer.gegenstaende[1].name“ ist leer."},
+        {[](json& f) { f["abenteuer"]["weg"][1]["abschnitt"] = ""; }, "Der Wert „abenteuer.weg[2].abschnitt“ ist leer."},
+        {[](json& f) { f["abenteuer"]["abschnitt"] = "4\n8"; },
+         "Der Wert „abenteuer.abschnitt“ darf nur eine Zeile sein."},
+        {[](json& f) { f["abenteuer"]["kampfbuch"][0]["abschnitt"] = "4\t8"; },
+         "Der Wert „abenteuer.kampfbuch[1].abschnitt“ darf keine Tabulatoren oder anderen Steuerzeichen enthalten."},
         {[](json& f) { f["abenteuer"]["gold"] = 1000000; },
          "Der Wert „abenteuer.gold“ muss eine ganze Zahl von 0 bis 999999 sein."},
         {[](json& f) { f["abenteuer"]["proviant"] = 1.5; },
@@ -114,7 +177,9 @@ TEST(AdventureFile, EachLimitSaysWhatIsWrong)
 TEST(AdventureFile, TheLargestAdventureFitsTheFile)
 {
     const std::string text(sheet::kMaxText, '\x01'); // written as \u0001, six bytes each
-    const std::string name(sheet::kMaxName, '\x01');
+    std::string name; // a name is one line: four bytes a character at most
+    for (int i = 0; i < sheet::kMaxName; ++i)
+        name += "\U0001F5E1"; // a dagger
     Sheet s;
     s.input = {true, std::vector<fight::MonsterRowInput>(sheet::kMaxRows, {text, text, text, true}),
                text, text, text, text, true, text, text};

@@ -1,6 +1,7 @@
 // The adventure sheet's rules, with the hero's fields played by a plain
 // struct: each action is given what they hold and writes what it says.
 #include "sheet/adventuresheet.h"
+#include "sheet/sheet.h"
 
 #include "fight/result.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <string_view>
+#include <variant>
 
 using sheet::AdventureSheet;
 using sheet::Change;
@@ -179,7 +181,7 @@ TEST(AdventureSheet, UndoAndRedoAcrossEveryAction)
         [&] { return p.sheet.eat(p.fields, false); },
         [&] { return p.sheet.setNotes("Der Zauberer lügt."); },
         [&] { return p.sheet.restore(Value::Luck, p.fields, true); },
-        [&] { return p.sheet.setStart(Value::Skill, " 11 "); },
+        [&] { return p.sheet.setStart(Value::Skill, " 11"); },
         [&] { return p.sheet.goTo("200", p.fields); },
         [&] { return p.sheet.returnTo(0, p.fields); },
         [&] { return p.sheet.removeItem(0); },
@@ -225,6 +227,32 @@ TEST(AdventureSheet, NotesAreOneStepPerRunOfTyping)
               "Die Notizen sind länger als 20000 Zeichen.");
 }
 
+// As the hero's fields take a number (leading blanks, hex), from 0.
+TEST(AdventureSheet, StartingValuesAreWholeNumbersFromZero)
+{
+    const std::pair<const char*, std::variant<std::optional<std::int32_t>, const char*>> cases[] = {
+        {"11", 11}, {" 11", 11}, {"$C", 12}, {"0", 0}, {"", std::nullopt}, {"  ", std::nullopt},
+        {"2147483647", 2147483647},
+        {"20 ", "Der Anfangswert von Stärke muss eine ganze Zahl sein."},
+        {"zwanzig", "Der Anfangswert von Stärke muss eine ganze Zahl sein."},
+        {"99999999999", "Der Anfangswert von Stärke ist zu groß."},
+        {"+2147483648", "Der Anfangswert von Stärke ist zu groß."},
+        {"-5", "Der Anfangswert von Stärke darf nicht negativ sein."},
+        {" -99999999999", "Der Anfangswert von Stärke darf nicht negativ sein."},
+    };
+    for (const auto& [typed, expected] : cases) {
+        Play p = Play::started();
+        const Change c = p.sheet.setStart(Value::Stamina, typed);
+        if (const auto* message = std::get_if<const char*>(&expected)) {
+            EXPECT_FALSE(c.done) << typed;
+            EXPECT_EQ(c.message, *message) << typed;
+            EXPECT_EQ(p.sheet.adventure().start.stamina, 22) << typed;
+        } else {
+            EXPECT_EQ(p.sheet.adventure().start.stamina, std::get<0>(expected)) << typed;
+        }
+    }
+}
+
 TEST(AdventureSheet, ItemsAndCountsAreChecked)
 {
     Play p = Play::started();
@@ -232,6 +260,8 @@ TEST(AdventureSheet, ItemsAndCountsAreChecked)
         {p.sheet.addItem({"", 1}), "Der Name des Gegenstands ist leer."},
         {p.sheet.addItem({"Seil\t", -1}), "Die Anzahl muss zwischen 0 und 999999 liegen."},
         {p.sheet.addItem({std::string(65, 'x'), 1}), "Der Name des Gegenstands ist länger als 64 Zeichen."},
+        {p.sheet.addItem({"Seil\tlang", 1}),
+         "Der Name des Gegenstands darf keine Tabulatoren oder anderen Steuerzeichen enthalten."},
         {p.sheet.setGold(1000000), "Gold muss zwischen 0 und 999999 liegen."},
         {p.sheet.setProvisions(-1), "Proviant muss zwischen 0 und 999999 liegen."},
     };
@@ -285,8 +315,9 @@ TEST(AdventureSheet, EveryEndedFightGoesIntoTheJournalAndStaysThere)
     // A full journal says so.
     Play full = Play::started();
     sheet::JournalEntry big;
-    big.fight.input.rows.resize(sheet::kMaxJournalRows);
-    ASSERT_TRUE(full.sheet.recordFight(big).done);
+    big.fight.input.rows.resize(sheet::kMaxRows);
+    for (std::size_t rows = 0; rows < sheet::kMaxJournalRows; rows += big.fight.input.rows.size())
+        ASSERT_TRUE(full.sheet.recordFight(big).done);
     sheet::JournalEntry one;
     one.fight.input.rows.resize(1);
     const Change refused = full.sheet.recordFight(one);

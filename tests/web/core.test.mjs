@@ -248,6 +248,13 @@ test('the adventure sheet answers as the native one, action for action', () => {
     { action: 'setStart', arg: { value: 'luck', typed: 'elf' } }, // refused
     { action: 'removeItem', arg: { index: 0 } },
     { action: 'setGold', arg: { count: 1e7 } }, // refused
+    // What the file could not hold, the sheet refuses, so that its file always opens.
+    { action: 'recordFight', arg: { sheet: readme(), result: 'Unentschieden', chance: 1.5 } },
+    { action: 'recordFight', arg: { sheet: readme(), result: 'x'.repeat(101), chance: null } },
+    { action: 'goTo', arg: { section: '7', hero: hero('10', '9'.repeat(65), '8') } },
+    { action: 'goTo', arg: { section: 'Tor\t7', hero: hero('10', '20', '8') } },
+    { action: 'setStart', arg: { value: 'stamina', typed: '20 ' } },
+    { action: 'addItem', arg: { name: 'Seil', count: -2 } },
     { action: 'load', arg: null },
   ];
   const expected = native([{ op: 'adventure', actions }])[0];
@@ -281,7 +288,15 @@ test('the adventure sheet answers as the native one, action for action', () => {
   assert.equal(expected[14].redoName, 'Hierher zurückkehren');
   assert.equal(expected[15].redoName, 'Notizen ändern');
   assert.equal(expected[17].message, 'Der Anfangswert von Glück muss eine ganze Zahl sein.');
-  assert.equal(expected[20].begun, false);
+  assert.deepEqual(expected.slice(20, 26).map((e) => [e.done, e.message]), [
+    [false, 'Die Siegchance muss eine Zahl von 0 bis 1 sein. Dieser Kampf wurde nicht eingetragen.'],
+    [false, 'Der Text von „Ergebnis“ ist länger als 100 Zeichen. Dieser Kampf wurde nicht eingetragen.'],
+    [false, 'Der Text von „Stärke“ ist länger als 64 Zeichen.'],
+    [false, 'Der Abschnitt darf keine Tabulatoren oder anderen Steuerzeichen enthalten.'],
+    [false, 'Der Anfangswert von Stärke muss eine ganze Zahl sein.'],
+    [false, 'Die Anzahl muss zwischen 0 und 999999 liegen.'],
+  ]);
+  assert.equal(expected.at(-1).begun, false);
   // A file's adventure comes back whole through the page's core: the page
   // sees each visit's values on arrival, the file holds the whole sheet of it.
   const file = readFileSync(path.join(fixtures, 'abenteuer.fehdomat'));
@@ -292,6 +307,28 @@ test('the adventure sheet answers as the native one, action for action', () => {
   assert.deepEqual({ ...shown, weg: [] }, { ...adventure, weg: [] });
   assert.equal(sheet.file(fight), file.toString('utf8'));
   assert.equal(core.adventureSheet().file(fight), core.sheetToFile(fight)); // none kept: version 1
+});
+
+test('the adventure sheet takes any text the page has, and refuses counts that are no whole number', () => {
+  const hero = { skill: '10', stamina: '20', luck: '8' };
+  const sheet = core.adventureSheet();
+  sheet.goTo('1', hero);
+  // Lone surrogates cannot be UTF-8: written as U+FFFD, as everywhere else.
+  assert.equal(sheet.setNotes('Troll \ud83d').adventure.notizen, 'Troll \ufffd');
+  assert.equal(sheet.addItem('Dolch \udc00', 1).adventure.gegenstaende[0].name, 'Dolch \ufffd');
+  const broken = sheetOf({ stamina: '1\ud83d' }, [['5', '5']]);
+  const file = core.sheetFromFile(sheet.file(broken)).sheet;
+  assert.equal(file.hero.stamina, '1\ufffd');
+  assert.equal(file.adventure.notizen, 'Troll \ufffd');
+  const carry = core.carryOver();
+  assert.doesNotThrow(() => carry.take({ stamina: '\ud800', luck: '7' }));
+  // A fraction is the page's fault, not a count to cut down; nothing changes.
+  const before = sheet.state;
+  for (const act of [() => sheet.setProvisions(2.5), () => sheet.setGold(0.1), () => sheet.addItem('Seil', 1.5),
+    () => sheet.editItem(0.5, 'Seil', 1), () => sheet.removeItem(0.5), () => sheet.returnTo(0.9, hero)]) {
+    assert.throws(act, /no whole number/);
+  }
+  assert.deepEqual(sheet.setNotes('Troll \ufffd'), { ...before, done: false, message: '', hero: null });
 });
 
 test('a stop asked for inside a roll ends the fight at that roll, whatever it returns', async (t) => {

@@ -4,6 +4,7 @@
 
 #include "sheet/fightjson.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -30,16 +31,26 @@ sheet::Value valueFrom(const json& j)
     throw std::invalid_argument("unknown value: " + v);
 }
 
-std::int32_t countFrom(const json& j, const char* key)
+// A count or an index is a whole number, as a die is: 2.5 is the page's
+// fault, not a value to cut down to 2.
+double wholeFrom(const json& j, const char* key)
 {
     const double d = field<double>(j, key);
+    if (!(d == std::floor(d)))
+        throw std::invalid_argument(std::string(key) + " is no whole number");
+    return d;
+}
+
+std::int32_t countFrom(const json& j, const char* key)
+{
+    const double d = wholeFrom(j, key);
     // Out of range stays out of range (and is refused by the rules), but defined.
     return d < -1 ? -1 : d > sheet::kMaxCount + 1.0 ? sheet::kMaxCount + 1 : static_cast<std::int32_t>(d);
 }
 
 std::size_t indexFrom(const json& j)
 {
-    const double d = field<double>(j, "index");
+    const double d = wholeFrom(j, "index");
     return d < 0 || d > 1e9 ? static_cast<std::size_t>(-1) : static_cast<std::size_t>(d);
 }
 

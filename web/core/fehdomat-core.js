@@ -22,7 +22,8 @@ export const nextTask =
 // Lone surrogates cannot be UTF-8; the desktop writes them as U+FFFD too.
 const loneSurrogate = /[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
 const wellFormed = (key, value) => (typeof value === 'string' ? value.replace(loneSurrogate, '\ufffd') : value);
-const sheetText = (sheet) => JSON.stringify(sheet, wellFormed);
+// Every text the page sends the module goes through here.
+const sheetText = (value) => JSON.stringify(value, wellFormed);
 
 // A result, or the module's fault as an Error.
 function answer(text) {
@@ -170,13 +171,13 @@ class FehdomatCore {
   adventureSheet() {
     const made = this.#json('fd_adventure', ['number', 'string', 'string'], [0, 'new', 'null']);
     return new AdventureSheet((action, arg) =>
-      this.#json('fd_adventure', ['number', 'string', 'string'], [made.id, action, JSON.stringify(arg ?? null)]), made);
+      this.#json('fd_adventure', ['number', 'string', 'string'], [made.id, action, sheetText(arg ?? null)]), made);
   }
 
   carryOver() {
     const made = this.#json('fd_carry_over', ['number', 'string', 'string'], [0, 'new', 'null']);
     return new CarryOver((event, arg) =>
-      this.#json('fd_carry_over', ['number', 'string', 'string'], [made.id, event, JSON.stringify(arg ?? null)]), made);
+      this.#json('fd_carry_over', ['number', 'string', 'string'], [made.id, event, sheetText(arg ?? null)]), made);
   }
 
   setup(sheet) {

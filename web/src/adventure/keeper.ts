@@ -92,7 +92,13 @@ export class AdventureKeeper extends EventTarget {
       void this.ready.then(() => this.#apply(act, kind), () => {});
       return false;
     }
-    const state = act(this.#sheet);
+    let state: AdventureState;
+    try {
+      state = act(this.#sheet);
+    } catch (e) { // the page sent what the core cannot take: said, never silent
+      this.page.status(`Das Abenteuerblatt hat das nicht angenommen: ${e instanceof Error ? e.message : String(e)}`);
+      return false;
+    }
     if (state.hero) this.page.writeHero(state.hero);
     if (state.message) this.page.status(state.message);
     if (state.done || kind === 'loaded') this.#changed(kind);

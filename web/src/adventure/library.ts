@@ -54,14 +54,14 @@ export class AdventureLibrary {
   }
 
   #keepPending() {
-    const file = this.page.fileTextNow();
-    if (file === null || (!this.#current && !this.page.begun())) return;
-    this.#current ??= { id: newId(), name: '' }; // named at the next start, beside the others
     try {
+      const file = this.page.fileTextNow();
+      if (file === null || (!this.#current && !this.page.begun())) return;
+      this.#current ??= { id: newId(), name: '' }; // named at the next start, beside the others
       this.storage?.setItem(PENDING, JSON.stringify({ ...this.#current, updated: Date.now(), file }));
       this.storage?.setItem(CURRENT, this.#current.id);
     } catch {
-      // Too large for that storage: the database's write is all there is.
+      // Too large for that storage, or no file to be had: the database's write is all there is.
     }
   }
 
@@ -111,7 +111,13 @@ export class AdventureLibrary {
     this.#saving = this.#saving.then(async () => {
       try {
         if (!this.#current && !this.page.begun()) return;
-        const file = await this.page.fileText();
+        let file: string | null;
+        try {
+          file = await this.page.fileText();
+        } catch (e) {
+          this.page.status(`Das Abenteuer wurde nicht gesichert: ${e instanceof Error ? e.message : String(e)}`);
+          return;
+        }
         if (file === null) return;
         let current = this.#current ?? this.#becomes(await this.#freshName());
         if (!current.name) current = this.#becomes(await this.#freshName(), current.id); // put away before it had one
