@@ -138,13 +138,15 @@ Change AdventureSheet::apply(Step step, std::string message)
     if (steps_.size() > kMaxUndoSteps)
         steps_.pop_front();
     done_ = steps_.size() - 1;
-    Change change = redo();
+    Change change = forward();
     change.message = std::move(message);
     return change;
 }
 
 Change AdventureSheet::rollHero(const HeroValues& now, const HeroDice& d)
 {
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
     Step step{"Held auswürfeln", values(), values(), now, now, {}, {}, {}};
     step.after.start = {d.skill + 6, d.stamina1 + d.stamina2 + 12, d.luck + 6};
     step.heroAfter = HeroValues{std::to_string(*step.after.start.skill), std::to_string(*step.after.start.stamina),
@@ -153,7 +155,9 @@ Change AdventureSheet::rollHero(const HeroValues& now, const HeroDice& d)
                              + step.heroAfter->skill + ", Stärke " + std::to_string(d.stamina1) + " + "
                              + std::to_string(d.stamina2) + " + 12 = " + step.heroAfter->stamina + ", Glück "
                              + std::to_string(d.luck) + " + 6 = " + step.heroAfter->luck + ".";
-    return apply(std::move(step), text);
+    Change change = apply(std::move(step), text);
+    change.tickLuck = true;
+    return change;
 }
 
 Change AdventureSheet::setStart(Value value, const std::string& typed)
@@ -173,10 +177,10 @@ Change AdventureSheet::setStart(Value value, const std::string& typed)
     return apply(std::move(step), {});
 }
 
-Change AdventureSheet::eat(const HeroValues& now, bool fightRunning)
+Change AdventureSheet::eat(const HeroValues& now)
 {
-    if (fightRunning)
-        return refuse("Während eines Kampfes kann der Held nicht essen.");
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
     if (adventure_.stores.provisions <= 0)
         return refuse("Kein Proviant mehr.");
     const std::optional<std::int32_t> stamina = number(now.stamina);
@@ -198,6 +202,8 @@ Change AdventureSheet::eat(const HeroValues& now, bool fightRunning)
 
 Change AdventureSheet::restore(Value value, const HeroValues& now, bool raiseLuck)
 {
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
     const std::optional<std::int32_t> start = adventure_.start[value];
     if (!start)
         return refuse(std::string("Für ") + valueName(value) + " ist kein Anfangswert eingetragen.");
@@ -272,6 +278,8 @@ Change AdventureSheet::removeItem(std::size_t index)
 
 Change AdventureSheet::goTo(const std::string& section, const HeroValues& now)
 {
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
     Name name = cleanName(section, "Der Abschnitt");
     if (!name.problem.empty())
         return refuse(std::move(name.problem));
@@ -290,6 +298,8 @@ Change AdventureSheet::returnTo(std::size_t index, const HeroValues& now)
 {
     if (index >= adventure_.way.size())
         return {};
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
     if (adventure_.way.size() >= kMaxVisits)
         return refuse("Der Weg hat schon " + std::to_string(kMaxVisits) + " Abschnitte; mehr hält das Blatt nicht.");
     const Visit visit = adventure_.way[index];
@@ -297,7 +307,7 @@ Change AdventureSheet::returnTo(std::size_t index, const HeroValues& now)
     step.after.start = visit.arrival.start;
     step.after.stores = visit.arrival.stores;
     step.after.section = visit.section;
-    return apply(std::move(step), "Zurück zu Abschnitt " + visit.section + ", wie beim Ankommen.");
+    return apply(std::move(step), "Zurück zu Abschnitt " + visit.section + ", wie beim Ankommen: " + arrivalText(visit.arrival));
 }
 
 Change AdventureSheet::setNotes(const std::string& notes)
@@ -346,6 +356,15 @@ Change AdventureSheet::recordFight(JournalEntry entry)
     return {true, {}, std::nullopt};
 }
 
+std::string AdventureSheet::arrivalText(const Snapshot& a)
+{
+    const auto shown = [](const std::string& v) { return v.empty() ? std::string("–") : v; };
+    const std::size_t items = a.stores.items.size();
+    return "Gewandheit " + shown(a.hero.skill) + ", Stärke " + shown(a.hero.stamina) + ", Glück " + shown(a.hero.luck)
+           + "; Proviant " + std::to_string(a.stores.provisions) + ", Gold " + std::to_string(a.stores.gold) + ", "
+           + (items == 1 ? std::string("1 Gegenstand") : std::to_string(items) + " Gegenstände") + ".";
+}
+
 std::string AdventureSheet::undoName() const { return canUndo() ? steps_[done_ - 1].name : std::string(); }
 
 std::string AdventureSheet::redoName() const { return canRedo() ? steps_[done_].name : std::string(); }
@@ -354,6 +373,8 @@ Change AdventureSheet::undo()
 {
     if (!canUndo())
         return {};
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
     const Step& step = steps_[--done_];
     setValues(step.before);
     if (step.visit)
@@ -367,6 +388,13 @@ Change AdventureSheet::redo()
 {
     if (!canRedo())
         return {};
+    if (fighting_)
+        return refuse(kRefusedDuringFight);
+    return forward();
+}
+
+Change AdventureSheet::forward()
+{
     const Step& step = steps_[done_++];
     setValues(step.after);
     if (step.visit)

@@ -28,7 +28,13 @@ struct Change {
     bool done = false;
     std::string message;            // for the status bar; the reason when refused
     std::optional<HeroValues> hero; // what the hero's fields are to hold now
+    bool tickLuck = false;          // a hero with Glück: the luck tests are on
 };
+
+// While a fight runs, the hero's values and the section are the fight's:
+// what would change them waits for its end.
+inline constexpr const char* kRefusedDuringFight =
+    "Während eines Kampfes bleiben Held und Abschnitt, wie sie sind: erst nach dem Kampf.";
 
 // The four dice of "Held auswürfeln", each 1 … 6.
 struct HeroDice {
@@ -45,6 +51,10 @@ public:
     void load(Adventure adventure);
     // Something is kept: fights go into the journal, and the adventure is worth saving.
     bool begun() const { return !adventure_.empty(); }
+    // From a fight's start to its end, rolling, eating, restoring, the way and
+    // undo are refused (kRefusedDuringFight); the fight is journalled where it began.
+    void setFighting(bool fighting) { fighting_ = fighting; }
+    bool fighting() const { return fighting_; }
 
     // Gewandheit one die + 6, Stärke two dice + 12, Glück one die + 6: the
     // starting values and the hero's fields.
@@ -53,7 +63,7 @@ public:
     // take it, or nothing (blank); anything else is refused with a word.
     Change setStart(Value value, const std::string& typed);
     // One portion of Proviant for 4 Stärke, up to the starting Stärke.
-    Change eat(const HeroValues& now, bool fightRunning);
+    Change eat(const HeroValues& now);
     // The value back to its start; with `raiseLuck`, the starting Glück first goes up by one.
     Change restore(Value value, const HeroValues& now, bool raiseLuck);
     Change setProvisions(std::int32_t count);
@@ -101,6 +111,9 @@ private:
     Values values() const { return {adventure_.start, adventure_.stores, adventure_.section}; }
     void setValues(const Values& v);
     Change apply(Step step, std::string message);
+    Change forward(); // the next step done again
+    // "Gewandheit 10, Stärke 19, Glück 9; Proviant 4, Gold 13, 2 Gegenstände": what going back restores.
+    static std::string arrivalText(const Snapshot& arrival);
     // Proviant or Gold, named `what` in the step and its refusal.
     Change setCount(std::int32_t Stores::*which, const char* what, std::int32_t count);
     Change refuse(std::string message) const { return {false, std::move(message), std::nullopt}; }
@@ -110,6 +123,7 @@ private:
     std::deque<Step> steps_;
     std::size_t done_ = 0; // steps_[0 … done_) are done, the rest undone
     std::size_t journalRows_ = 0;
+    bool fighting_ = false;
 };
 
 // An item's name or a section as it is kept: trimmed, one line, at most

@@ -48,6 +48,44 @@ TEST(AdventureSheet, RollingAHeroSetsStartAndFields)
     EXPECT_EQ(p.fields, (HeroValues{"10", "20", "8"}));
     EXPECT_EQ(p.sheet.adventure().start, (sheet::StartValues{10, 20, 8}));
     EXPECT_TRUE(p.sheet.begun());
+    EXPECT_TRUE(c.tickLuck); // a hero with Glück tests it
+}
+
+// One rule for the whole fight: what would change the hero or the section
+// waits for its end, the rest of the sheet stays free, and the fight is
+// journalled where it began.
+TEST(AdventureSheet, DuringAFightTheHeroAndTheSectionWait)
+{
+    Play p = Play::started({"10", "12", "3"});
+    p.take(p.sheet.goTo("17", p.fields));
+    p.take(p.sheet.setGold(6));
+    p.sheet.setFighting(true);
+    const sheet::Adventure before = p.sheet.adventure();
+    const std::function<Change()> waiting[] = {
+        [&] { return p.sheet.rollHero(p.fields, {1, 1, 1, 1}); },
+        [&] { return p.sheet.eat(p.fields); },
+        [&] { return p.sheet.restore(Value::Stamina, p.fields, false); },
+        [&] { return p.sheet.goTo("99", p.fields); },
+        [&] { return p.sheet.returnTo(0, p.fields); },
+        [&] { return p.sheet.undo(); },
+    };
+    for (const auto& act : waiting) {
+        const Change c = p.take(act());
+        EXPECT_FALSE(c.done);
+        EXPECT_EQ(c.message, sheet::kRefusedDuringFight);
+    }
+    EXPECT_EQ(p.sheet.adventure(), before);
+    EXPECT_EQ(p.fields, (HeroValues{"10", "12", "3"}));
+    EXPECT_TRUE(p.take(p.sheet.setProvisions(1)).done); // loot noted mid-fight
+    EXPECT_TRUE(p.sheet.recordFight({}).done);
+    EXPECT_EQ(p.sheet.adventure().journal.back().section, "17");
+
+    p.sheet.setFighting(false);
+    EXPECT_TRUE(p.take(p.sheet.restore(Value::Stamina, p.fields, false)).done);
+    EXPECT_EQ(p.fields.stamina, "22");
+    EXPECT_TRUE(p.take(p.sheet.undo()).done);
+    p.sheet.setFighting(true);
+    EXPECT_EQ(p.sheet.redo().message, sheet::kRefusedDuringFight);
 }
 
 // What a meal and a restore do, from given fields and starting values.
@@ -62,7 +100,7 @@ TEST(AdventureSheet, MealsAndRestoringStopAtTheStartingValues)
         HeroValues after;
         const char* message;
     };
-    const auto eat = [](AdventureSheet& s, const HeroValues& now) { return s.eat(now, false); };
+    const auto eat = [](AdventureSheet& s, const HeroValues& now) { return s.eat(now); };
     const auto restore = [](Value v, bool raise) {
         return [v, raise](AdventureSheet& s, const HeroValues& now) { return s.restore(v, now, raise); };
     };
@@ -76,9 +114,6 @@ TEST(AdventureSheet, MealsAndRestoringStopAtTheStartingValues)
         {"meal above the start", {"10", "30", "8"}, 3, eat, false, {"10", "30", "8"},
          "Stärke ist schon auf dem Anfangswert 22."},
         {"meal without Proviant", {"10", "12", "8"}, 0, eat, false, {"10", "12", "8"}, "Kein Proviant mehr."},
-        {"meal during a fight", {"10", "12", "8"}, 3,
-         [](AdventureSheet& s, const HeroValues& now) { return s.eat(now, true); }, false, {"10", "12", "8"},
-         "Während eines Kampfes kann der Held nicht essen."},
         {"meal with a Stärke that is no number", {"10", "zwölf", "8"}, 3, eat, false, {"10", "zwölf", "8"},
          "Stärke „zwölf“ ist keine ganze Zahl."},
         {"restore Stärke", {"10", "3", "8"}, 3, restore(Value::Stamina, true), true, {"10", "22", "8"},
@@ -113,7 +148,7 @@ TEST(AdventureSheet, MealsAndRestoringStopAtTheStartingValues)
               "Für Stärke ist kein Anfangswert eingetragen.");
     // Without a starting Stärke a meal has no cap.
     noStart.sheet.load({{}, {1, 0, {}}, {}, {}, {}, {}});
-    noStart.take(noStart.sheet.eat(noStart.fields, false));
+    noStart.take(noStart.sheet.eat(noStart.fields));
     EXPECT_EQ(noStart.fields.stamina, "24");
 }
 
@@ -142,10 +177,11 @@ TEST(AdventureSheet, GoingBackToASectionRestoresTheSheetOfArrival)
     p.fields = {"9", "4", "5"};
     p.take(p.sheet.setGold(0));
     p.take(p.sheet.removeItem(0));
-    p.take(p.sheet.eat(p.fields, false));
+    p.take(p.sheet.eat(p.fields));
 
     const Change back = p.take(p.sheet.returnTo(0, p.fields));
-    EXPECT_EQ(back.message, "Zurück zu Abschnitt 1, wie beim Ankommen.");
+    EXPECT_EQ(back.message, "Zurück zu Abschnitt 1, wie beim Ankommen: Gewandheit 10, Stärke 22, Glück 8; "
+                            "Proviant 3, Gold 5, 0 Gegenstände.");
     const sheet::Adventure& a = p.sheet.adventure();
     EXPECT_EQ(p.fields, (HeroValues{"10", "22", "8"}));
     EXPECT_EQ(a.section, "1");
@@ -178,7 +214,7 @@ TEST(AdventureSheet, UndoAndRedoAcrossEveryAction)
         [&] { return p.sheet.editItem(0, {"Laterne", 2}); },
         [&] { return p.sheet.goTo("1", p.fields); },
         [&] { return p.sheet.carryOver(p.fields, {"12", "20", "11"}); },
-        [&] { return p.sheet.eat(p.fields, false); },
+        [&] { return p.sheet.eat(p.fields); },
         [&] { return p.sheet.setNotes("Der Zauberer lügt."); },
         [&] { return p.sheet.restore(Value::Luck, p.fields, true); },
         [&] { return p.sheet.setStart(Value::Skill, " 11"); },

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,8 +66,10 @@ private slots:
 
     void rollingAHeroFillsTheFieldsAndTheStart()
     {
+        QVERIFY(!w->CheckBox2->isChecked());
         rollHero({4, 3, 5, 2});
         QCOMPARE(heroFields(), QStringLiteral("10/20/8"));
+        QVERIFY(w->CheckBox2->isChecked()); // a hero with Glück tests it
         QCOMPARE(w->statusText(),
                  QStringLiteral("Held ausgewürfelt: Gewandheit 4 + 6 = 10, Stärke 3 + 5 + 12 = 20, Glück 2 + 6 = 8."));
         QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 20 von 20"));
@@ -143,6 +146,7 @@ private slots:
     void carryOverStopsAtTheStartAndIsUndone()
     {
         rollHero({1, 1, 1, 1}); // Gewandheit 7, Stärke 14, Glück 7
+        w->CheckBox2->setChecked(false); // no luck question in this fight
         fillHero(*w, "30", "12");
         fillRow(*w, 0, "2", "0");
         Dice dice{{2, 12}}; // the hero wins the only round
@@ -183,10 +187,13 @@ private slots:
 
         fillRow(*w, 0, "9", "9");
         w->Button2->click();
+        fillHero(*w, "15", "4"); // the hero as they are now stays
         dock()->journal->entries->setCurrentRow(0);
         dock()->journal->loadFight->click();
         QCOMPARE(w->monsterRows.size(), std::size_t(1));
         QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("2"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
+        QCOMPARE(w->Edit5->text(), QStringLiteral("4"));
         QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1)); // loading is not a fight
     }
 
@@ -256,6 +263,163 @@ private slots:
         QVERIFY(w->isWindowModified());
         w->menu.undo->trigger();
         QVERIFY(!w->isWindowModified());
+    }
+
+    // What a field of the sheet shows is what is kept: typed without Enter or
+    // Tab, it counts as a change from its first key, and a save, a close, an
+    // action or an undo takes it as it shows.
+    void whatAFieldShowsIsWhatIsKept()
+    {
+        rollHero({4, 3, 5, 2});
+        StoresPage* stores = dock()->stores;
+        stores->newName->setText(QStringLiteral("Laterne"));
+        stores->addItem->click();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        const auto typeInto = [](QWidget* field, const QString& text) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, text);
+        };
+        const auto typeIntoCell = [&](int column, const QString& text) {
+            stores->items->setCurrentCell(0, column);
+            stores->items->editItem(stores->items->item(0, column));
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != stores->items);
+            typeInto(editor, text);
+        };
+        struct Case {
+            const char* what;
+            std::function<void()> type;
+            std::function<bool()> kept;
+        };
+        const Case cases[] = {
+            {"Gold", [&] { typeInto(stores->gold, QStringLiteral("77")); },
+             [&] { return keeper()->adventure().stores.gold == 77; }},
+            {"a starting value", [&] { typeInto(dock()->start->start[1], QStringLiteral("23")); },
+             [&] { return keeper()->adventure().start.stamina == 23; }},
+            {"an item renamed in place", [&] { typeIntoCell(0, QStringLiteral("Fackel")); },
+             [&] { return keeper()->adventure().stores.items[0].name == "Fackel"; }},
+        };
+        for (const Case& c : cases) {
+            c.type();
+            QVERIFY2(w->isWindowModified(), c.what); // from the first key
+            QVERIFY2(!c.kept(), c.what);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            QVERIFY2(c.kept(), c.what);
+            QVERIFY2(!w->isWindowModified(), c.what);
+            const herofile::Loaded file = herofile::load(path);
+            QVERIFY2(file.sheet && file.sheet->adventure == keeper()->adventure(), c.what);
+        }
+
+        // Closing with a count still in its field asks, and saving keeps it.
+        typeInto(stores->provisions, QStringLiteral("2"));
+        dialogs->answers = {QMessageBox::Cancel};
+        QVERIFY(!w->close());
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(keeper()->adventure().stores.provisions, 2);
+        // An action reads the sheet as it shows: the meal eats from 5 typed, not from 2.
+        typeInto(stores->provisions, QStringLiteral("5"));
+        w->Edit4->setText(QStringLiteral("11"));
+        stores->eat->click();
+        QCOMPARE(keeper()->adventure().stores.provisions, 4);
+        // A count typed, then the item added by its key; Enter in the count adds too.
+        stores->newName->setText(QStringLiteral("Seil"));
+        typeInto(stores->newCount, QStringLiteral("5"));
+        stores->addItem->animateClick();
+        QTRY_COMPARE(keeper()->adventure().stores.items.size(), std::size_t(2));
+        QCOMPARE(keeper()->adventure().stores.items[1], (sheet::Item{"Seil", 5}));
+        stores->newName->setText(QStringLiteral("Dolch"));
+        typeInto(stores->newCount, QStringLiteral("3"));
+        QTest::keyClick(stores->newCount, Qt::Key_Return);
+        QCOMPARE(keeper()->adventure().stores.items.back(), (sheet::Item{"Dolch", 3}));
+        dialogs->answers = {QMessageBox::Discard};
+    }
+
+    // Escape in an item's editor ends that edit only, even while a fight
+    // could be stopped; Alt with the letter of a control on another tab types nothing.
+    void escapeAndAltKeysInTheSheetsFields()
+    {
+        rollHero({4, 3, 5, 2});
+        StoresPage* stores = dock()->stores;
+        dock()->tabs->setCurrentWidget(stores);
+        stores->newName->setText(QStringLiteral("Laterne"));
+        stores->addItem->click();
+        w->menu.stopFight->setEnabled(true); // as during a fight
+        QSignalSpy stopped(w->menu.stopFight, &QAction::triggered);
+        stores->items->setCurrentCell(0, 0);
+        stores->items->editItem(stores->items->item(0, 0));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClicks(editor, QStringLiteral("Fackel"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(stopped.count(), 0);
+        QCOMPARE(stores->items->item(0, 0)->text(), QStringLiteral("Laterne"));
+        QCOMPARE(keeper()->adventure().stores.items[0].name, std::string("Laterne"));
+        // In the hero's field Escape is still the fight's.
+        QTest::keyClick(w->Edit4, Qt::Key_Escape);
+        QCOMPARE(stopped.count(), 1);
+        w->menu.stopFight->setEnabled(false);
+
+        dock()->tabs->setCurrentWidget(dock()->start); // "Mahlzeit e&ssen" is out of view
+        w->Edit4->setFocus();
+        w->Edit4->setText(QStringLiteral("12"));
+        QTest::keyClick(w->Edit4, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(w->Edit4->text(), QStringLiteral("12"));
+    }
+
+    // During a fight the hero and the section wait: restoring mid-fight is
+    // refused, so the carry-over afterwards overwrites nothing, and the fight
+    // is journalled where it began.
+    void duringAFightTheHeroAndTheSectionWait()
+    {
+        rollHero({4, 3, 5, 2}); // start Stärke 20
+        w->CheckBox2->setChecked(false);
+        keeper()->goTo(QStringLiteral("17"));
+        fillHero(*w, "12", "12");
+        fillRow(*w, 0, "2", "0");
+        QString refusal;
+        Dice dice{{2, 12}};
+        dice.at = [&](int roll) {
+            if (roll != 1)
+                return;
+            dock()->start->restore[1]->click();
+            refusal = w->statusText();
+            keeper()->goTo(QStringLiteral("99"));
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QCOMPARE(refusal, QString::fromUtf8(sheet::kRefusedDuringFight));
+        QCOMPARE(keeper()->adventure().journal.back().section, std::string("17"));
+        QCOMPARE(keeper()->adventure().section, std::string("17"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("12"));
+        dock()->start->restore[1]->click(); // after the fight it works
+        QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
+    }
+
+    // A refused section stays in the dialog with its reason.
+    void aRefusedSectionStaysInTheDialog()
+    {
+        rollHero({4, 3, 5, 2});
+        QStringList labels;
+        dialogs->otherDialog = [&](QDialog* d) {
+            auto* input = qobject_cast<QInputDialog*>(d);
+            QVERIFY(input);
+            labels << input->labelText();
+            if (labels.size() == 1) {
+                input->setTextValue(QStringLiteral("4\t8"));
+            } else {
+                QCOMPARE(input->textValue(), QStringLiteral("4\t8")); // still there to mend
+                input->setTextValue(QStringLiteral("48"));
+            }
+            input->accept();
+        };
+        dock()->way->goTo->click();
+        dialogs->otherDialog = nullptr;
+        QCOMPARE(labels.size(), 2);
+        QVERIFY(labels[1].startsWith(QStringLiteral("Der Abschnitt darf keine Tabulatoren")));
+        QCOMPARE(keeper()->adventure().section, std::string("48"));
     }
 
     // An adventure never saved is asked for on closing; a quick fight is not.

@@ -45,6 +45,8 @@ AdventureDock::AdventureDock(AdventureKeeper* keeper, std::function<sheet::HeroV
         journal->entries->clear();
     });
     connect(keeper, &AdventureKeeper::changed, this, &AdventureDock::refresh);
+    connect(start, &StartPage::edited, this, &AdventureDock::edited);
+    connect(stores, &StoresPage::edited, this, &AdventureDock::edited);
     connect(notes, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = notes->toPlainText();
         if (text.toStdString() == keeper_->adventure().notes)
@@ -59,6 +61,14 @@ AdventureDock::AdventureDock(AdventureKeeper* keeper, std::function<sheet::HeroV
 }
 
 void AdventureDock::heroChanged() { start->refresh(); }
+
+void AdventureDock::commitEdits()
+{
+    start->commit();
+    stores->commit();
+}
+
+bool AdventureDock::hasPendingEdits() const { return start->pending() || stores->pending(); }
 
 void AdventureDock::refresh()
 {

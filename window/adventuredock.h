@@ -22,6 +22,11 @@ public:
 
     // The hero's fields changed: the values against their start follow.
     void heroChanged();
+    // What its fields show but have not handed over (typed without Enter or
+    // Tab, an item being edited) goes to the keeper: before a save, a close,
+    // an undo or an action reads the sheet.
+    void commitEdits();
+    bool hasPendingEdits() const;
 
     QTabWidget* tabs;
     StartPage* start;
@@ -29,6 +34,10 @@ public:
     WayPage* way;
     JournalPage* journal;
     QPlainTextEdit* notes;
+
+signals:
+    // A first key typed in one of its fields: a change, before it is handed over.
+    void edited();
 
 private:
     void refresh();

@@ -23,10 +23,18 @@ void AdventureKeeper::load(const sheet::Adventure& adventure)
     emit changed();
 }
 
+void AdventureKeeper::commitEdits()
+{
+    if (window_.commitEdits)
+        window_.commitEdits();
+}
+
 bool AdventureKeeper::take(const sheet::Change& change)
 {
     if (change.hero)
         window_.writeHero(*change.hero);
+    if (change.tickLuck && window_.tickLuck)
+        window_.tickLuck();
     if (!change.message.empty())
         window_.status(QString::fromStdString(change.message));
     if (change.done) {
@@ -49,10 +57,11 @@ void AdventureKeeper::showUndo()
 
 void AdventureKeeper::rollHero()
 {
-    if (window_.fightRunning()) {
-        window_.status(QStringLiteral("Während eines Kampfes wird kein Held ausgewürfelt."));
+    if (sheet_.fighting()) { // before any die is thrown
+        window_.status(QString::fromUtf8(sheet::kRefusedDuringFight));
         return;
     }
+    commitEdits();
     // Two throws of two dice: Gewandheit and Glück, then Stärke.
     const std::array<int, 2> skillAndLuck = window_.dice->faces(2);
     const std::array<int, 2> stamina = window_.dice->faces(2);
@@ -66,10 +75,15 @@ bool AdventureKeeper::setStart(sheet::Value value, const QString& typed)
     return change.done || change.message.empty();
 }
 
-void AdventureKeeper::eat() { take(sheet_.eat(window_.readHero(), window_.fightRunning())); }
+void AdventureKeeper::eat()
+{
+    commitEdits(); // Proviant as the field shows it
+    take(sheet_.eat(window_.readHero()));
+}
 
 void AdventureKeeper::restore(sheet::Value value, bool raiseLuck)
 {
+    commitEdits(); // the start as the field shows it
     take(sheet_.restore(value, window_.readHero(), raiseLuck));
 }
 
@@ -86,10 +100,17 @@ void AdventureKeeper::editItem(int index, const QString& name, int count)
 
 void AdventureKeeper::removeItem(int index) { take(sheet_.removeItem(static_cast<std::size_t>(index))); }
 
-void AdventureKeeper::goTo(const QString& section) { take(sheet_.goTo(section.toStdString(), window_.readHero())); }
+sheet::Change AdventureKeeper::goTo(const QString& section)
+{
+    commitEdits(); // the sheet on arrival as the fields show it
+    const sheet::Change change = sheet_.goTo(section.toStdString(), window_.readHero());
+    take(change);
+    return change;
+}
 
 void AdventureKeeper::returnTo(int wayIndex)
 {
+    commitEdits();
     take(sheet_.returnTo(static_cast<std::size_t>(wayIndex), window_.readHero()));
 }
 
@@ -104,16 +125,29 @@ void AdventureKeeper::loadJournalFight(int index)
         window_.status(QStringLiteral("Während eines Kampfes wird kein anderer Kampf geladen."));
         return;
     }
-    window_.loadFight(journal[static_cast<std::size_t>(index)].fight);
-    window_.status(QStringLiteral("Kampf aus dem Kampfbuch geladen."));
+    sheet::FightSetup fight = window_.readFight(); // the hero as they are now
+    const sheet::FightSetup& kept = journal[static_cast<std::size_t>(index)].fight;
+    fight.input.rows = kept.input.rows;
+    fight.simultaneous = kept.simultaneous;
+    window_.loadFight(fight);
+    window_.status(QStringLiteral("Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist."));
 }
 
-void AdventureKeeper::undo() { take(sheet_.undo()); }
+void AdventureKeeper::undo()
+{
+    commitEdits(); // what is typed is the latest step
+    take(sheet_.undo());
+}
 
-void AdventureKeeper::redo() { take(sheet_.redo()); }
+void AdventureKeeper::redo()
+{
+    commitEdits();
+    take(sheet_.redo());
+}
 
 void AdventureKeeper::fightStarted()
 {
+    sheet_.setFighting(true);
     fight_.reset();
     if (sheet_.begun())
         fight_ = sheet::JournalEntry{{}, window_.readFight(), {}, window_.chance()};
@@ -121,6 +155,7 @@ void AdventureKeeper::fightStarted()
 
 void AdventureKeeper::fightFinished(const fight::FightResult& result)
 {
+    sheet_.setFighting(false);
     if (!fight_)
         return;
     sheet::JournalEntry entry = std::move(*fight_);

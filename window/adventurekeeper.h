@@ -28,6 +28,10 @@ public:
         std::function<std::optional<double>()> chance;
         std::function<void(const QString&)> status;
         TableDice* dice;
+        // A rolled hero has Glück: the luck tests go on.
+        std::function<void()> tickLuck;
+        // What the sheet's fields show but have not handed over yet, before an action reads the sheet.
+        std::function<void()> commitEdits;
     };
     AdventureKeeper(Window window, QAction* undo, QAction* redo, QObject* parent);
 
@@ -46,10 +50,11 @@ public:
     void addItem(const QString& name, int count);
     void editItem(int index, const QString& name, int count);
     void removeItem(int index);
-    void goTo(const QString& section);
+    // What was done, or why not.
+    sheet::Change goTo(const QString& section);
     void returnTo(int wayIndex);
     void setNotes(const QString& notes);
-    // A journal entry's fight back into the window.
+    // A journal entry's monsters and mode back into the window; the hero stays as they are.
     void loadJournalFight(int index);
 
     void undo();
@@ -69,6 +74,7 @@ signals:
 private:
     // Writes the fields, shows the message and tells who listens; false when refused.
     bool take(const sheet::Change& change);
+    void commitEdits();
     void showUndo();
 
     Window window_;

@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +42,58 @@ QPushButton* button(const char* text, const char* name)
 }
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+// Return and Enter in a widget that would only pass them on.
+class ReturnFilter : public QObject {
+public:
+    ReturnFilter(QObject* parent, std::function<void()> pressed)
+        : QObject(parent)
+        , pressed_(std::move(pressed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        pressed_();
+        return true;
+    }
+
+private:
+    std::function<void()> pressed_;
+};
+
+// The items' editors, telling of their first key.
+class EditorWatch : public QStyledItemDelegate {
+public:
+    EditorWatch(QObject* parent, std::function<void()> edited)
+        : QStyledItemDelegate(parent)
+        , edited_(std::move(edited))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            QObject::connect(line, &QLineEdit::textEdited, this, [this] { edited_(); });
+        else if (auto* box = qobject_cast<QAbstractSpinBox*>(editor))
+            if (auto* inner = box->findChild<QLineEdit*>())
+                QObject::connect(inner, &QLineEdit::textEdited, this, [this] { edited_(); });
+        return editor;
+    }
+
+private:
+    std::function<void()> edited_;
+};
+
+namespace {
 
 // The selected row of a list shown newest first, as an index from the oldest.
 int oldestFirst(const QListWidget* list)
@@ -95,6 +149,7 @@ StartPage::StartPage(AdventureKeeper* keeper, std::function<sheet::HeroValues()>
         grid->addWidget(start[i], i + 1, 1);
         grid->addWidget(restore[i], i + 1, 2);
         connect(start[i], &QLineEdit::editingFinished, this, [this, i] { startEdited(i); });
+        connect(start[i], &QLineEdit::textEdited, this, &StartPage::edited);
         connect(restore[i], &QPushButton::clicked, this,
                 [this, i] { keeper_->restore(kValues[i], raiseLuck->isChecked()); });
     }
@@ -111,12 +166,35 @@ StartPage::StartPage(AdventureKeeper* keeper, std::function<sheet::HeroValues()>
     column->addStretch();
 }
 
+QString StartPage::keptText(int i) const
+{
+    const std::optional<std::int32_t>& kept = keeper_->adventure().start[kValues[i]];
+    return kept ? QString::number(*kept) : QString();
+}
+
 void StartPage::startEdited(int i)
 {
-    if (!keeper_->setStart(kValues[i], start[i]->text())) { // the kept value comes back
-        const std::optional<std::int32_t>& kept = keeper_->adventure().start[kValues[i]];
-        start[i]->setText(kept ? QString::number(*kept) : QString());
-    }
+    if (!keeper_->setStart(kValues[i], start[i]->text())) // the kept value comes back
+        start[i]->setText(keptText(i));
+}
+
+bool StartPage::pending() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (start[i]->text() != keptText(i))
+            return true;
+    return false;
+}
+
+bool StartPage::commit()
+{
+    bool any = false;
+    for (int i = 0; i < 3; ++i)
+        if (start[i]->text() != keptText(i)) {
+            startEdited(i);
+            any = true;
+        }
+    return any;
 }
 
 void StartPage::refresh()
@@ -190,16 +268,16 @@ StoresPage::StoresPage(AdventureKeeper* keeper, QWidget* parent)
             keeper_->setGold(n);
     });
     connect(eat, &QPushButton::clicked, keeper_, &AdventureKeeper::eat);
-    const auto add = [this] {
-        const int before = static_cast<int>(keeper_->adventure().stores.items.size());
-        keeper_->addItem(newName->text(), newCount->value());
-        if (static_cast<int>(keeper_->adventure().stores.items.size()) > before) {
-            newName->clear();
-            newCount->setValue(1);
-        }
-    };
-    connect(addItem, &QPushButton::clicked, this, add);
-    connect(newName, &QLineEdit::returnPressed, this, add);
+    connect(addItem, &QPushButton::clicked, this, &StoresPage::add);
+    connect(newName, &QLineEdit::returnPressed, this, &StoresPage::add);
+    // Enter in the count adds too, as in the name.
+    auto* enter = new ReturnFilter(newCount, [this] { add(); });
+    newCount->installEventFilter(enter);
+    // A count typed counts from its first key (the window's unsaved mark).
+    for (QSpinBox* box : {provisions, gold})
+        if (auto* line = box->findChild<QLineEdit*>())
+            connect(line, &QLineEdit::textEdited, this, &StoresPage::edited);
+    items->setItemDelegate(new EditorWatch(items, [this] { emit edited(); }));
     connect(removeItem, &QPushButton::clicked, this, [this] {
         if (items->currentRow() >= 0)
             keeper_->removeItem(items->currentRow());
@@ -210,6 +288,40 @@ StoresPage::StoresPage(AdventureKeeper* keeper, QWidget* parent)
     });
     connect(items, &QTableWidget::itemSelectionChanged, this,
             [this] { removeItem->setEnabled(items->currentRow() >= 0); });
+}
+
+void StoresPage::add()
+{
+    newCount->interpretText(); // the count as it shows
+    const std::size_t before = keeper_->adventure().stores.items.size();
+    keeper_->addItem(newName->text(), newCount->value());
+    if (keeper_->adventure().stores.items.size() > before) {
+        newName->clear();
+        newCount->setValue(1);
+    }
+}
+
+QWidget* StoresPage::openEditor() const
+{
+    return items->indexWidget(items->currentIndex()); // only ever an editor here
+}
+
+bool StoresPage::pending() const
+{
+    return openEditor() || provisions->text() != QString::number(keeper_->adventure().stores.provisions)
+           || gold->text() != QString::number(keeper_->adventure().stores.gold);
+}
+
+void StoresPage::commit()
+{
+    provisions->interpretText();
+    gold->interpretText();
+    newCount->interpretText();
+    if (QWidget* editor = openEditor()) { // as leaving the cell would
+        QMetaObject::invokeMethod(items, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(items, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
 }
 
 void StoresPage::itemEdited(int row)
@@ -263,7 +375,9 @@ WayPage::WayPage(AdventureKeeper* keeper, QWidget* parent)
     visited = new QListWidget;
     visited->setObjectName(QStringLiteral("visited"));
     returnHere = button("Hierher zu&rückkehren", "returnHere");
-    returnHere->setToolTip(QStringLiteral("Das Blatt wie beim Ankommen in diesem Abschnitt"));
+    returnHere->setToolTip(QStringLiteral("Stellt das Blatt wie beim Ankommen in diesem Abschnitt wieder her: Gewandheit, "
+                                          "Stärke und Glück, die Anfangswerte, Proviant, Gold und Gegenstände. "
+                                          "Ein Schritt, der rückgängig gemacht werden kann."));
     auto* top = new QHBoxLayout;
     top->addWidget(section, 1);
     top->addWidget(goTo);
@@ -289,8 +403,15 @@ void WayPage::askForSection()
     dialog.setLabelText(QStringLiteral("Abschnitt:"));
     dialog.setOkButtonText(QStringLiteral("Gehe hin"));
     dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
-    if (dialog.exec() == QDialog::Accepted)
-        keeper_->goTo(dialog.textValue());
+    // Room for its title, which the window frame shows beside its buttons.
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 2 + 120);
+    // A refused section stays in the dialog, with the reason, to be mended.
+    while (dialog.exec() == QDialog::Accepted) {
+        const sheet::Change change = keeper_->goTo(dialog.textValue());
+        if (change.done || change.message.empty())
+            return;
+        dialog.setLabelText(QStringLiteral("%1\nAbschnitt:").arg(QString::fromStdString(change.message)));
+    }
 }
 
 void WayPage::refresh()

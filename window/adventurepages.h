@@ -23,6 +23,10 @@ class StartPage : public QWidget {
 public:
     StartPage(AdventureKeeper* keeper, std::function<sheet::HeroValues()> readHero, QWidget* parent = nullptr);
     void refresh();
+    // A starting value typed but not yet handed over goes to the keeper; true
+    // where one was waiting.
+    bool commit();
+    bool pending() const;
 
     std::array<QLabel*, 3> current;   // "Stärke 14 von 22"
     std::array<QLineEdit*, 3> start;  // Anfangswert, empty while there is none
@@ -30,8 +34,12 @@ public:
     QCheckBox* raiseLuck;             // the usual rule for Glück
     QPushButton* rollHero;
 
+signals:
+    void edited();
+
 private:
     void startEdited(int value);
+    QString keptText(int value) const;
     AdventureKeeper* keeper_;
     std::function<sheet::HeroValues()> readHero_;
 };
@@ -42,6 +50,9 @@ class StoresPage : public QWidget {
 public:
     explicit StoresPage(AdventureKeeper* keeper, QWidget* parent = nullptr);
     void refresh();
+    // Counts typed and an item being edited in place go to the keeper.
+    void commit();
+    bool pending() const;
 
     QSpinBox* provisions;
     QPushButton* eat;
@@ -52,8 +63,14 @@ public:
     QPushButton* addItem;
     QPushButton* removeItem;
 
+signals:
+    // A first key in one of its fields, before anything is handed over.
+    void edited();
+
 private:
     void itemEdited(int row);
+    void add();
+    QWidget* openEditor() const; // an item's cell being edited
     AdventureKeeper* keeper_;
     bool refreshing_ = false;
 };

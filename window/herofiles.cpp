@@ -98,6 +98,7 @@ bool HeroFiles::openFile(const QString& path)
 
 bool HeroFiles::saveFile(const QString& path)
 {
+    window_.commitEdits(); // what the fields show is what is saved
     const herofile::Sheet sheet = window_.read();
     const QString reason = herofile::save(sheet, path);
     if (!reason.isEmpty()) {
@@ -116,7 +117,7 @@ bool HeroFiles::saveFile(const QString& path)
 // Without a file, only a kept adventure is worth asking for: a quick fight closes at once.
 bool HeroFiles::hasUnsavedChanges() const
 {
-    return saved_ ? !(window_.read() == *saved_) : !window_.read().adventure.empty();
+    return window_.pendingEdits() || (saved_ ? !(window_.read() == *saved_) : !window_.read().adventure.empty());
 }
 
 void HeroFiles::inputChanged()
@@ -134,6 +135,7 @@ void HeroFiles::showFileInCaption()
 
 bool HeroFiles::maySetAside()
 {
+    window_.commitEdits(); // an edit still in its field counts, and is what gets saved
     if (!hasUnsavedChanges())
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Fehdomat"),

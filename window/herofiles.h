@@ -30,6 +30,9 @@ public:
         std::function<herofile::Sheet()> read;
         std::function<void(const herofile::Sheet&)> apply;
         std::function<void(const QString&)> status;
+        // Edits a field shows but has not handed over: a change already, kept before any save.
+        std::function<bool()> pendingEdits = [] { return false; };
+        std::function<void()> commitEdits = [] {};
     };
     HeroFiles(QWidget* parent, Window window);
 

@@ -122,7 +122,9 @@ void TForm1::connectCapabilities()
          },
          [this] { return fightRunning(); },
          [this] { return liveOdds->fightChance(); },
-         status, tableDice},
+         status, tableDice,
+         [this] { CheckBox2->setChecked(true); },
+         [this] { adventureDock->commitEdits(); }},
         menu.undo, menu.redo, this);
     // Before the live chance lets go of the fight it ended: the journal entry reads its chance.
     connect(this, &TForm1::fightFinished, adventureKeeper, &AdventureKeeper::fightFinished);
@@ -177,10 +179,13 @@ void TForm1::connectCapabilities()
     connect(this, &TForm1::fightFinished, carry, &CarryOver::fightEnded);
 
     auto* files = new HeroFiles(this, {[this] { return readSheet(); },
-                                       [this](const herofile::Sheet& s) { applySheet(s); }, status});
+                                       [this](const herofile::Sheet& s) { applySheet(s); }, status,
+                                       [this] { return adventureDock->hasPendingEdits(); },
+                                       [this] { adventureDock->commitEdits(); }});
     heroFiles_ = files;
     connect(this, &TForm1::inputChanged, files, &HeroFiles::inputChanged);
     connect(adventureKeeper, &AdventureKeeper::changed, files, &HeroFiles::inputChanged);
+    connect(adventureDock, &AdventureDock::edited, files, &HeroFiles::inputChanged);
     connect(menu.openHero, &QAction::triggered, files, &HeroFiles::open);
     connect(menu.saveHero, &QAction::triggered, files, &HeroFiles::save);
     connect(menu.saveHeroAs, &QAction::triggered, files, &HeroFiles::saveAs);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kept.load(a);
         const sheet::HeroValues hero{loaded.sheet->input.heroSkill, loaded.sheet->input.heroStamina,
                                      loaded.sheet->input.luck};
-        kept.eat(hero, false);
+        kept.eat(hero);
         kept.restore(sheet::Value::Luck, hero, true);
         if (!a.way.empty())
             kept.returnTo(0, hero);

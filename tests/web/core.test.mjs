@@ -236,8 +236,10 @@ test('the adventure sheet answers as the native one, action for action', () => {
     { action: 'addItem', arg: { name: 'Laterne', count: 1 } },
     { action: 'goTo', arg: { section: '48', hero: hero('10', '20', '8') } },
     { action: 'recordFight', arg: { sheet: readme(), result: 'Sieg mit Stärke 13, Glück 7', chance: 0.75 } },
-    { action: 'eat', arg: { hero: hero('10', '13', '7'), fightRunning: false } },
-    { action: 'eat', arg: { hero: hero('10', '17', '7'), fightRunning: true } }, // refused
+    { action: 'eat', arg: { hero: hero('10', '13', '7') } },
+    { action: 'fightStarted' },
+    { action: 'eat', arg: { hero: hero('10', '17', '7') } }, // refused
+    { action: 'fightEnded' },
     { action: 'carryOver', arg: { before: hero('10', '17', '7'), result: hero('10', '25', '7') } }, // capped
     { action: 'restore', arg: { value: 'luck', hero: hero('10', '20', '2'), raiseLuck: true } },
     { action: 'returnTo', arg: { index: 0, hero: hero('10', '20', '9') } },
@@ -271,7 +273,7 @@ test('the adventure sheet answers as the native one, action for action', () => {
       case 'editItem': return sheet.editItem(arg.index, arg.name, arg.count);
       case 'removeItem': return sheet.removeItem(arg.index);
       case 'recordFight': return sheet.recordFight(arg.sheet, arg.result, arg.chance);
-      case 'eat': return sheet.eat(arg.hero, arg.fightRunning);
+      case 'eat': return sheet.eat(arg.hero);
       case 'carryOver': return sheet.carryOver(arg.before, arg.result);
       case 'restore': return sheet.restore(arg.value, arg.hero, arg.raiseLuck);
       case 'setNotes': return sheet.setNotes(arg.notes);
@@ -281,14 +283,15 @@ test('the adventure sheet answers as the native one, action for action', () => {
   });
   assert.deepEqual(got, expected);
   assert.deepEqual(expected[0].hero, hero('10', '20', '8'));
+  assert.equal(expected[0].tickLuck, true);
   assert.equal(expected[5].adventure.kampfbuch[0].abschnitt, '48');
-  assert.equal(expected[7].message, 'Während eines Kampfes kann der Held nicht essen.');
-  assert.deepEqual(expected[8].hero, hero('10', '20', '7'));
-  assert.deepEqual(expected[10].hero, hero('10', '20', '8'));
-  assert.equal(expected[14].redoName, 'Hierher zurückkehren');
-  assert.equal(expected[15].redoName, 'Notizen ändern');
-  assert.equal(expected[17].message, 'Der Anfangswert von Glück muss eine ganze Zahl sein.');
-  assert.deepEqual(expected.slice(20, 26).map((e) => [e.done, e.message]), [
+  assert.equal(expected[8].message, 'Während eines Kampfes bleiben Held und Abschnitt, wie sie sind: erst nach dem Kampf.');
+  assert.deepEqual(expected[10].hero, hero('10', '20', '7'));
+  assert.deepEqual(expected[12].hero, hero('10', '20', '8'));
+  assert.equal(expected[16].redoName, 'Hierher zurückkehren');
+  assert.equal(expected[17].redoName, 'Notizen ändern');
+  assert.equal(expected[19].message, 'Der Anfangswert von Glück muss eine ganze Zahl sein.');
+  assert.deepEqual(expected.slice(22, 28).map((e) => [e.done, e.message]), [
     [false, 'Die Siegchance muss eine Zahl von 0 bis 1 sein. Dieser Kampf wurde nicht eingetragen.'],
     [false, 'Der Text von „Ergebnis“ ist länger als 100 Zeichen. Dieser Kampf wurde nicht eingetragen.'],
     [false, 'Der Text von „Stärke“ ist länger als 64 Zeichen.'],

@@ -81,7 +81,7 @@ sheet::Change act(sheet::AdventureSheet& s, std::string_view action, const json&
     if (action == "setStart")
         return s.setStart(valueFrom(arg), field<std::string>(arg, "typed"));
     if (action == "eat")
-        return s.eat(heroFrom(field<json>(arg, "hero")), field<bool>(arg, "fightRunning"));
+        return s.eat(heroFrom(field<json>(arg, "hero")));
     if (action == "restore")
         return s.restore(valueFrom(arg), heroFrom(field<json>(arg, "hero")), field<bool>(arg, "raiseLuck"));
     if (action == "setProvisions")
@@ -107,6 +107,10 @@ sheet::Change act(sheet::AdventureSheet& s, std::string_view action, const json&
         const json chance = field<json>(arg, "chance");
         return s.recordFight({{}, {fought.input, fought.simultaneous}, field<std::string>(arg, "result"),
                               chance.is_number() ? std::optional(chance.get<double>()) : std::nullopt});
+    }
+    if (action == "fightStarted" || action == "fightEnded") {
+        s.setFighting(action == "fightStarted");
+        return {};
     }
     if (action == "undo")
         return s.undo();
@@ -146,8 +150,10 @@ json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, cons
     return {{"done", change.done},
             {"message", change.message},
             {"hero", change.hero ? toJson(*change.hero) : json(nullptr)},
+            {"tickLuck", change.tickLuck},
             {"adventure", shown(sheet.adventure())},
             {"begun", sheet.begun()},
+            {"fighting", sheet.fighting()},
             {"canUndo", sheet.canUndo()},
             {"canRedo", sheet.canRedo()},
             {"undoName", sheet.undoName()},

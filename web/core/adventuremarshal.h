@@ -12,11 +12,12 @@ namespace marshal {
 // One action on `sheet`: "state", "load" (`arg` an adventure as the file
 // holds it, or null), "rollHero", "setStart", "eat", "restore",
 // "setProvisions", "setGold", "addItem", "editItem", "removeItem", "goTo",
-// "returnTo", "setNotes", "carryOver", "recordFight", "undo" or "redo", with
+// "returnTo", "setNotes", "carryOver", "recordFight", "fightStarted",
+// "fightEnded", "undo" or "redo", with
 // their arguments in `arg` (the hero's fields as {"skill", "stamina", "luck"}).
-// The answer: {"done", "message", "hero" (what to write, or null),
+// The answer: {"done", "message", "hero" (what to write, or null), "tickLuck",
 // "adventure" (as the file holds it, but each visit of the way with the
-// hero's values on arrival only), "begun", "canUndo", "canRedo", "undoName",
+// hero's values on arrival only), "begun", "fighting", "canUndo", "canRedo", "undoName",
 // "redoName"}. "file" (`arg` the page's sheet) answers {"bytes"}: the hero
 // file of that fight with the whole adventure. Throws std::invalid_argument
 // for what the page should never send.

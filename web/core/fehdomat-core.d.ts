@@ -168,9 +168,13 @@ export interface AdventureState {
   message: string;
   /** What the hero's fields are to hold now. */
   hero: HeroValues | null;
+  /** A hero rolled with Glück: the luck tick is to be set. */
+  tickLuck: boolean;
   adventure: AdventureShown;
   /** Something is kept: fights go into the journal. */
   begun: boolean;
+  /** A fight runs: the hero and the section wait for its end. */
+  fighting: boolean;
   canUndo: boolean;
   canRedo: boolean;
   undoName: string;
@@ -184,7 +188,7 @@ export interface AdventureSheet {
   rollHero(hero: HeroValues, dice: number[]): AdventureState;
   /** As typed: a whole number as the hero's fields take it, or blank for none; else refused. */
   setStart(value: HeroValue, typed: string): AdventureState;
-  eat(hero: HeroValues, fightRunning: boolean): AdventureState;
+  eat(hero: HeroValues): AdventureState;
   restore(value: HeroValue, hero: HeroValues, raiseLuck: boolean): AdventureState;
   setProvisions(count: number): AdventureState;
   setGold(count: number): AdventureState;
@@ -197,6 +201,9 @@ export interface AdventureSheet {
   setNotes(notes: string): AdventureState;
   carryOver(before: HeroValues, result: HeroValues): AdventureState;
   recordFight(sheet: Sheet, result: string, chance: number | null): AdventureState;
+  /** From a fight's start to its end, rolling, eating, restoring, the way and undo wait. */
+  fightStarted(): AdventureState;
+  fightEnded(): AdventureState;
   undo(): AdventureState;
   redo(): AdventureState;
   /** The hero file of this fight with the whole adventure (version 1 while none is kept). */

@@ -100,7 +100,7 @@ class AdventureSheet {
   load(adventure) { return this.#act('load', adventure ?? null); }
   rollHero(hero, dice) { return this.#act('rollHero', { hero, dice }); }
   setStart(value, typed) { return this.#act('setStart', { value, typed }); }
-  eat(hero, fightRunning) { return this.#act('eat', { hero, fightRunning }); }
+  eat(hero) { return this.#act('eat', { hero }); }
   restore(value, hero, raiseLuck) { return this.#act('restore', { value, hero, raiseLuck }); }
   setProvisions(count) { return this.#act('setProvisions', { count }); }
   setGold(count) { return this.#act('setGold', { count }); }
@@ -112,6 +112,9 @@ class AdventureSheet {
   setNotes(notes) { return this.#act('setNotes', { notes }); }
   carryOver(before, result) { return this.#act('carryOver', { before, result }); }
   recordFight(sheet, result, chance) { return this.#act('recordFight', { sheet, result, chance }); }
+  /** From a fight's start to its end the hero and the section wait (the core's rule). */
+  fightStarted() { return this.#act('fightStarted'); }
+  fightEnded() { return this.#act('fightEnded'); }
   undo() { return this.#act('undo'); }
   redo() { return this.#act('redo'); }
   file(sheet) { return this.#send('file', sheet).bytes; }

@@ -209,6 +209,7 @@ const adventure = wireAdventure({
   writeHero: (hero) => {
     if (form.setHeroValues(hero)) between.fieldsChanged();
   },
+  tickLuck: () => form.tickLuck(),
   readSheet: () => form.read(),
   applyFight: (sheet) => {
     view.show(false);

@@ -10,6 +10,8 @@ import { LOADING_TEXT } from '../loading';
 export interface AdventurePage {
   readHero(): HeroValues;
   writeHero(hero: HeroValues): void;
+  /** A rolled hero has Glück: the luck tick is set. */
+  tickLuck(): void;
   fightRunning(): boolean;
   status(text: string): void;
   /** Four dice for "Held auswürfeln", shown as they are thrown: Gewandheit, Stärke twice, Glück. */
@@ -36,15 +38,15 @@ export class AdventureKeeper extends EventTarget {
   }
 
   async rollHero() {
-    if (this.page.fightRunning()) {
-      this.page.status('Während eines Kampfes wird kein Held ausgewürfelt.');
+    if (this.state?.fighting) { // the core refuses, in its words, before any die is thrown
+      this.#apply((s) => s.rollHero(this.page.readHero(), [1, 1, 1, 1]));
       return;
     }
     const dice = await this.page.throwHeroDice();
     this.#apply((s) => s.rollHero(this.page.readHero(), dice));
   }
   setStart(value: HeroValue, typed: string) { return this.#apply((s) => s.setStart(value, typed)); }
-  eat() { this.#apply((s) => s.eat(this.page.readHero(), this.page.fightRunning())); }
+  eat() { this.#apply((s) => s.eat(this.page.readHero())); }
   restore(value: HeroValue, raiseLuck: boolean) { this.#apply((s) => s.restore(value, this.page.readHero(), raiseLuck)); }
   setProvisions(count: number) { this.#apply((s) => s.setProvisions(count)); }
   setGold(count: number) { this.#apply((s) => s.setGold(count)); }
@@ -72,10 +74,12 @@ export class AdventureKeeper extends EventTarget {
   }
 
   fightStarted(sheet: Sheet, chance: number | null) {
+    this.#sheet?.fightStarted();
     this.#fight = this.#sheet?.state.begun ? { sheet, chance } : null;
   }
 
   fightEnded(resultText: string | null) {
+    this.#sheet?.fightEnded();
     const fight = this.#fight;
     this.#fight = null;
     if (!fight || resultText === null || !this.#sheet) return;
@@ -100,6 +104,7 @@ export class AdventureKeeper extends EventTarget {
       return false;
     }
     if (state.hero) this.page.writeHero(state.hero);
+    if (state.tickLuck) this.page.tickLuck();
     if (state.message) this.page.status(state.message);
     if (state.done || kind === 'loaded') this.#changed(kind);
     return state.done;

@@ -13,6 +13,7 @@ export interface AdventureHost {
   storage: Storage | null;
   readHero(): HeroValues;
   writeHero(hero: HeroValues): void;
+  tickLuck(): void;
   readSheet(): Sheet;
   /** A fight (no adventure) into the page's sheet. */
   applyFight(sheet: Sheet): void;
@@ -39,8 +40,10 @@ export function wireAdventure(host: AdventureHost) {
     const { abschnitt: _, ergebnis: __, siegchance: ___, ...fight } = entry;
     const loaded = (await host.core).sheetFromFile(JSON.stringify({ format: 'fehdomat-held', version: 1, ...fight }));
     if (loaded.sheet) {
-      host.applyFight(loaded.sheet);
-      host.status('Kampf aus dem Kampfbuch geladen.');
+      // Its monsters and mode; the hero as they are now stays.
+      const { rows, simultaneous } = loaded.sheet;
+      host.applyFight({ ...host.readSheet(), rows, simultaneous });
+      host.status('Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist.');
     }
   };
   const view = new AdventureView(keeper, host.readHero, (entry) => void loadFight(entry));

@@ -128,6 +128,8 @@ export class AdventureView {
       li.append(Object.assign(document.createElement('span'), { textContent: visitText(visit) }));
       const back = Object.assign(document.createElement('button'), { type: 'button', textContent: 'Hierher zurückkehren' });
       back.setAttribute('aria-label', `Zu Abschnitt ${visit.abschnitt} zurückkehren, wie beim Ankommen`);
+      back.title = 'Stellt das Blatt wie beim Ankommen wieder her: Gewandheit, Stärke und Glück, die Anfangswerte, '
+        + 'Proviant, Gold und Gegenstände. Ein Schritt, der rückgängig gemacht werden kann.';
       back.addEventListener('click', () => this.keeper.returnTo(index));
       li.append(back);
       return li;

@@ -114,6 +114,13 @@ export class SheetForm extends EventTarget {
     return changed;
   }
 
+  /** A rolled hero has Glück: the luck tests go on. */
+  tickLuck() {
+    if (this.CheckBox2.checked) return;
+    this.CheckBox2.checked = true;
+    this.#changed(false);
+  }
+
   /** Only the monsters go; the hero stays. */
   newFight() {
     this.apply({ ...this.read(), rows: [EMPTY_ROW] });

@@ -68,6 +68,7 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await expect(page.locator('#statusText')).toHaveText(
     'Held ausgewürfelt: Gewandheit 4 + 6 = 10, Stärke 3 + 5 + 12 = 20, Glück 2 + 6 = 8.');
   await expect(page.locator('#currentStamina')).toHaveText('Stärke 20 von 20');
+  await expect(page.locator('#CheckBox2')).toBeChecked(); // a hero with Glück tests it
   // A starting value that is no number is refused with a word, the kept one stays.
   await page.fill('#startSkill', 'zehn');
   await page.locator('#startSkill').press('Tab');
@@ -81,6 +82,7 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
 
   // The fight at 48: a 4/5 monster, the result carried over.
   await toSheetView(page);
+  await page.setChecked('#CheckBox2', false); // no luck questions in this fight
   await page.locator('.monster-row').first().getByLabel('Stärke:').fill('4');
   await page.locator('.monster-row').first().getByLabel('Gewandheit:').fill('5');
   await page.click('#Button1');
@@ -89,12 +91,21 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   const journal = page.locator('#journal li');
   await expect(journal).toHaveCount(1);
   await expect(journal.first()).toContainText('Abschnitt 48 · Monster 4/5 · nacheinander');
+  // Loading it back brings its monsters and mode; the hero as they are now stays.
+  await typeStamina(page, '7');
+  await journal.first().getByRole('button', { name: 'Kampf laden' }).click();
+  await expect(page.locator('#statusText')).toHaveText(/^Kampf aus dem Kampfbuch geladen: Monster und Kampfweise/);
+  await expect(page.locator('#Edit4')).toHaveValue('7');
+  await toAdventure(page);
   await shot(page, 'kampfbuch');
 
   // A meal: Stärke + 4 up to 20, one portion less.
   await typeStamina(page, '9');
   await page.click('#eat');
   await expect(page.locator('#statusText')).toHaveText('Mahlzeit gegessen: Stärke 13, noch 1 Proviant.');
+  await expect(page.locator('#provisions')).toHaveValue('1');
+  // Back to 1 says what it restores.
+  await expect(page.locator('#visited li').nth(1).getByRole('button')).toHaveAttribute('title', /Proviant, Gold und Gegenstände/);
   await expect(page.locator('#provisions')).toHaveValue('1');
 
   // Back to section 1, as it was on arrival there: Stärke 20, Proviant 2.
@@ -103,6 +114,8 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await expect(visits.first()).toContainText('48 · ');
   await visits.nth(1).getByRole('button', { name: /Zu Abschnitt 1 zurückkehren/ }).click();
   await expect(page.locator('#section')).toHaveText('Abschnitt 1');
+  await expect(page.locator('#statusText')).toHaveText(
+    'Zurück zu Abschnitt 1, wie beim Ankommen: Gewandheit 10, Stärke 20, Glück 8; Proviant 2, Gold 0, 0 Gegenstände.');
   await expect(page.locator('#currentStamina')).toHaveText('Stärke 20 von 20');
   await expect(page.locator('#provisions')).toHaveValue('2');
   await expect(visits).toHaveCount(3);
