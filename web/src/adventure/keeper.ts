@@ -48,10 +48,10 @@ export class AdventureKeeper extends EventTarget {
   setStart(value: HeroValue, typed: string) { return this.#apply((s) => s.setStart(value, typed)); }
   eat() { this.#apply((s) => s.eat(this.page.readHero())); }
   restore(value: HeroValue, raiseLuck: boolean) { this.#apply((s) => s.restore(value, this.page.readHero(), raiseLuck)); }
-  setProvisions(count: number) { this.#apply((s) => s.setProvisions(count)); }
-  setGold(count: number) { this.#apply((s) => s.setGold(count)); }
+  setProvisions(count: number) { return this.#apply((s) => s.setProvisions(count)); }
+  setGold(count: number) { return this.#apply((s) => s.setGold(count)); }
   addItem(name: string, count: number) { return this.#apply((s) => s.addItem(name, count)); }
-  editItem(index: number, name: string, count: number) { this.#apply((s) => s.editItem(index, name, count)); }
+  editItem(index: number, name: string, count: number) { return this.#apply((s) => s.editItem(index, name, count)); }
   removeItem(index: number) { this.#apply((s) => s.removeItem(index)); }
   goTo(section: string) { return this.#apply((s) => s.goTo(section, this.page.readHero())); }
   returnTo(index: number) { this.#apply((s) => s.returnTo(index, this.page.readHero())); }

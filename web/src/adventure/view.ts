@@ -42,8 +42,13 @@ export class AdventureView {
     $('rollHero').addEventListener('click', () => void keeper.rollHero());
     $('eat').addEventListener('click', () => keeper.eat());
     const count = (input: HTMLInputElement) => (/^\d+$/.test(input.value) ? Number(input.value) : -1);
-    $<HTMLInputElement>('provisions').addEventListener('change', (e) => keeper.setProvisions(count(e.target as HTMLInputElement)));
-    $<HTMLInputElement>('gold').addEventListener('change', (e) => keeper.setGold(count(e.target as HTMLInputElement)));
+    // A refused value (the reason in the status line) gives way to the kept one: what shows is what is kept.
+    $<HTMLInputElement>('provisions').addEventListener('change', (e) => {
+      if (!keeper.setProvisions(count(e.target as HTMLInputElement))) this.render();
+    });
+    $<HTMLInputElement>('gold').addEventListener('change', (e) => {
+      if (!keeper.setGold(count(e.target as HTMLInputElement))) this.render();
+    });
     $<HTMLFormElement>('addItemForm').addEventListener('submit', (event) => {
       event.preventDefault();
       const name = $<HTMLInputElement>('newItemName');
@@ -163,7 +168,12 @@ export class AdventureView {
       const count = Object.assign(document.createElement('input'), { type: 'number', value: String(item.anzahl), min: '0', max: '999999' });
       count.setAttribute('aria-label', `Anzahl ${item.name}`);
       count.inputMode = 'numeric';
-      const edit = () => this.keeper.editItem(index, name.value, /^\d+$/.test(count.value) ? Number(count.value) : -1);
+      const edit = () => {
+        if (!this.keeper.editItem(index, name.value, /^\d+$/.test(count.value) ? Number(count.value) : -1)) {
+          const state = this.keeper.state;
+          if (state) this.#renderItems(state.adventure); // the kept name and count again
+        }
+      };
       name.addEventListener('change', edit);
       count.addEventListener('change', edit);
       const remove = Object.assign(document.createElement('button'), { type: 'button', textContent: 'weg', className: 'remove' });

@@ -76,6 +76,11 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await expect(page.locator('#startSkill')).toHaveValue('10');
   await page.fill('#provisions', '2');
   await page.locator('#provisions').press('Tab');
+  // A refused count gives way to the kept one, the reason beside it.
+  await page.fill('#provisions', '1000000');
+  await page.locator('#provisions').press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('Proviant muss zwischen 0 und 999999 liegen.');
+  await expect(page.locator('#provisions')).toHaveValue('2');
   await goTo(page, '1');
   await shot(page, 'abenteuer');
   await goTo(page, '48');
