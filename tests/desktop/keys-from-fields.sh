@@ -149,8 +149,26 @@ save
 check "Ctrl+N from a field leaves one empty monster row" \
   eval '[ "$(saved monster staerke)" = "" ] && [ "$(grep -c "\"staerke\"" "$hero")" = 2 ]'
 
+# The adventure sheet's Gold, typed without Enter or Tab: what shows is what
+# Ctrl+S saves, and Ctrl+Q asks for it before it ends.
+press alt+v # the tab "Vorrat"
+press alt+o # its field "Gold"
+press ctrl+a
+xdotool type --delay 50 77
+save
+check "Gold typed and saved at once is in the file" grep -q '"gold": 77' "$hero"
+press ctrl+a
+xdotool type --delay 50 78
 press ctrl+q
+if question=$(window_named '^Fehdomat$'); then
+  ok "Ctrl+Q with Gold typed asks to save"
+  xdotool windowactivate --sync "$question"
+  press alt+s
+else
+  fail "Ctrl+Q with Gold typed did not ask"
+fi
 for _ in $(seq 500); do kill -0 "$app" 2>/dev/null || break; sleep 0.01; done
+check "Speichern in the question keeps the Gold typed" grep -q '"gold": 78' "$hero"
 if kill -0 "$app" 2>/dev/null; then
   fail "Ctrl+Q: still running"
 else
