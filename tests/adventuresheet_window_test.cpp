@@ -4,6 +4,7 @@
 #include "window/adventuredock.h"
 #include "window/adventurekeeper.h"
 #include "window/adventurepages.h"
+#include "window/elidedlabel.h"
 #include "window/herofiles.h"
 #include "window/liveodds.h"
 
@@ -72,7 +73,7 @@ private slots:
         QVERIFY(w->CheckBox2->isChecked()); // a hero with Glück tests it
         QCOMPARE(w->statusText(),
                  QStringLiteral("Held ausgewürfelt: Gewandheit 4 + 6 = 10, Stärke 3 + 5 + 12 = 20, Glück 2 + 6 = 8."));
-        QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 20 von 20"));
+        QCOMPARE(dock()->start->current[1]->fullText(), QStringLiteral("Stärke 20 von 20"));
         QCOMPARE(dock()->start->start[1]->text(), QStringLiteral("20"));
         // A starting value typed as the hero's fields take it; anything else is refused with a word.
         QLineEdit* skillStart = dock()->start->start[0];
@@ -92,7 +93,7 @@ private slots:
         QCOMPARE(skillStart->text(), QStringLiteral("12"));
         // The values against their start follow the fields as they are typed.
         w->Edit4->setText(QStringLiteral("14"));
-        QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 14 von 20"));
+        QCOMPARE(dock()->start->current[1]->fullText(), QStringLiteral("Stärke 14 von 20"));
     }
 
     // Eating and restoring through the dock, taken back and done again with
@@ -217,7 +218,7 @@ private slots:
         goTo("48");
         w->Edit4->setText(QStringLiteral("3"));
         dock()->stores->gold->setValue(0);
-        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 48"));
+        QCOMPARE(dock()->way->section->fullText(), QStringLiteral("Abschnitt 48"));
         QCOMPARE(dock()->way->visited->count(), 2);
         QVERIFY(dock()->way->visited->item(0)->text().startsWith(QStringLiteral("48 · ")));
 
@@ -225,12 +226,12 @@ private slots:
         dock()->way->returnHere->click();
         QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
         QCOMPARE(dock()->stores->gold->value(), 0); // gold came after the arrival at 1
-        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 1"));
+        QCOMPARE(dock()->way->section->fullText(), QStringLiteral("Abschnitt 1"));
         QCOMPARE(dock()->way->visited->count(), 3);
         w->menu.undo->trigger();
         QCOMPARE(w->Edit4->text(), QStringLiteral("3"));
         QCOMPARE(dock()->way->visited->count(), 2);
-        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 48"));
+        QCOMPARE(dock()->way->section->fullText(), QStringLiteral("Abschnitt 48"));
     }
 
     // Items edited in the table, notes typed: one step each, and all of it in the file.
@@ -443,11 +444,11 @@ private slots:
     {
         QVERIFY(files()->openFile(QStringLiteral(FEHDOMAT_FIXTURES "/herofiles/web-sitzung.fehdomat")));
         QCOMPARE(heroFields(), QStringLiteral("10/19/8"));
-        QCOMPARE(dock()->start->current[1]->text(), QStringLiteral("Stärke 19 von 20"));
+        QCOMPARE(dock()->start->current[1]->fullText(), QStringLiteral("Stärke 19 von 20"));
         QCOMPARE(dock()->stores->provisions->value(), 2);
         QCOMPARE(dock()->stores->gold->value(), 12);
         QCOMPARE(dock()->stores->items->item(0, 0)->text(), QStringLiteral("Laterne"));
-        QCOMPARE(dock()->way->section->text(), QStringLiteral("Abschnitt 48"));
+        QCOMPARE(dock()->way->section->fullText(), QStringLiteral("Abschnitt 48"));
         QCOMPARE(dock()->way->visited->count(), 2);
         QCOMPARE(dock()->notes->toPlainText(), QStringLiteral("Tor 12: der Schlüssel"));
         QVERIFY(!w->menu.undo->isEnabled()); // a file opens with no history
@@ -457,6 +458,45 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
         QCOMPARE(dock()->stores->provisions->value(), 3);
         QCOMPARE(dock()->stores->items->rowCount(), 0);
+    }
+
+    // On any screen the window and the sheet are wholly on it: the sheet
+    // beside the fight where there is room, else floating on the screen when
+    // asked for; in the window's font, its values whole, a long section name
+    // ending in "…" with the whole name as its tool tip. (Run on a small
+    // screen too: adventure_sheet_small_screen.)
+    void nothingIsOutOfReachOnTheScreen()
+    {
+        const QRect room = w->screen()->availableGeometry();
+        const bool small = room.width() < 1100;
+        {
+            TForm1 fresh; // as the program starts
+            fresh.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            QTRY_VERIFY(room.contains(fresh.frameGeometry()));
+            QCOMPARE(fresh.adventureDock->isVisible(), !small);
+        }
+        dock()->hide();
+        w->findChild<QAction*>(QStringLiteral("showAdventure"))->trigger();
+        QTRY_VERIFY(dock()->isVisible());
+        if (small) {
+            QVERIFY(dock()->isFloating());
+        } else {
+            QCOMPARE(w->clientArea->width(), TForm1::kDesignedWidth); // the fight keeps its width beside it
+            dock()->setFloating(true);
+        }
+        QTRY_VERIFY(room.contains(dock()->frameGeometry()));
+        QTRY_VERIFY(room.contains(w->frameGeometry()));
+        QCOMPARE(dock()->font(), w->font());
+        rollHero({6, 6, 6, 6});
+        fillHero(*w, "24", "12");
+        for (const ElidedLabel* label : dock()->start->current)
+            QCOMPARE(label->text(), label->fullText());
+        dock()->tabs->setCurrentWidget(dock()->way);
+        const QString longName(60, u'7');
+        keeper()->goTo(longName);
+        QTRY_VERIFY(dock()->way->section->text().endsWith(u'…'));
+        QCOMPARE(dock()->way->section->toolTip(), QStringLiteral("Abschnitt ") + longName);
     }
 
     // Hidden and shown from "Ansicht"; a file that keeps an adventure shows it.

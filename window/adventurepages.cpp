@@ -1,6 +1,7 @@
 #include "window/adventurepages.h"
 
 #include "window/adventurekeeper.h"
+#include "window/elidedlabel.h"
 
 #include "odds/oddstext.h"
 #include "sheet/adventuresheet.h"
@@ -136,8 +137,7 @@ StartPage::StartPage(AdventureKeeper* keeper, std::function<sheet::HeroValues()>
     const char* startNames[] = {"startSkill", "startStamina", "startLuck"};
     const char* restoreNames[] = {"restoreSkill", "restoreStamina", "restoreLuck"};
     for (int i = 0; i < 3; ++i) {
-        current[i] = new QLabel;
-        current[i]->setTextFormat(Qt::PlainText);
+        current[i] = new ElidedLabel(QStringLiteral("Gewandheit 9999 von 9999"));
         start[i] = new QLineEdit;
         start[i]->setObjectName(QString::fromLatin1(startNames[i]));
         start[i]->setMaxLength(sheet::kMaxName);
@@ -207,7 +207,7 @@ void StartPage::refresh()
                                                    now[i]->empty() ? QStringLiteral("–") : fromStd(*now[i]));
         if (s)
             text += QStringLiteral(" von %1").arg(*s);
-        current[i]->setText(text);
+        current[i]->setFullText(text);
         const QString startText = s ? QString::number(*s) : QString();
         if (!start[i]->hasFocus() && start[i]->text() != startText)
             start[i]->setText(startText);
@@ -364,9 +364,8 @@ WayPage::WayPage(AdventureKeeper* keeper, QWidget* parent)
     : QWidget(parent)
     , keeper_(keeper)
 {
-    section = new QLabel;
+    section = new ElidedLabel(QStringLiteral("Abschnitt 9999"));
     section->setObjectName(QStringLiteral("section"));
-    section->setTextFormat(Qt::PlainText);
     QFont big = section->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
@@ -417,7 +416,7 @@ void WayPage::askForSection()
 void WayPage::refresh()
 {
     const sheet::Adventure& a = keeper_->adventure();
-    section->setText(a.section.empty() ? QStringLiteral("Noch in keinem Abschnitt")
+    section->setFullText(a.section.empty() ? QStringLiteral("Noch in keinem Abschnitt")
                                        : QStringLiteral("Abschnitt %1").arg(fromStd(a.section)));
     const int count = static_cast<int>(a.way.size());
     // Visits are only ever added at the end, or taken from it by undo: the rows follow.

@@ -9,6 +9,7 @@
 #include <functional>
 
 class AdventureKeeper;
+class ElidedLabel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,7 @@ public:
     bool commit();
     bool pending() const;
 
-    std::array<QLabel*, 3> current;   // "Stärke 14 von 22"
+    std::array<ElidedLabel*, 3> current; // "Stärke 14 von 22"
     std::array<QLineEdit*, 3> start;  // Anfangswert, empty while there is none
     std::array<QPushButton*, 3> restore;
     QCheckBox* raiseLuck;             // the usual rule for Glück
@@ -84,7 +85,7 @@ public:
     // "Gehe zu Abschnitt …": asks which.
     void askForSection();
 
-    QLabel* section;
+    ElidedLabel* section; // "Abschnitt 48", long names ending in "…"
     QPushButton* goTo;
     QListWidget* visited; // row 0 is the latest visit
     QPushButton* returnHere;

@@ -195,6 +195,10 @@ void TForm1::showEvent(QShowEvent* event)
     closing_ = false;
     if (!shownOnce_) {
         shownOnce_ = true;
+        // On a small screen the window manager may leave a part of it outside:
+        // placed before it is mapped, and again once its frame is known.
+        placeOnScreen(this);
+        QTimer::singleShot(300, this, [this] { placeOnScreen(this); });
         FormShow();
         // The form's first control, not the first of the docks beside it.
         if (!focusWidget() || !clientArea->isAncestorOf(focusWidget()))

@@ -189,6 +189,8 @@ private:
     void buildBars();
     void connectCapabilities();
     void makeRoomFor(QDockWidget* dock, int extra);
+    bool roomBesideFor(const QDockWidget* dock) const;
+    static void placeOnScreen(QWidget* window);
     void watchInput(QLineEdit* field);
     void watchInput(QAbstractButton* box);
     void layoutHalves();

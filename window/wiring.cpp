@@ -17,12 +17,14 @@
 #include "log/logview.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QStatusBar>
 
@@ -74,6 +76,35 @@ void TForm1::makeRoomFor(QDockWidget* dock, int extra)
     const int over = frameGeometry().x() + width() + frame - room.right() - 1;
     if (over > 0)
         move(std::max(room.left(), frameGeometry().x() - over), frameGeometry().y());
+}
+
+// Room on the screen for the window at its designed width and the dock beside it.
+bool TForm1::roomBesideFor(const QDockWidget* dock) const
+{
+    if (!screen())
+        return true;
+    const int frame = std::max(0, frameGeometry().width() - geometry().width());
+    const int splitter = style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    return screen()->availableGeometry().width() >= kDesignedWidth + splitter + dock->minimumSizeHint().width() + frame;
+}
+
+// A window of the program's own wholly on the screen it is on: moved in, and made smaller where it must.
+void TForm1::placeOnScreen(QWidget* window)
+{
+    const QScreen* s = window->screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    const QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                         window->geometry().top() - window->frameGeometry().top(),
+                         window->frameGeometry().right() - window->geometry().right(),
+                         window->frameGeometry().bottom() - window->geometry().bottom());
+    const QRect inner = room.marginsRemoved(frame);
+    QRect g = window->geometry();
+    g.setSize(g.size().boundedTo(inner.size()));
+    g.moveLeft(std::clamp(g.left(), inner.left(), inner.right() - g.width() + 1));
+    g.moveTop(std::clamp(g.top(), inner.top(), inner.bottom() - g.height() + 1));
+    window->setGeometry(g);
 }
 
 sheet::HeroValues TForm1::readHero() const
@@ -129,17 +160,39 @@ void TForm1::connectCapabilities()
     // Before the live chance lets go of the fight it ended: the journal entry reads its chance.
     connect(this, &TForm1::fightFinished, adventureKeeper, &AdventureKeeper::fightFinished);
     adventureDock = new AdventureDock(adventureKeeper, [this] { return readHero(); }, this);
+    // The window's font also where it floats: a font reaches no window of its own by itself.
+    adventureDock->setFont(font());
     addDockWidget(Qt::RightDockWidgetArea, adventureDock);
     // Shown beside the fight where the screen has room for both; on a small
-    // screen it waits in "Ansicht", and the fight keeps its designed size.
+    // screen it waits in "Ansicht", and when asked for there it floats, on
+    // the screen, and the fight keeps its designed size.
     connect(adventureDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible) // once the dock has taken its room
-            QTimer::singleShot(0, this, [this] { makeRoomFor(adventureDock, kDesignedWidth - clientArea->width()); });
+        if (!visible)
+            return;
+        if (!adventureDock->isFloating() && !roomBesideFor(adventureDock)) {
+            adventureDock->setFloating(true);
+            return; // shown again, floating
+        }
+        // Once the dock has taken its room, or its place as a window of its own.
+        QTimer::singleShot(0, this, [this] {
+            if (adventureDock->isFloating())
+                placeOnScreen(adventureDock);
+            else
+                makeRoomFor(adventureDock, kDesignedWidth - clientArea->width());
+        });
     });
-    if (screen() && screen()->availableGeometry().width() < width() + adventureDock->sizeHint().width() + 40)
-        adventureDock->hide();
-    else
+    connect(adventureDock, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating) // the window it left, and the dock, wholly on the screen
+            QTimer::singleShot(0, this, [this] {
+                placeOnScreen(this);
+                placeOnScreen(adventureDock);
+            });
+    });
+    if (roomBesideFor(adventureDock)) {
         makeRoomFor(adventureDock, adventureDock->sizeHint().width());
+    } else { // when asked for, it comes as a window of its own
+        adventureDock->hide();
+    }
     QAction* showSheet = adventureDock->toggleViewAction();
     showSheet->setObjectName(QStringLiteral("showAdventure"));
     showSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -147,7 +200,7 @@ void TForm1::connectCapabilities()
     connect(this, &TForm1::inputChanged, adventureDock, &AdventureDock::heroChanged);
     // A file that keeps an adventure shows it.
     connect(adventureKeeper, &AdventureKeeper::replaced, this, [this] {
-        if (adventureKeeper->begun())
+        if (adventureKeeper->begun() && roomBesideFor(adventureDock))
             adventureDock->show();
     });
 
