@@ -331,7 +331,9 @@ Change AdventureSheet::carryOver(const HeroValues& before, const HeroValues& res
     after.skill = capped(after.skill, adventure_.start.skill);
     after.stamina = capped(after.stamina, adventure_.start.stamina);
     after.luck = capped(after.luck, adventure_.start.luck);
-    const std::string text = after == result ? std::string() : "Ergebnis übernommen, auf die Anfangswerte begrenzt.";
+    // Said, so that the player sees what was written where.
+    const std::string text = std::string(after == result ? "Ergebnis übernommen" : "Ergebnis übernommen, auf die Anfangswerte begrenzt")
+                             + ": Stärke " + after.stamina + ", Glück " + after.luck + ".";
     return apply({"Ergebnis übernehmen", values(), values(), before, after, {}, {}, {}}, text);
 }
 

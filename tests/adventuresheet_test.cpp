@@ -158,11 +158,11 @@ TEST(AdventureSheet, CarryOverIsCappedAndUndone)
     // A result above the start, as after a fight typed above it.
     const Change c = p.take(p.sheet.carryOver(p.fields, {"10", "25", "9"}));
     EXPECT_EQ(p.fields, (HeroValues{"10", "22", "8"}));
-    EXPECT_EQ(c.message, "Ergebnis übernommen, auf die Anfangswerte begrenzt.");
+    EXPECT_EQ(c.message, "Ergebnis übernommen, auf die Anfangswerte begrenzt: Stärke 22, Glück 8.");
     EXPECT_EQ(p.sheet.undoName(), "Ergebnis übernehmen");
     p.take(p.sheet.undo());
     EXPECT_EQ(p.fields, (HeroValues{"10", "12", "8"}));
-    p.take(p.sheet.carryOver(p.fields, {"10", "7", "6"}));
+    EXPECT_EQ(p.take(p.sheet.carryOver(p.fields, {"10", "7", "6"})).message, "Ergebnis übernommen: Stärke 7, Glück 6.");
     EXPECT_EQ(p.fields, (HeroValues{"10", "7", "6"}));
 }
 

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 30"));
         w->menu.carryOver->trigger();
         QCOMPARE(w->Edit4->text(), QStringLiteral("14"));
-        QCOMPARE(w->statusText(), QStringLiteral("Ergebnis übernommen, auf die Anfangswerte begrenzt."));
+        QCOMPARE(w->statusText(), QStringLiteral("Ergebnis übernommen, auf die Anfangswerte begrenzt: Stärke 14, Glück 7."));
         w->menu.undo->trigger();
         QCOMPARE(w->Edit4->text(), QStringLiteral("30"));
     }

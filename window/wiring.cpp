@@ -104,7 +104,8 @@ void TForm1::placeOnScreen(QWidget* window)
     g.setSize(g.size().boundedTo(inner.size()));
     g.moveLeft(std::clamp(g.left(), inner.left(), inner.right() - g.width() + 1));
     g.moveTop(std::clamp(g.top(), inner.top(), inner.bottom() - g.height() + 1));
-    window->setGeometry(g);
+    if (g != window->geometry()) // a window already on the screen is left as it is
+        window->setGeometry(g);
 }
 
 sheet::HeroValues TForm1::readHero() const

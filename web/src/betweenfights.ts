@@ -48,6 +48,11 @@ export class BetweenFights {
     this.#diceEnabled(true);
   }
 
+  /** Another adventure: no earlier fight's result is there to carry over. */
+  forgetResult() {
+    this.#with((rules) => rules.fightStarted());
+  }
+
   /** Stärke or Glück typed, or the sheet loaded: the old texts are stale. */
   fieldsChanged() {
     this.#with((rules) => rules.fieldsChanged());

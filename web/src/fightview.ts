@@ -3,24 +3,26 @@
 // bottom bars, and one tap goes back to the sheet. A wide screen keeps both
 // side by side. The bars at the top and the bottom are measured, so that
 // nothing ever lies under them, however the status line wraps.
-export const NARROW = '(max-width: 760px)';
+// A phone upright or turned sideways: one view at a time, the bars at the bottom.
+export const NARROW = '(max-width: 760px), (max-height: 500px)';
 
 export class FightView {
   #narrow = matchMedia(NARROW);
 
-  constructor(private switchButton: HTMLButtonElement, top: HTMLElement, bottom: HTMLElement[]) {
+  /** `top`: the bars above the fight (the menu bar, a notice while it shows), their heights summed. */
+  constructor(private switchButton: HTMLButtonElement, top: HTMLElement[], bottom: HTMLElement[]) {
     switchButton.addEventListener('click', () => this.show(!this.showing));
     const root = document.documentElement.style;
     const measure = () => {
       // Measured to the fraction: a bar 150.25 px high counted as 150 would reach over the fight.
       const height = (bar: HTMLElement) => bar.getBoundingClientRect().height;
       const heights = bottom.map((bar) => (getComputedStyle(bar).position === 'fixed' ? height(bar) : 0));
-      root.setProperty('--top-bar', `${height(top)}px`);
+      root.setProperty('--top-bar', `${top.reduce((sum, bar) => sum + height(bar), 0)}px`);
       root.setProperty('--status-bar', `${heights[heights.length - 1]}px`);
       root.setProperty('--bottom-bars', `${heights.reduce((a, b) => a + b, 0)}px`);
     };
     const observer = new ResizeObserver(measure);
-    for (const bar of [top, ...bottom]) observer.observe(bar);
+    for (const bar of [...top, ...bottom]) observer.observe(bar);
     this.#narrow.addEventListener('change', measure);
     measure();
   }

@@ -17,6 +17,7 @@ import { LuckDialog } from './question/luckdialog';
 import { keep, restore } from './sheet/keep';
 import type { SheetChange } from './sheet/sheetform';
 import { SheetForm } from './sheet/sheetform';
+import { absorbDoubleTaps } from './taps';
 import { registerServiceWorker } from './offline';
 import { BetweenFights } from './betweenfights';
 import { wireMenus } from './menus';
@@ -34,7 +35,8 @@ const oddsDisplay = $('oddsDisplay');
 const inputError = $('inputError');
 const fightButton = $<HTMLButtonElement>('Button1');
 const stopButtons = [$<HTMLButtonElement>('stopFight'), $<HTMLButtonElement>('stopFightMenu')];
-const view = new FightView($('switchView'), $('menubar'), [$('heroActions'), document.querySelector('.statusbar')!]);
+const view = new FightView($('switchView'), [$('menubar'), $('linkNotice')],
+  [$('heroActions'), document.querySelector('.statusbar')!]);
 let autoAnswer = false;
 let fighting = false;
 
@@ -67,10 +69,12 @@ let keepTimer: ReturnType<typeof setTimeout> | undefined;
 let refusedToKeep = false;
 // The warning that the browser keeps nothing stays until a fight's result or a saved file takes its place.
 let storageWarning = '';
+// What the next visit shows in the status line: how the last fight ended, and no other
+// message, which belongs to its moment.
+let resultStatus = '';
 function keepNow() {
   clearTimeout(keepTimer);
-  const status = statusText.textContent === LOADING_TEXT ? keptStatus : statusText.textContent ?? '';
-  const kept = storage !== null && keep(storage, { sheet: form.read(), status });
+  const kept = storage !== null && keep(storage, { sheet: form.read(), status: resultStatus });
   // Said once: the player should save the hero as a file instead.
   if (!kept && !refusedToKeep) {
     refusedToKeep = true;
@@ -86,9 +90,17 @@ addEventListener('pagehide', keepNow);
 document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && keepNow());
 
 // ---- The chance of victory ----
+let actedOnSheet = false; // KAMPF or Chancen pressed: from then on an empty field is worth a word
+function actOnSheet() {
+  actedOnSheet = true;
+  if (!live.latest.analysis) inputError.textContent = live.latest.error ?? ''; // its reason now shows
+}
 const live = new LiveChances({
   show({ analysis, error, pending }) {
-    inputError.textContent = analysis ? '' : error ?? ''; // a phone shows no tool tips
+    // A phone shows no tool tips: the reason stands under the sheet. An empty
+    // field of a sheet not yet filled is no fault until the player acts.
+    const blank = error?.startsWith("''") && !actedOnSheet;
+    inputError.textContent = analysis || blank ? '' : error ?? '';
     if (fighting) return;
     oddsDisplay.textContent = analysis ? analysis.liveText : 'Siegchance: –';
     oddsDisplay.title = analysis ? analysis.refusalReasons : error ?? '';
@@ -116,6 +128,7 @@ const fight = new FightClient({
     question.fightStarted();
     log.clear();
     statusText.textContent = storageWarning;
+    resultStatus = '';
     between.fightStarted();
     view.fightStarted();
     for (const b of stopButtons) {
@@ -153,6 +166,7 @@ const fight = new FightClient({
     if (message.type === 'failed') showStatus(message.message);
     else if (!message.end.error) result = message.end.result;
     if (result) showStatus(result.text);
+    resultStatus = result ? result.text : '';
     between.fightEnded(result);
     adventure.fightEnded(result ? result.text : null);
     oddsDisplay.classList.remove('pending');
@@ -164,6 +178,7 @@ const fight = new FightClient({
 let fightSheet = form.read();
 let fightChance: number | null = null;
 fightButton.addEventListener('click', () => {
+  actOnSheet();
   fightSheet = form.read();
   const best = live.latest.analysis?.best;
   fightChance = best && !oddsDisplay.classList.contains('pending') && !fighting ? best.victory : null;
@@ -184,6 +199,7 @@ form.addEventListener('changed', (event) => {
   live.inputChanged();
   if (edited) {
     statusText.textContent = storageWarning; // an old status goes with the edit, the warning stays
+    resultStatus = '';
     // Only Stärke and Glück are a result's to overwrite, as on the desktop.
     if (control === form.Edit4 || control === form.Edit8) between.fieldsChanged();
   }
@@ -210,6 +226,7 @@ const adventure = wireAdventure({
     if (form.setHeroValues(hero)) between.fieldsChanged();
   },
   tickLuck: () => form.tickLuck(),
+  forgetResult: () => between.forgetResult(),
   readSheet: () => form.read(),
   applyFight: (sheet) => {
     view.show(false);
@@ -316,6 +333,7 @@ addEventListener('hashchange', () => void openLinkInAddress());
 // ---- The Chancen view, loaded when first opened ----
 let chancesView: ChancesView | null = null;
 $('Button3').addEventListener('click', async () => {
+  actOnSheet();
   const chances = (chancesView ??= new (await import('./chances/view')).ChancesView($('chancesDialog')));
   chances.update(live.latest, oddsDisplay.classList.contains('pending') && !fighting);
   chances.open();
@@ -337,6 +355,7 @@ wireMenus([
   { key: 'b', button: button('showAdventure') },
 ]);
 wireHelp($('quickGuide'), $('about'));
+absorbDoubleTaps();
 
 // ---- Leaving: the workers go with the page ----
 // A page kept in the back-forward cache would come back without them: it loads anew instead.
@@ -358,6 +377,7 @@ void Promise.all([loaded, fight.ready, live.ready]).then(() => {
 // ---- Start: the kept sheet, then a link's ----
 const kept = storage && restore(storage);
 const keptStatus = kept ? kept.status : '';
+resultStatus = keptStatus;
 if (kept) form.apply(kept.sheet);
 // The adventure open when the page was left comes back before a link's fight.
 void adventure.library.start().catch(() => false).then(() => openLinkInAddress());

@@ -105,7 +105,8 @@ export class AdventureKeeper extends EventTarget {
     }
     if (state.hero) this.page.writeHero(state.hero);
     if (state.tickLuck) this.page.tickLuck();
-    if (state.message) this.page.status(state.message);
+    // A message belongs to the action that made it: one done without a word clears an older one.
+    if (state.message || state.done) this.page.status(state.message);
     if (state.done || kind === 'loaded') this.#changed(kind);
     return state.done;
   }

@@ -2,6 +2,7 @@
 // saved a moment after every change; others are opened, renamed, exported as
 // .fehdomat files, imported, and deleted with a way back.
 import { download } from '../files/download';
+import { heroFileBytes } from '../files/herofiles';
 import { AdventureStore, askToPersist, newId, type StoredAdventure } from './store';
 
 export interface LibraryPage {
@@ -10,7 +11,7 @@ export interface LibraryPage {
   /** The same at once, for a page being put away. */
   fileTextNow(): string | null;
   /** A hero file's sheet and adventure into the page; false (said why) where it is not one. */
-  openFile(text: string, name: string): Promise<boolean>;
+  openFile(file: string | Uint8Array, name: string): Promise<boolean>;
   /** An empty hero with an empty sheet. */
   clear(): void;
   begun(): boolean;
@@ -151,11 +152,13 @@ export class AdventureLibrary {
 
   async importFile(file: File) {
     await this.saveNow();
-    const text = await file.text();
-    const name = baseName(file.name) || 'Importiert';
-    if (!(await this.page.openFile(text, file.name))) return;
+    // A file larger than a hero file may be is refused unread: no freeze.
+    const bytes = await heroFileBytes(file);
+    if (!(await this.page.openFile(bytes, file.name))) return;
+    // The same adventure imported again is a copy of its own: "Abenteuer 1 (2)".
+    const name = await this.#unusedName(baseName(file.name) || 'Importiert');
     const current = this.#becomes(name);
-    await this.#put({ ...current, updated: Date.now(), file: (await this.page.fileText()) ?? text });
+    await this.#put({ ...current, updated: Date.now(), file: (await this.page.fileText()) ?? new TextDecoder().decode(bytes) });
     this.page.status(`Importiert: ${name}`);
     if (this.#dialog.open) await this.#renderList();
   }
@@ -229,6 +232,14 @@ export class AdventureLibrary {
     } catch {
       this.page.status(UNKEPT);
     }
+  }
+
+  async #unusedName(name: string) {
+    const names = new Set((await this.store.list().catch(() => [])).map((a) => a.name));
+    let n = 2;
+    let unused = name;
+    while (names.has(unused)) unused = `${name} (${n++})`;
+    return unused;
   }
 
   async #freshName() {

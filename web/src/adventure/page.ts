@@ -17,6 +17,8 @@ export interface AdventureHost {
   readSheet(): Sheet;
   /** A fight (no adventure) into the page's sheet. */
   applyFight(sheet: Sheet): void;
+  /** Another adventure: an earlier fight's result is not its to carry over. */
+  forgetResult(): void;
   fightRunning(): boolean;
   throwHeroDice(): Promise<number[]>;
   status(text: string): void;
@@ -65,11 +67,13 @@ export function wireAdventure(host: AdventureHost) {
       }
       const { adventure, ...fight } = loaded.sheet;
       host.applyFight(fight);
+      host.forgetResult();
       keeper.load(adventure);
       return true;
     },
     clear() {
       host.applyFight(EMPTY_FIGHT);
+      host.forgetResult();
       keeper.load(undefined);
     },
     begun: () => keeper.state?.begun ?? false,
@@ -124,6 +128,11 @@ export function wireAdventure(host: AdventureHost) {
     else setOpen(!document.body.classList.contains('adventure-open'));
   });
   tab.addEventListener('click', () => showTab(!document.body.classList.contains('adventure-view')));
+  // Where the adventure takes the sheet's place (no room for three columns): back to the sheet.
+  $('hideAdventure').addEventListener('click', () => {
+    setOpen(false);
+    $('Button1').focus();
+  });
   $('switchView').addEventListener('click', () => showTab(false), { capture: true });
   for (const id of ['myAdventures', 'myAdventuresMenu']) $(id).addEventListener('click', () => void library.open());
 

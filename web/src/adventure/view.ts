@@ -39,7 +39,16 @@ export class AdventureView {
       start.addEventListener('change', () => this.#startTyped(value, start));
       $(`restore${key}`).addEventListener('click', () => keeper.restore(value, $<HTMLInputElement>('raiseLuck').checked));
     }
-    $('rollHero').addEventListener('click', () => void keeper.rollHero());
+    // Busy until the dice have fallen: a second press does not roll again.
+    const roll = $<HTMLButtonElement>('rollHero');
+    roll.addEventListener('click', async () => {
+      roll.disabled = true;
+      try {
+        await keeper.rollHero();
+      } finally {
+        roll.disabled = false;
+      }
+    });
     $('eat').addEventListener('click', () => keeper.eat());
     const count = (input: HTMLInputElement) => (/^\d+$/.test(input.value) ? Number(input.value) : -1);
     // A refused value (the reason in the status line) gives way to the kept one: what shows is what is kept.
@@ -88,15 +97,24 @@ export class AdventureView {
     input.value = kept === null ? '' : String(kept);
   }
 
+  // A refused section stays in the dialog, with the reason, to be mended.
   #askForSection() {
     const dialog = $<HTMLDialogElement>('goToDialog');
     const input = $<HTMLInputElement>('goToSection');
+    const reason = $('goToReason');
     input.value = '';
-    dialog.returnValue = '';
+    reason.textContent = '';
     $('goToCancel').onclick = () => dialog.close();
-    dialog.addEventListener('close', () => {
-      if (dialog.returnValue === 'go') this.keeper.goTo(input.value);
-    }, { once: true });
+    $<HTMLFormElement>('goToDialogForm').onsubmit = (event) => {
+      event.preventDefault();
+      // Before the core is there the step waits for it, as any other does.
+      if (this.keeper.goTo(input.value) || !this.keeper.state) {
+        dialog.close();
+        return;
+      }
+      reason.textContent = this.keeper.state?.message ?? '';
+      input.focus();
+    };
     dialog.showModal();
     input.focus();
   }

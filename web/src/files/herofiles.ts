@@ -20,7 +20,12 @@ export interface HeroFilesPage {
   offerTakeBack(offered: boolean): void;
 }
 
-const MAX_FILE_BYTES = 40 << 20; // as the core reads
+export const MAX_FILE_BYTES = 40 << 20; // as the core reads
+
+/** A file's bytes, or more than a hero file may be unread: the core then says it is too large. */
+export async function heroFileBytes(file: File): Promise<Uint8Array> {
+  return file.size > MAX_FILE_BYTES ? new Uint8Array(MAX_FILE_BYTES + 1) : new Uint8Array(await file.arrayBuffer());
+}
 
 export class HeroFiles {
   #name = 'Held.fehdomat';
@@ -32,7 +37,7 @@ export class HeroFiles {
   async open(file: File) {
     const what = `Die Heldendatei „${file.name}“ kann nicht geöffnet werden.`;
     // More than a hero file may be is refused unread, as on the desktop.
-    const bytes = file.size > MAX_FILE_BYTES ? new Uint8Array(MAX_FILE_BYTES + 1) : new Uint8Array(await file.arrayBuffer());
+    const bytes = await heroFileBytes(file);
     this.#pending = file.name;
     await this.page.setAside();
     if (this.#load(bytes, what, await this.core)) {

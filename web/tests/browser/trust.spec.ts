@@ -1,0 +1,150 @@
+// What the page shows can be trusted: a message belongs to the action that
+// made it, a refusal keeps what was typed, a fresh sheet is not scolded, a
+// double tap is one tap, no layout squeezes the fight out of view, and no
+// file freezes the page.
+import { readFileSync } from 'node:fs';
+import { expect, test, type Page } from '@playwright/test';
+import { answerAll, base64url, fillSheet, fixture } from './sheet';
+
+const phone = () => test.info().project.name === 'telefon';
+
+async function toAdventure(page: Page) {
+  if (phone()) {
+    if ((await page.locator('#adventureTab').getAttribute('aria-pressed')) !== 'true') await page.click('#adventureTab');
+  } else if (!(await page.locator('#adventurePanel').isVisible())) {
+    await page.locator('#showAdventure').evaluate((b: HTMLButtonElement) => b.click());
+  }
+  await expect(page.locator('#adventurePanel')).toBeVisible();
+}
+// A finger's tap, as the browser reports it (a click of pointer type "touch").
+const touch = (page: Page, selector: string) => page.locator(selector).evaluate((e) => {
+  e.dispatchEvent(new PointerEvent('click', { bubbles: true, cancelable: true, pointerType: 'touch' }));
+});
+
+test.beforeEach(async ({ page }) => {
+  await page.goto('./');
+});
+
+test('a fresh sheet is not scolded; KAMPF on it says what is missing', async ({ page }) => {
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/);
+  await expect(page.locator('#inputError')).toHaveText('');
+  await page.locator('#Button1').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(page.locator('#inputError')).toHaveText(/ist kein gültiger Integerwert/);
+});
+
+test('a message goes with the next action that succeeds, and none outlives a reload', async ({ page }) => {
+  await toAdventure(page);
+  await page.fill('#provisions', '1000000');
+  await page.locator('#provisions').press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('Proviant muss zwischen 0 und 999999 liegen.');
+  await expect(page.locator('#provisions')).toHaveValue('0'); // the kept value, not the refused one
+  await page.fill('#provisions', '8');
+  await page.locator('#provisions').press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('');
+  await page.locator('#undoStep').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(page.locator('#statusText')).toHaveText('Rückgängig: Proviant ändern');
+  await page.waitForTimeout(1500); // kept
+  await page.reload();
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/);
+  await expect(page.locator('#statusText')).toHaveText('');
+});
+
+test('a refused section stays in its dialog with the reason', async ({ page }) => {
+  await toAdventure(page);
+  await page.click('#goTo');
+  await page.fill('#goToSection', '4\t8');
+  await page.click('#goToDialog button[type=submit]');
+  await expect(page.locator('#goToDialog')).toBeVisible();
+  await expect(page.locator('#goToReason')).toHaveText('Der Abschnitt darf keine Tabulatoren oder anderen Steuerzeichen enthalten.');
+  await expect(page.locator('#goToSection')).toHaveValue('4\t8');
+  await page.fill('#goToSection', '48');
+  await page.click('#goToDialog button[type=submit]');
+  await expect(page.locator('#goToDialog')).toBeHidden();
+  await expect(page.locator('#section')).toHaveText('Abschnitt 48');
+});
+
+test('a new adventure starts without the earlier fight\'s result; a carry-over says what it wrote', async ({ page }) => {
+  await fillSheet(page, { stamina: '20', skill: '12' }, [['2', '1']]);
+  await page.locator('#Button1').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+$/);
+  await expect(page.locator('#carryOver')).toBeEnabled();
+  await page.locator('#carryOver').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(page.locator('#statusText')).toHaveText(/^Ergebnis übernommen: Stärke \d+, Glück 0\.$/);
+  await page.locator('#undoCarryOver').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(page.locator('#carryOver')).toBeEnabled();
+  await toAdventure(page);
+  await page.click('#myAdventures');
+  await page.click('#newAdventure');
+  await expect(page.locator('#carryOver')).toBeDisabled();
+});
+
+test('a double tap is one tap: one meal, and nothing beneath a dialog it closed', async ({ page }) => {
+  await page.fill('#Edit4', '10');
+  await toAdventure(page);
+  await page.fill('#startStamina', '20');
+  await page.locator('#startStamina').press('Tab');
+  await page.fill('#provisions', '3');
+  await page.locator('#provisions').press('Tab');
+  await touch(page, '#eat');
+  await touch(page, '#eat');
+  await expect(page.locator('#provisions')).toHaveValue('2');
+  await expect(page.locator('#Edit4')).toHaveValue('14');
+  // The go-to dialog closed by a tap; the second tap of it reaches nothing.
+  await page.click('#goTo');
+  await touch(page, '#goToCancel');
+  await expect(page.locator('#goToDialog')).toBeHidden();
+  await touch(page, '#eat');
+  await expect(page.locator('#provisions')).toHaveValue('2');
+  await page.waitForTimeout(500);
+  await touch(page, '#eat'); // a tap of its own
+  await expect(page.locator('#provisions')).toHaveValue('1');
+});
+
+test('a file larger than a hero file is refused at once on import; an adventure imported twice gets a name of its own', async ({ page }) => {
+  test.skip(phone(), 'the same page code; 40 MB sent to the browser once is enough');
+  await page.setInputFiles('#importInput', { name: 'riesig.fehdomat', mimeType: 'application/json',
+    buffer: Buffer.alloc((40 << 20) + 1, 0x20) });
+  await expect(page.locator('#messageText')).toContainText('Das Abenteuer „riesig.fehdomat“ kann nicht geöffnet werden.');
+  await expect(page.locator('#messageText')).toContainText('Die Datei ist zu groß für eine Heldendatei.');
+  await page.click('#messageOk');
+  for (const name of ['abenteuer', 'abenteuer (2)']) {
+    await page.setInputFiles('#importInput', fixture('abenteuer.fehdomat'));
+    await expect(page.locator('#adventureName')).toHaveText(name);
+  }
+});
+
+test('the fight keeps a readable width beside the adventure, and a phone turned sideways is a phone', async ({ page }) => {
+  test.skip(phone(), 'sizes of its own');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  await toAdventure(page);
+  const logWidth = () => page.locator('#ListBox1').evaluate((e) => e.getBoundingClientRect().width);
+  expect(await logWidth()).toBeGreaterThanOrEqual(320);
+  await expect(page.locator('#Button1')).toBeHidden(); // the adventure has the sheet's place
+  await page.click('#hideAdventure');
+  await expect(page.locator('#Button1')).toBeVisible();
+  await expect(page.locator('#adventurePanel')).toBeHidden();
+  for (const width of [1200, 1280, 1600]) {
+    await page.setViewportSize({ width, height: 800 });
+    await toAdventure(page);
+    expect(await logWidth()).toBeGreaterThanOrEqual(320);
+    await expect(page.locator('#Button1')).toBeVisible();
+  }
+
+  await page.setViewportSize({ width: 844, height: 390 });
+  await expect(page.locator('#adventureTab')).toBeVisible();
+  await fillSheet(page, { stamina: '30', skill: '12' }, [['6', '7']]);
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#ListBox1')).toHaveClass(/wrap/);
+});
+
+test('after a link, the fight on a phone lies above the bars with the notice still there', async ({ page }) => {
+  test.skip(!phone(), 'the phone\'s fight view');
+  await page.goto(`./#held=${base64url(readFileSync(fixture('drei-gleichzeitig.fehdomat')))}`);
+  await expect(page.locator('#linkNotice')).toBeVisible();
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  const barsTop = await page.locator('.actions').evaluate((e) => e.getBoundingClientRect().top);
+  const dice = await page.locator('#PaintBox1').boundingBox();
+  expect(dice!.y + dice!.height).toBeLessThanOrEqual(barsTop + 0.5);
+});
