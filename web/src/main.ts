@@ -218,6 +218,7 @@ const between = new BetweenFights(
   form, dice, core, messages, showStatus,
 );
 // ---- The adventure sheet ----
+let rollingTimer: ReturnType<typeof setTimeout> | undefined;
 const adventure = wireAdventure({
   core,
   storage,
@@ -235,11 +236,18 @@ const adventure = wireAdventure({
   },
   fightRunning: () => fight.running,
   async throwHeroDice() {
-    // Two throws: Gewandheit and Glück, then Stärke.
-    const thrown = async () => (form.CheckBox1.checked ? dice.throwAtOnce(2) : await dice.roll(2));
-    const [skill, luck] = await thrown();
-    const stamina = await thrown();
-    return [skill + 1, stamina[0] + 1, stamina[1] + 1, luck + 1];
+    // Two throws: Gewandheit and Glück, then Stärke; in view wherever the player is.
+    clearTimeout(rollingTimer);
+    document.body.classList.add('rolling');
+    try {
+      const thrown = async () => (form.CheckBox1.checked ? dice.throwAtOnce(2) : await dice.roll(2));
+      const [skill, luck] = await thrown();
+      const stamina = await thrown();
+      return [skill + 1, stamina[0] + 1, stamina[1] + 1, luck + 1];
+    } finally {
+      // The last faces stay a moment, as on the strip.
+      rollingTimer = setTimeout(() => document.body.classList.remove('rolling'), 1200);
+    }
   },
   status: showStatus,
   error: (text, reason) => messages.show(text, reason),

@@ -187,10 +187,17 @@ export class AdventureLibrary {
     this.#dialog.close();
   }
 
-  async #rename(id: string, name: string) {
+  // A name refused says why, and the field shows the kept one again.
+  async #rename(id: string, input: HTMLInputElement) {
     const kept = await this.store.get(id);
-    const clean = name.trim().slice(0, 64);
-    if (!kept || !clean || clean === kept.name) return;
+    const clean = input.value.trim();
+    const problem = !clean ? 'Der Name ist leer.' : [...clean].length > 64 ? 'Der Name ist länger als 64 Zeichen.' : '';
+    if (kept && problem) {
+      this.page.status(problem);
+      input.value = kept.name;
+      return;
+    }
+    if (!kept || clean === kept.name) return;
     await this.#put({ ...kept, name: clean });
     if (this.#current?.id === id) {
       this.#current = { id, name: clean };
@@ -280,9 +287,9 @@ export class AdventureLibrary {
     }
     list.replaceChildren(...all.map((a) => {
       const li = document.createElement('li');
-      const name = Object.assign(document.createElement('input'), { type: 'text', value: a.name, maxLength: 64 });
+      const name = Object.assign(document.createElement('input'), { type: 'text', value: a.name });
       name.setAttribute('aria-label', 'Name des Abenteuers');
-      name.addEventListener('change', () => void this.#rename(a.id, name.value));
+      name.addEventListener('change', () => void this.#rename(a.id, name));
       const when = Object.assign(document.createElement('small'), {
         textContent: (this.#current?.id === a.id ? 'offen · ' : '') + new Date(a.updated).toLocaleString('de-DE'),
       });

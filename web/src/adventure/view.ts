@@ -158,12 +158,13 @@ export class AdventureView {
       return li;
     });
     $('journalEmpty').hidden = a.kampfbuch.length > 0;
-    this.#renderList($('journal'), a.kampfbuch, (entry) => {
+    this.#renderList($('journal'), a.kampfbuch, (entry, index) => {
       const li = document.createElement('li');
       const text = document.createElement('span');
       text.className = 'journal-text';
       text.textContent = journalLines(entry).join('\n');
       const load = Object.assign(document.createElement('button'), { type: 'button', textContent: 'Kampf laden' });
+      load.setAttribute('aria-label', `Kampf ${index + 1} laden: ${journalLines(entry).slice(0, 2).join(', ')}`);
       load.addEventListener('click', () => this.loadFight(entry));
       li.append(text, load);
       return li;
@@ -181,10 +182,11 @@ export class AdventureView {
     const list = $('items');
     list.replaceChildren(...a.gegenstaende.map((item, index) => {
       const li = document.createElement('li');
-      const name = Object.assign(document.createElement('input'), { type: 'text', value: item.name, maxLength: 64 });
-      name.setAttribute('aria-label', 'Gegenstand');
+      // No silent cut at 64 characters: a longer name is refused with a word, the kept one stays.
+      const name = Object.assign(document.createElement('input'), { type: 'text', value: item.name });
+      name.setAttribute('aria-label', `Gegenstand ${index + 1}: Name`);
       const count = Object.assign(document.createElement('input'), { type: 'number', value: String(item.anzahl), min: '0', max: '999999' });
-      count.setAttribute('aria-label', `Anzahl ${item.name}`);
+      count.setAttribute('aria-label', `Gegenstand ${index + 1}: Anzahl ${item.name}`);
       count.inputMode = 'numeric';
       const edit = () => {
         if (!this.keeper.editItem(index, name.value, /^\d+$/.test(count.value) ? Number(count.value) : -1)) {

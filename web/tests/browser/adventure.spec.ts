@@ -98,7 +98,7 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   await expect(journal.first()).toContainText('Abschnitt 48 · Monster 4/5 · nacheinander');
   // Loading it back brings its monsters and mode; the hero as they are now stays.
   await typeStamina(page, '7');
-  await journal.first().getByRole('button', { name: 'Kampf laden' }).click();
+  await journal.first().getByRole('button', { name: /^Kampf 1 laden: Abschnitt 48/ }).click();
   await expect(page.locator('#statusText')).toHaveText(/^Kampf aus dem Kampfbuch geladen: Monster und Kampfweise/);
   await expect(page.locator('#Edit4')).toHaveValue('7');
   await toAdventure(page);

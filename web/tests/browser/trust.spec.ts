@@ -148,3 +148,46 @@ test('after a link, the fight on a phone lies above the bars with the notice sti
   const dice = await page.locator('#PaintBox1').boundingBox();
   expect(dice!.y + dice!.height).toBeLessThanOrEqual(barsTop + 0.5);
 });
+
+test('names are never cut without a word; every control says which it is', async ({ page }) => {
+  await toAdventure(page);
+  const long = 'Schwert'.repeat(10); // 70 characters
+  await page.fill('#newItemName', 'Seil');
+  await page.press('#newItemName', 'Enter');
+  const item = page.locator('#items li').first().getByRole('textbox', { name: 'Gegenstand 1: Name' });
+  await item.fill(long);
+  await item.press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('Der Name des Gegenstands ist länger als 64 Zeichen.');
+  await expect(page.locator('#items li').first().getByRole('textbox', { name: 'Gegenstand 1: Name' })).toHaveValue('Seil');
+  // Meine Abenteuer opens on its buttons, not in a text field (no keyboard popping up on a phone).
+  await page.click('#myAdventures');
+  await expect(page.locator('#libraryDialog [data-close]')).toBeFocused();
+  const name = page.locator('#libraryList li input').first();
+  const kept = await name.inputValue();
+  await name.fill(long);
+  await name.press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('Der Name ist länger als 64 Zeichen.');
+  await expect(name).toHaveValue(kept);
+  await page.click('#libraryDialog [data-close]');
+  // Two fights in the journal: their buttons can be told apart.
+  if (phone()) await page.click('#adventureTab'); // back to the sheet
+  await fillSheet(page, { stamina: '20', skill: '12' }, [['2', '1']]);
+  for (let i = 0; i < 2; i++) {
+    await page.locator('#Button1').evaluate((b: HTMLButtonElement) => b.click());
+    await expect(page.locator('#statusText')).toHaveText(/^Sieg/);
+  }
+  await toAdventure(page);
+  const labels = await page.locator('#journal button').evaluateAll((all) => all.map((b) => b.getAttribute('aria-label')));
+  expect(labels).toHaveLength(2);
+  expect(new Set(labels).size).toBe(2);
+});
+
+test('on a phone a hero rolled from the adventure tumbles in view, and the title gives the menus its room', async ({ page }) => {
+  test.skip(!phone(), 'the phone\'s views');
+  expect(await page.locator('.app-title').evaluate((e) => e.getBoundingClientRect().width)).toBeLessThanOrEqual(1);
+  await page.setChecked('#CheckBox1', false); // the dice tumble
+  await toAdventure(page);
+  await page.click('#rollHero');
+  await expect(page.locator('#PaintBox1')).toBeInViewport();
+  await expect(page.locator('#statusText')).toHaveText(/^Held ausgewürfelt/);
+});
