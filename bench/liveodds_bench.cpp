@@ -7,8 +7,8 @@
 //              random moments of the largest fight's solve.
 //
 //   liveodds_bench keystroke|typing|cancel
-#include "window/form1.h"
-#include "window/liveodds.h"
+#include "window/form/form1.h"
+#include "window/chances/liveodds.h"
 
 #include "odds/odds.h"
 

@@ -15,8 +15,8 @@
 #include "fight/random.h"
 #include "log/linestore.h"
 #include "log/logview.h"
-#include "window/eventpacer.h"
-#include "window/form1.h"
+#include "window/form/eventpacer.h"
+#include "window/form/form1.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -3,9 +3,9 @@
 // README.
 //
 //   fehdomat_screenshot OUT.png
-#include "window/application.h"
-#include "window/form1.h"
-#include "window/liveodds.h"
+#include "window/app/application.h"
+#include "window/form/form1.h"
+#include "window/chances/liveodds.h"
 #include "fight/random.h"
 
 #include <QApplication>
