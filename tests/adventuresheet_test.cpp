@@ -374,4 +374,81 @@ TEST(AdventureSheet, HistoryKeepsTheLatestThousandSteps)
     EXPECT_EQ(p.sheet.adventure().stores.gold, 5);
 }
 
+// Each limit at its edge, for every way in: the last one is taken, the next refused.
+TEST(AdventureSheet, LimitsHoldAtTheirEdge)
+{
+    const std::string wayFull = "Der Weg hat schon 1000 Abschnitte; mehr hält das Blatt nicht.";
+    Play p = Play::started();
+    for (std::size_t i = 1; i < sheet::kMaxVisits; ++i)
+        ASSERT_TRUE(p.sheet.goTo(std::to_string(i), p.fields).done) << i;
+    ASSERT_TRUE(p.sheet.returnTo(0, p.fields).done); // the 1000th visit, by going back
+    EXPECT_EQ(p.sheet.goTo("1001", p.fields).message, wayFull);
+    EXPECT_EQ(p.sheet.returnTo(0, p.fields).message, wayFull);
+    EXPECT_EQ(p.sheet.adventure().way.size(), sheet::kMaxVisits);
+
+    Play fights = Play::started();
+    for (std::size_t i = 0; i < sheet::kMaxJournal; ++i)
+        ASSERT_TRUE(fights.sheet.recordFight({}).done) << i;
+    EXPECT_FALSE(fights.sheet.recordFight({}).done);
+
+    // The monster rows of a journal that was loaded count as well.
+    sheet::Adventure withRows = Play::started().sheet.adventure();
+    sheet::JournalEntry thousand;
+    thousand.fight.input.rows.resize(sheet::kMaxRows);
+    withRows.journal.assign(sheet::kMaxJournalRows / sheet::kMaxRows, thousand);
+    AdventureSheet loaded;
+    loaded.load(withRows);
+    sheet::JournalEntry one;
+    one.fight.input.rows.resize(1);
+    EXPECT_FALSE(loaded.recordFight(one).done);
+    EXPECT_TRUE(loaded.recordFight({}).done); // a fight without rows still fits
+
+    // Characters, not bytes: 64 umlauts are a name, 65 are not.
+    std::string umlauts;
+    for (int i = 0; i < sheet::kMaxName; ++i)
+        umlauts += "ö";
+    EXPECT_TRUE(p.sheet.addItem({umlauts, 1}).done);
+    EXPECT_EQ(p.sheet.addItem({umlauts + "ö", 1}).message, "Der Name des Gegenstands ist länger als 64 Zeichen.");
+}
+
+// Undo takes back what the player did: a run of typing after an undo is a
+// step of its own, redo brings a whole run back, and setting a value to what
+// it is already is no step at all.
+TEST(AdventureSheet, UndoStepsAreWhatThePlayerDid)
+{
+    Play p = Play::started();
+    p.sheet.setGold(6);
+    p.sheet.setNotes("A");
+    p.sheet.setNotes("AB");
+    p.sheet.undo();
+    p.sheet.setNotes("C");
+    p.sheet.undo();
+    EXPECT_EQ(p.sheet.adventure().notes, "");
+    EXPECT_EQ(p.sheet.undoName(), "Gold ändern");
+
+    for (const char* typed : {"D", "De", "Der"})
+        p.sheet.setNotes(typed);
+    p.sheet.undo();
+    p.sheet.redo();
+    EXPECT_EQ(p.sheet.adventure().notes, "Der");
+
+    const std::string latest = p.sheet.undoName();
+    EXPECT_FALSE(p.sheet.setProvisions(3).done);
+    EXPECT_FALSE(p.sheet.setGold(6).done);
+    EXPECT_FALSE(p.sheet.setStart(Value::Skill, "10").done);
+    EXPECT_FALSE(p.sheet.setStart(Value::Luck, "$8").done);
+    EXPECT_EQ(p.sheet.undoName(), latest);
+}
+
+// The potion of luck raises the starting Glück even where the field already
+// shows the old start plus one.
+TEST(AdventureSheet, RestoringLuckWithTheRaiseAlwaysRaisesTheStart)
+{
+    Play p = Play::started({"10", "22", "9"});
+    const Change c = p.take(p.sheet.restore(Value::Luck, p.fields, true));
+    EXPECT_TRUE(c.done);
+    EXPECT_EQ(p.sheet.adventure().start.luck, 9);
+    EXPECT_EQ(p.fields.luck, "9");
+}
+
 } // namespace
