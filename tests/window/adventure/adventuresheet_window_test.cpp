@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -421,6 +422,57 @@ private slots:
         QCOMPARE(labels.size(), 2);
         QVERIFY(labels[1].startsWith(QStringLiteral("Der Abschnitt darf keine Tabulatoren")));
         QCOMPARE(keeper()->adventure().section, std::string("48"));
+    }
+
+    // The dock shows what the sheet holds, each value in its place: the way
+    // with Stärke, Gewandheit and Glück where their names say, the journal
+    // newest first with the mode each fight had, and the entry selected is
+    // the one loaded.
+    void theDockShowsEachValueInItsPlace()
+    {
+        rollHero({4, 3, 5, 2}); // Gewandheit 10, Stärke 20, Glück 8
+        w->CheckBox2->setChecked(false);
+        keeper()->goTo(QStringLiteral("48"));
+        QCOMPARE(dock()->way->visited->item(0)->text(), QStringLiteral("48 · Stärke 20, Gewandheit 10, Glück 8"));
+        fillHero(*w, "20", "12");
+        fillRow(*w, 0, "2", "0");
+        Dice first{{2, 12}};
+        fixture.useDice(first);
+        w->Button1->click();
+        fillRow(*w, 0, "2", "1");
+        w->attackOneDefendAll->setChecked(true);
+        Dice second{{2, 12}};
+        fixture.useDice(second);
+        w->Button1->click();
+        QListWidget* journal = dock()->journal->entries;
+        QCOMPARE(journal->count(), 2);
+        QVERIFY(journal->item(0)->text().contains(QStringLiteral("Monster 2/1 · gleichzeitig")));
+        QVERIFY(journal->item(1)->text().contains(QStringLiteral("Monster 2/0 · nacheinander")));
+        journal->setCurrentRow(1); // the older fight
+        dock()->journal->loadFight->click();
+        QCOMPARE(w->monsterRows[0].skillEdit->text(), QStringLiteral("0"));
+        QVERIFY(w->attackNacheinander->isChecked());
+    }
+
+    // What the sheet refuses does not stay as if kept, and what was typed for
+    // a refused item stays to be mended.
+    void refusalsLeaveNoFalseValue()
+    {
+        rollHero({4, 3, 5, 2});
+        dock()->notes->setPlainText(QString(int(sheet::kMaxNotes), u'x'));
+        QCOMPARE(keeper()->adventure().notes.size(), sheet::kMaxNotes);
+        dock()->notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dock()->notes, QStringLiteral("y"));
+        QCOMPARE(dock()->notes->toPlainText().size(), qsizetype(sheet::kMaxNotes));
+        QCOMPARE(w->statusText(), QStringLiteral("Die Notizen sind länger als 20000 Zeichen."));
+
+        StoresPage* stores = dock()->stores;
+        stores->newName->setText(QStringLiteral("Seil\tlang"));
+        stores->newCount->setValue(5);
+        stores->addItem->click();
+        QVERIFY(keeper()->adventure().stores.items.empty());
+        QCOMPARE(stores->newName->text(), QStringLiteral("Seil\tlang"));
+        QCOMPARE(stores->newCount->value(), 5);
     }
 
     // An adventure never saved is asked for on closing; a quick fight is not.
