@@ -22,3 +22,7 @@ FEHDOMAT_CORE_REFERENCE="$build/tests/core_reference" FEHDOMAT_WEB_CORE=build/we
 # The web app in headless Chromium (make web-build first), and Lighthouse on it.
 node bench/web_app_bench.mjs
 bench/web_lighthouse.sh
+# WebKitGTK: the first chance after a reload that follows the largest typical
+# solve and its Chancen view (target: 5 s at most), and after a small one.
+xvfb-run -a node bench/web_webkit_reload.mjs 3
+FEHDOMAT_SMALL=1 xvfb-run -a node bench/web_webkit_reload.mjs 1
