@@ -1,0 +1,98 @@
+// The adventure sheet on the page at the edges a player meets: a fight
+// running, a fight lost for certain, the open adventure deleted, a third new
+// one, blank and fractional counts, notes typed just before a save, and
+// Ctrl+Z inside a text field.
+import { readFileSync } from 'node:fs';
+import { expect, test, type Page } from '@playwright/test';
+import { answerAll, fillSheet } from './sheet';
+
+const phone = () => test.info().project.name === 'telefon';
+const clickIn = (page: Page, selector: string) => page.locator(selector).evaluate((b: HTMLElement) => b.click());
+const sheetPanel = async (page: Page, adventure: boolean) => {
+  if (!phone()) {
+    if (adventure && !(await page.locator('#adventurePanel').isVisible())) await clickIn(page, '#showAdventure');
+    return;
+  }
+  const shown = (await page.locator('#adventureTab').getAttribute('aria-pressed')) === 'true';
+  if (shown !== adventure) await page.click('#adventureTab');
+  if (!adventure && (await page.locator('#switchView').textContent()) === 'Zum Blatt') await page.click('#switchView');
+};
+
+test.beforeEach(async ({ page }) => {
+  await page.goto('./');
+});
+
+test('during a fight no hero is rolled; a fight lost for certain is journalled with 0 %', async ({ page }) => {
+  await sheetPanel(page, true);
+  await page.click('#goTo');
+  await page.fill('#goToSection', '1');
+  await page.click('#goToDialog button[type=submit]');
+  await sheetPanel(page, false);
+  await fillSheet(page, { stamina: '1000000000', skill: '10' }, [['1000000000', '10']]);
+  await page.click('#Button1');
+  await expect(page.locator('#stopFight')).toBeVisible();
+  await clickIn(page, '#rollHero');
+  await expect(page.locator('#statusText')).toHaveText(
+    'Während eines Kampfes bleiben Held und Abschnitt, wie sie sind: erst nach dem Kampf.');
+  await expect(page.locator('#Edit4')).toHaveValue('1000000000');
+  await page.click('#stopFight');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+
+  await sheetPanel(page, false);
+  await fillSheet(page, { stamina: '1', skill: '0' }, [['100', '100']]);
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance: 0 %/);
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#statusText')).toHaveText('Tot im Kampf gegen Monster 1');
+  await sheetPanel(page, true);
+  await expect(page.locator('#journal li').first()).toContainText('Siegchance vorher: 0 %');
+});
+
+test('counts must be whole numbers; the third new adventure has a name of its own; deleting the open one clears it', async ({ page }) => {
+  await sheetPanel(page, true);
+  await page.fill('#gold', '7');
+  await page.locator('#gold').press('Tab');
+  for (const typed of ['', '2.5']) {
+    await page.locator('#gold').evaluate((e: HTMLInputElement, v) => {
+      e.value = v;
+      e.dispatchEvent(new Event('change', { bubbles: true }));
+    }, typed);
+    await expect(page.locator('#statusText')).toHaveText('Gold muss zwischen 0 und 999999 liegen.');
+    await expect(page.locator('#gold')).toHaveValue('7');
+  }
+  for (const name of ['Abenteuer 2', 'Abenteuer 3']) {
+    await page.click('#myAdventures');
+    await page.click('#newAdventure');
+    await expect(page.locator('#adventureName')).toHaveText(name);
+  }
+  await page.fill('#gold', '9');
+  await page.locator('#gold').press('Tab');
+  await page.click('#myAdventures');
+  await page.locator('#libraryList li').filter({ has: page.locator('small', { hasText: 'offen' }) })
+    .getByRole('button', { name: /^Löschen/ }).click();
+  await page.click('#libraryDialog [data-close]');
+  await expect(page.locator('#gold')).toHaveValue('0');
+  await expect(page.locator('#adventureName')).toHaveText('');
+});
+
+test('notes typed just before a save are in the file; Ctrl+Z in a text field undoes its typing only', async ({ page }) => {
+  await sheetPanel(page, true);
+  await page.fill('#gold', '4');
+  await page.locator('#gold').press('Tab');
+  const notes = page.locator('#notes');
+  await notes.click();
+  await page.keyboard.type('Tor 12');
+  const saving = page.waitForEvent('download');
+  await page.keyboard.press('Control+s'); // at once, before the pause that hands the notes over
+  const file = JSON.parse(readFileSync(await (await saving).path(), 'utf8'));
+  expect(file.abenteuer.notizen).toBe('Tor 12');
+  await notes.click();
+  await page.keyboard.type('!');
+  await page.keyboard.press('Control+z');
+  await expect(notes).toHaveValue('Tor 12'); // the field's own undo
+  await expect(page.locator('#gold')).toHaveValue('4'); // the sheet's steps stay
+  await page.locator('#newItemName').fill('Seil');
+  await page.locator('#newItemName').press('Control+z');
+  await expect(page.locator('#newItemName')).toHaveValue('');
+  await expect(page.locator('#gold')).toHaveValue('4');
+});
