@@ -398,6 +398,26 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("12"));
         dock()->start->restore[1]->click(); // after the fight it works
         QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
+
+        // Neither a hero rolled nor a journal fight loaded while one runs.
+        QStringList said;
+        Dice again{{2, 12}};
+        again.at = [&](int roll) {
+            if (roll != 1)
+                return;
+            dock()->start->rollHero->click();
+            said << w->statusText();
+            dock()->journal->entries->setCurrentRow(0);
+            dock()->journal->loadFight->click();
+            said << w->statusText();
+        };
+        fixture.useDice(again);
+        fillRow(*w, 0, "2", "1");
+        w->Button1->click();
+        QCOMPARE(said, (QStringList{QString::fromUtf8(sheet::kRefusedDuringFight),
+                                    QStringLiteral("Während eines Kampfes wird kein anderer Kampf geladen.")}));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("20"));
+        QCOMPARE(w->monsterRows[0].skillEdit->text(), QStringLiteral("1"));
     }
 
     // A refused section stays in the dialog with its reason.
