@@ -1,6 +1,6 @@
 #include "sheet/adventuresheet.h"
 
-#include "sheet/jsonreader.h"
+#include "sheet/fightjson.h"
 #include "sheet/sheet.h"
 
 #include "fight/convert.h"
@@ -73,25 +73,18 @@ std::string lengthProblem(const std::string& text, std::size_t maxChars, const s
 
 bool isChance(double p) { return p >= 0 && p <= 1; }
 
-// Named as the file names them ("monster[2].staerke"), since that is where they must fit.
+// The fight as the file writes it, read back by the file's own reader: what
+// it refuses, named as the file names it ("monster[2].staerke").
 std::string fightProblem(const FightSetup& fight)
 {
-    const fight::FightInput& in = fight.input;
-    if (in.rows.size() > static_cast<std::size_t>(kMaxRows))
+    if (fight.input.rows.size() > static_cast<std::size_t>(kMaxRows))
         return "Der Kampf hat mehr als " + std::to_string(kMaxRows) + " Monster.";
-    const std::pair<const std::string*, const char*> hero[] = {
-        {&in.heroStamina, "staerke"}, {&in.heroSkill, "gewandheit"},    {&in.luck, "glueck"},
-        {&in.minLuck, "mindestglueck"}, {&in.extraDamage, "extraschaden"}, {&in.roundDamage, "extraverletzung"}};
-    for (const auto& [text, key] : hero)
-        if (std::string problem = lengthProblem(*text, kMaxText, quoted(std::string("held.") + key)); !problem.empty())
-            return problem;
-    for (std::size_t i = 0; i < in.rows.size(); ++i) {
-        const fight::MonsterRowInput& r = in.rows[i];
-        const std::string row = "monster[" + std::to_string(i + 1) + "].";
-        for (const auto& [text, key] : {std::pair{&r.stamina, "staerke"}, std::pair{&r.skill, "gewandheit"},
-                                        std::pair{&r.damage, "extraschaden"}})
-            if (std::string problem = lengthProblem(*text, kMaxText, quoted(row + key)); !problem.empty())
-                return problem;
+    nlohmann::json written;
+    writeFight(fight, written);
+    try {
+        readFight(Reader(written, {}));
+    } catch (const Invalid& e) {
+        return e.message;
     }
     return {};
 }
@@ -165,11 +158,14 @@ Change AdventureSheet::setStart(Value value, const std::string& typed)
     const bool blank = typed.find_first_not_of(" \t") == std::string::npos;
     const std::optional<std::int32_t> start = blank ? std::nullopt : number(typed);
     const std::string name = std::string("Der Anfangswert von ") + valueName(value);
-    const std::string_view sign = std::string_view(typed).substr(std::min(typed.find_first_not_of(' '), typed.size()));
-    if ((start && *start < 0) || (!start && sign.starts_with('-') && beyond32Bits(typed)))
+    if (!blank && !start) { // no 32-bit number: say why
+        if (!beyond32Bits(typed))
+            return refuse(name + " muss eine ganze Zahl sein.");
+        const bool negative = typed[typed.find_first_not_of(' ')] == '-';
+        return refuse(name + (negative ? " darf nicht negativ sein." : " ist zu groß."));
+    }
+    if (start && *start < 0)
         return refuse(name + " darf nicht negativ sein.");
-    if (!blank && !start)
-        return refuse(name + (beyond32Bits(typed) ? " ist zu groß." : " muss eine ganze Zahl sein."));
     if (adventure_.start[value] == start)
         return {};
     Step step{"Anfangswert ändern", values(), values(), {}, {}, {}, {}, {}};
