@@ -354,6 +354,19 @@ Change AdventureSheet::recordFight(JournalEntry entry)
     return {true, {}, std::nullopt};
 }
 
+AdventureSheet::FightToLoad AdventureSheet::journalFight(std::size_t index, const FightSetup& now) const
+{
+    if (index >= adventure_.journal.size())
+        return {};
+    if (fighting_)
+        return {std::nullopt, "Während eines Kampfes wird kein anderer Kampf geladen."};
+    FightSetup fight = now;
+    const FightSetup& kept = adventure_.journal[index].fight;
+    fight.input.rows = kept.input.rows;
+    fight.simultaneous = kept.simultaneous;
+    return {std::move(fight), "Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist."};
+}
+
 std::string AdventureSheet::arrivalText(const Snapshot& a)
 {
     const auto shown = [](const std::string& v) { return v.empty() ? std::string("–") : v; };

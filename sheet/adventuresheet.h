@@ -81,6 +81,14 @@ public:
     // values; undone like any action here.
     Change carryOver(const HeroValues& before, const HeroValues& result);
 
+    // Journal entry `index` to fight again: its monsters and mode, with the
+    // hero as they are `now`; none during a fight. The message says which.
+    struct FightToLoad {
+        std::optional<FightSetup> fight;
+        std::string message;
+    };
+    FightToLoad journalFight(std::size_t index, const FightSetup& now) const;
+
     // Every ended fight while an adventure is kept; not undone. Refused with
     // a message when the journal is full, or where a value is beyond what
     // the file holds.

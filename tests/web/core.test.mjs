@@ -257,6 +257,11 @@ test('the adventure sheet answers as the native one, action for action', () => {
     { action: 'goTo', arg: { section: 'Tor\t7', hero: hero('10', '20', '8') } },
     { action: 'setStart', arg: { value: 'stamina', typed: '20 ' } },
     { action: 'addItem', arg: { name: 'Seil', count: -2 } },
+    // The journal's fight to fight again: its monsters and mode, the page's hero; none during a fight.
+    { action: 'journalFight', arg: { index: 0, sheet: sheetOf({ stamina: '7' }, [['9', '9']], true) } },
+    { action: 'fightStarted' },
+    { action: 'journalFight', arg: { index: 0, sheet: sheetOf({ stamina: '7' }, [['9', '9']], true) } },
+    { action: 'fightEnded' },
     { action: 'load', arg: null },
   ];
   const expected = native([{ op: 'adventure', actions }])[0];
@@ -278,6 +283,7 @@ test('the adventure sheet answers as the native one, action for action', () => {
       case 'restore': return sheet.restore(arg.value, arg.hero, arg.raiseLuck);
       case 'setNotes': return sheet.setNotes(arg.notes);
       case 'load': return sheet.load(arg);
+      case 'journalFight': return sheet.journalFight(arg.index, arg.sheet);
       default: return sheet[action]();
     }
   });
@@ -299,6 +305,10 @@ test('the adventure sheet answers as the native one, action for action', () => {
     [false, 'Der Anfangswert von Stärke muss eine ganze Zahl sein.'],
     [false, 'Die Anzahl muss zwischen 0 und 999999 liegen.'],
   ]);
+  const fought = readme();
+  assert.deepEqual(expected[28], { sheet: { ...fought, hero: sheetOf({ stamina: '7' }, []).hero },
+    message: 'Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist.' });
+  assert.deepEqual(expected[30], { sheet: null, message: 'Während eines Kampfes wird kein anderer Kampf geladen.' });
   assert.equal(expected.at(-1).begun, false);
   // A file's adventure comes back whole through the page's core: the page
   // sees each visit's values on arrival, the file holds the whole sheet of it.

@@ -146,6 +146,12 @@ json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, cons
         const sheet::Sheet fight = sheetFrom(arg);
         return {{"bytes", sheet::toJson({fight.input, fight.simultaneous, sheet.adventure()})}};
     }
+    if (action == "journalFight") { // entry `index` with the page's hero, to fight again
+        const sheet::Sheet now = sheetFrom(field<json>(arg, "sheet"));
+        const sheet::AdventureSheet::FightToLoad load = sheet.journalFight(indexFrom(arg), {now.input, now.simultaneous});
+        return {{"sheet", load.fight ? marshal::toJson(sheet::Sheet{load.fight->input, load.fight->simultaneous, {}}) : json(nullptr)},
+                {"message", load.message}};
+    }
     const sheet::Change change = act(sheet, action, arg);
     return {{"done", change.done},
             {"message", change.message},

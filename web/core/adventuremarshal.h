@@ -19,7 +19,9 @@ namespace marshal {
 // "adventure" (as the file holds it, but each visit of the way with the
 // hero's values on arrival only), "begun", "fighting", "canUndo", "canRedo", "undoName",
 // "redoName"}. "file" (`arg` the page's sheet) answers {"bytes"}: the hero
-// file of that fight with the whole adventure. Throws std::invalid_argument
+// file of that fight with the whole adventure. "journalFight" ({"index",
+// "sheet"}) answers {"sheet" (entry index's monsters and mode with the
+// page's hero, or null), "message"}. Throws std::invalid_argument
 // for what the page should never send.
 nlohmann::json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, const nlohmann::json& arg);
 

@@ -208,6 +208,9 @@ export interface AdventureSheet {
   redo(): AdventureState;
   /** The hero file of this fight with the whole adventure (version 1 while none is kept). */
   file(sheet: Sheet): string;
+  /** Journal entry `index` (oldest first) to fight again: its monsters and mode with the hero of `sheet`;
+   * null during a fight. The message says which. */
+  journalFight(index: number, sheet: Sheet): { sheet: Sheet | null; message: string };
 }
 
 export interface FehdomatCore {

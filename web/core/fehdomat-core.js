@@ -118,6 +118,7 @@ class AdventureSheet {
   undo() { return this.#act('undo'); }
   redo() { return this.#act('redo'); }
   file(sheet) { return this.#send('file', sheet).bytes; }
+  journalFight(index, sheet) { return this.#send('journalFight', { index, sheet }); }
 }
 
 export async function loadCore(moduleOptions = {}) {

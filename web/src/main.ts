@@ -234,7 +234,6 @@ const adventure = wireAdventure({
     form.apply(sheet);
     between.fieldsChanged();
   },
-  fightRunning: () => fight.running,
   async throwHeroDice() {
     // Two throws: Gewandheit and Glück, then Stärke; in view wherever the player is.
     clearTimeout(rollingTimer);

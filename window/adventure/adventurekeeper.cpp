@@ -118,19 +118,13 @@ void AdventureKeeper::setNotes(const QString& notes) { take(sheet_.setNotes(note
 
 void AdventureKeeper::loadJournalFight(int index)
 {
-    const auto& journal = sheet_.adventure().journal;
-    if (index < 0 || static_cast<std::size_t>(index) >= journal.size())
+    if (index < 0)
         return;
-    if (window_.fightRunning()) {
-        window_.status(QStringLiteral("Während eines Kampfes wird kein anderer Kampf geladen."));
-        return;
-    }
-    sheet::FightSetup fight = window_.readFight(); // the hero as they are now
-    const sheet::FightSetup& kept = journal[static_cast<std::size_t>(index)].fight;
-    fight.input.rows = kept.input.rows;
-    fight.simultaneous = kept.simultaneous;
-    window_.loadFight(fight);
-    window_.status(QStringLiteral("Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist."));
+    const sheet::AdventureSheet::FightToLoad load = sheet_.journalFight(static_cast<std::size_t>(index), window_.readFight());
+    if (load.fight)
+        window_.loadFight(*load.fight);
+    if (!load.message.empty())
+        window_.status(QString::fromStdString(load.message));
 }
 
 void AdventureKeeper::undo()

@@ -23,7 +23,6 @@ public:
         std::function<void(const sheet::HeroValues&)> writeHero;
         std::function<sheet::FightSetup()> readFight;
         std::function<void(const sheet::FightSetup&)> loadFight;
-        std::function<bool()> fightRunning;
         // The chance of victory of the fight starting or running, where it is known.
         std::function<std::optional<double>()> chance;
         std::function<void(const QString&)> status;

@@ -152,7 +152,6 @@ void TForm1::connectCapabilities()
              applyFight(f);
              emit inputEdited();
          },
-         [this] { return fightRunning(); },
          [this] { return liveOdds->fightChance(); },
          status, tableDice,
          [this] { CheckBox2->setChecked(true); },

@@ -12,7 +12,6 @@ export interface AdventurePage {
   writeHero(hero: HeroValues): void;
   /** A rolled hero has Glück: the luck tick is set. */
   tickLuck(): void;
-  fightRunning(): boolean;
   status(text: string): void;
   /** Four dice for "Held auswürfeln", shown as they are thrown: Gewandheit, Stärke twice, Glück. */
   throwHeroDice(): Promise<number[]>;
@@ -62,6 +61,15 @@ export class AdventureKeeper extends EventTarget {
   /** The hero file of this fight with the whole adventure; null while the core loads. */
   file(sheet: Sheet): string | null {
     return this.#sheet?.file(sheet) ?? null;
+  }
+
+  /** Journal entry `index`'s monsters and mode with the hero of `sheet`, to fight again; null where
+   * refused (the reason said). */
+  journalFight(index: number, sheet: Sheet): Sheet | null {
+    if (!this.#sheet) return null;
+    const { sheet: fight, message } = this.#sheet.journalFight(index, sheet);
+    if (message) this.page.status(message);
+    return fight;
   }
 
   /** What a result carried over writes, capped at the starting values; undone like any step here. */

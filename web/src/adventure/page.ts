@@ -1,7 +1,7 @@
 // The adventure sheet wired into the page: the keeper on the core, its view,
 // "Meine Abenteuer", where it shows (a tab of its own on a phone, a third
 // column on a wide screen), and undo and redo from the menu and the keys.
-import type { FehdomatCore, HeroValues, JournalEntry, Sheet } from '@core/fehdomat-core.js';
+import type { FehdomatCore, HeroValues, Sheet } from '@core/fehdomat-core.js';
 import { NARROW } from '../fightview';
 import { AdventureKeeper } from './keeper';
 import { AdventureLibrary } from './library';
@@ -19,7 +19,6 @@ export interface AdventureHost {
   applyFight(sheet: Sheet): void;
   /** Another adventure: an earlier fight's result is not its to carry over. */
   forgetResult(): void;
-  fightRunning(): boolean;
   throwHeroDice(): Promise<number[]>;
   status(text: string): void;
   error(text: string, reason: string): Promise<void>;
@@ -34,21 +33,11 @@ const EMPTY_FIGHT: Sheet = {
 
 export function wireAdventure(host: AdventureHost) {
   const keeper = new AdventureKeeper(host.core, host);
-  const loadFight = async (entry: JournalEntry) => {
-    if (host.fightRunning()) {
-      host.status('Während eines Kampfes wird kein anderer Kampf geladen.');
-      return;
-    }
-    const { abschnitt: _, ergebnis: __, siegchance: ___, ...fight } = entry;
-    const loaded = (await host.core).sheetFromFile(JSON.stringify({ format: 'fehdomat-held', version: 1, ...fight }));
-    if (loaded.sheet) {
-      // Its monsters and mode; the hero as they are now stays.
-      const { rows, simultaneous } = loaded.sheet;
-      host.applyFight({ ...host.readSheet(), rows, simultaneous });
-      host.status('Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist.');
-    }
+  const loadFight = (index: number) => {
+    const fight = keeper.journalFight(index, host.readSheet());
+    if (fight) host.applyFight(fight);
   };
-  const view = new AdventureView(keeper, host.readHero, (entry) => void loadFight(entry));
+  const view = new AdventureView(keeper, host.readHero, loadFight);
   const fileTextNow = () => {
     view.flushNotes();
     return keeper.file(host.readSheet());

@@ -32,7 +32,7 @@ export class AdventureView {
   constructor(
     private keeper: AdventureKeeper,
     private readHero: () => HeroValues,
-    private loadFight: (entry: JournalEntry) => void,
+    private loadFight: (index: number) => void,
   ) {
     for (const { value, key } of VALUES) {
       const start = $<HTMLInputElement>(`start${key}`);
@@ -165,7 +165,7 @@ export class AdventureView {
       text.textContent = journalLines(entry).join('\n');
       const load = Object.assign(document.createElement('button'), { type: 'button', textContent: 'Kampf laden' });
       load.setAttribute('aria-label', `Kampf ${index + 1} laden: ${journalLines(entry).slice(0, 2).join(', ')}`);
-      load.addEventListener('click', () => this.loadFight(entry));
+      load.addEventListener('click', () => this.loadFight(index));
       li.append(text, load);
       return li;
     });
