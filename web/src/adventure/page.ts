@@ -39,7 +39,7 @@ export function wireAdventure(host: AdventureHost) {
   };
   const view = new AdventureView(keeper, host.readHero, loadFight);
   const fileTextNow = () => {
-    view.flushNotes();
+    view.commitTyping();
     return keeper.file(host.readSheet());
   };
   const fileText = () => keeper.ready.then(fileTextNow);

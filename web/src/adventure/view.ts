@@ -81,8 +81,13 @@ export class AdventureView {
     keeper.addEventListener('changed', () => this.render());
   }
 
-  /** The notes typed but not yet handed over, before anything reads the sheet. */
-  flushNotes() {
+  /** What is typed but not yet handed over, before anything reads the sheet: a count, a starting
+   * value or an item's name still in its field (handed over as leaving it would), and the notes. */
+  commitTyping() {
+    const active = document.activeElement;
+    if (active instanceof HTMLInputElement && $('adventurePanel').contains(active)) {
+      active.dispatchEvent(new Event('change', { bubbles: true }));
+    }
     if (this.#notesTimer === undefined) return;
     clearTimeout(this.#notesTimer);
     this.#notesTimer = undefined;

@@ -77,6 +77,11 @@ test('counts must be whole numbers; the third new adventure has a name of its ow
 
 test('notes typed just before a save are in the file; Ctrl+Z in a text field undoes its typing only', async ({ page }) => {
   await sheetPanel(page, true);
+  // A count typed and saved without leaving its field: what it shows is what is saved.
+  await page.fill('#gold', '11');
+  const savingGold = page.waitForEvent('download');
+  await page.locator('#gold').press('Control+s');
+  expect(JSON.parse(readFileSync(await (await savingGold).path(), 'utf8')).abenteuer.gold).toBe(11);
   await page.fill('#gold', '4');
   await page.locator('#gold').press('Tab');
   const notes = page.locator('#notes');
