@@ -35,7 +35,8 @@ bool AdventureKeeper::take(const sheet::Change& change)
         window_.writeHero(*change.hero);
     if (change.tickLuck && window_.tickLuck)
         window_.tickLuck();
-    if (!change.message.empty())
+    // A message belongs to the action that made it: one done without a word clears an older one.
+    if (!change.message.empty() || change.done)
         window_.status(QString::fromStdString(change.message));
     if (change.done) {
         showUndo();

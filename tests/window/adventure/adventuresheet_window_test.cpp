@@ -493,6 +493,12 @@ private slots:
         QVERIFY(keeper()->adventure().stores.items.empty());
         QCOMPARE(stores->newName->text(), QStringLiteral("Seil\tlang"));
         QCOMPARE(stores->newCount->value(), 5);
+
+        // The refusal goes with the next step that is done.
+        keeper()->setStart(sheet::Value::Skill, QStringLiteral("zwölf"));
+        QCOMPARE(w->statusText(), QStringLiteral("Der Anfangswert von Gewandheit muss eine ganze Zahl sein."));
+        keeper()->setStart(sheet::Value::Skill, QStringLiteral("12"));
+        QCOMPARE(w->statusText(), QString());
     }
 
     // An adventure never saved is asked for on closing; a quick fight is not.
