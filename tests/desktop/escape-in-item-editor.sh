@@ -15,8 +15,7 @@ ok() { echo "ok: $*"; }
 
 # Hero 100/100 losing one point every round, not "schnell"; one monster 8/0:
 # four rounds with their dice; the last ends the fight before its round
-# damage, so the hero ends with
-# Stärke 97.
+# damage, so the hero ends with Stärke 97.
 hero=$workdir/held.fehdomat
 cat >"$hero" <<'JSON'
 {
