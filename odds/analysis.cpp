@@ -1,0 +1,62 @@
+// Both policies for the window, and the chance without luck tests.
+#include "odds/odds.h"
+
+#include "fight/int32.h"
+
+#include <new>
+
+namespace odds {
+
+double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, std::size_t maxStates)
+{
+    fight::TFightState noLuck = state;
+    noLuck.luck = fight::kInt32Min;
+    noLuck.minLuck = fight::kInt32Max;
+    return FightOdds(noLuck, simultaneous, maxStates).victory();
+}
+
+namespace {
+
+fight::TFightState withoutLuckTests(fight::TFightState s)
+{
+    s.luck = fight::kInt32Min;
+    s.minLuck = fight::kInt32Max;
+    return s;
+}
+
+} // namespace
+
+Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel,
+                 std::size_t maxStates)
+{
+    Analysis a;
+    a.luckTests = state.luck >= state.minLuck;
+    // Without luck tests the solve needs one luck class only: it fits where
+    // the best use of luck may not.
+    try {
+        const FightOdds none(withoutLuckTests(state), simultaneous, maxStates, cancel);
+        a.noLuck = none.outcome(cancel);
+        a.noLuck->expectedLuck = a.noLuck->victory > 0 ? state.luck : 0; // no test, no luck spent
+    } catch (const Refused& r) {
+        a.noLuckRefused = r;
+    } catch (const std::bad_alloc&) {
+        a.noLuckRefused = Refused(Refused::Reason::TooLarge);
+    }
+    if (!a.luckTests) {
+        a.best = a.noLuck;
+        a.bestRefused = a.noLuckRefused;
+    }
+    try {
+        auto best = std::make_shared<const FightOdds>(state, simultaneous, maxStates, cancel);
+        if (a.luckTests)
+            a.best = best->outcome(cancel);
+        a.bestOdds = std::move(best);
+    } catch (const Refused& r) {
+        a.bestRefused = r;
+    } catch (const std::bad_alloc&) {
+        a.bestRefused = Refused(Refused::Reason::TooLarge);
+    }
+    return a;
+}
+
+} // namespace odds

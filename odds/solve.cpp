@@ -1,0 +1,291 @@
+// The states of a fight and their solve: each state's victory chance with
+// the best answer to every luck question, found backwards from the ends.
+#include "odds/rounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace odds {
+
+using detail::kEndless;
+using detail::takeTest;
+using detail::ways;
+using fight::addSat;
+using fight::subSat;
+
+namespace {
+
+const char* refusalText(Refused::Reason reason)
+{
+    return reason == Refused::Reason::ValuesCanGrow
+        ? "Keine genaue Siegchance möglich: Negativer Schaden oder Rundenschaden lässt Stärke wachsen."
+        : "Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung.";
+}
+
+} // namespace
+
+Doubles::Doubles(std::size_t n)
+    : data_(static_cast<double*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(double))))
+    , size_(n)
+{
+    if (!data_)
+        throw std::bad_alloc();
+}
+
+void Doubles::Free::operator()(double* p) const { std::free(p); }
+
+Refused::Refused(Reason reason)
+    : std::runtime_error(refusalText(reason))
+    , reason(reason)
+{
+}
+
+// Values the successors of a round: a + b·x inside the cluster being solved,
+// plain numbers elsewhere; a luck question is answered by the better value.
+struct FightOdds::ValueSink {
+    const FightOdds& odds;
+    Cluster* cur;
+    Affine v{};
+
+    Affine value(const Target& t) const
+    {
+        if (cur && t.c == cur->c && t.l == cur->l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+            && std::max<std::int64_t>(t.m, 0) == cur->m && std::max<std::int64_t>(t.h, 0) == cur->h)
+            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
+        return {odds.value(t), 0};
+    }
+    void add(double w, const Target& t) { v = v + w * value(t); }
+    void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
+    {
+        const Affine n = value(no), y = p * value(success) + (1 - p) * value(failure);
+        const double x = cur ? cur->guess : 0;
+        if (cur)
+            cur->guessUsed = cur->guessUsed || n.b != 0 || y.b != 0;
+        v = v + w * (takeTest(y.at(x), n.at(x), n.b != 0) ? y : n);
+    }
+};
+
+FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates,
+                     const std::atomic<bool>* cancel)
+    : simultaneous_(simultaneous)
+    , heroSkill_(state.heroSkill)
+    , minLuck_(state.minLuck)
+    , extraDamage_(state.extraDamage)
+    , roundDamage_(state.roundDamage)
+    , startLuck_(state.luck)
+    , heroStart_(state.heroStamina)
+{
+    if (roundDamage_ < 0)
+        throw Refused(Refused::Reason::ValuesCanGrow);
+    for (const fight::TMonster& m : state.monsters)
+        if (m.damage < 0 || std::int64_t{m.woundSize} + extraDamage_ < 0)
+            throw Refused(Refused::Reason::ValuesCanGrow);
+
+    // Luck classes: 0 for "no test offered", then one per luck value from
+    // minLuck up; each test moves one class down.
+    const std::int64_t top = state.luck < minLuck_ ? 0 : std::int64_t{state.luck} - minLuck_ + 1;
+    const double nL = static_cast<double>(top) + 1;
+    const double nH = static_cast<double>(std::max<std::int64_t>(heroStart_, 1)) + nL;
+    double total = 0;
+    const int count = static_cast<int>(state.monsters.size());
+    for (int c = 0; c < count; ++c) {
+        const int d = simultaneous && c >= 1 ? c : 0;
+        const double nM = static_cast<double>(std::max<std::int32_t>(state.monsters[c].stamina, 1)) + nL;
+        total += nL * nH * (nM * (1 + d) + d);
+    }
+    if (total > static_cast<double>(maxStates))
+        throw Refused(Refused::Reason::TooLarge);
+    lTop_ = static_cast<int>(top);
+    luckChances_.resize(static_cast<std::size_t>(lTop_) + 1);
+    for (int l = 1; l <= lTop_; ++l) {
+        int w = 0;
+        for (std::int64_t sum = 2; sum <= 12 && sum <= std::int64_t{minLuck_} + l - 1; ++sum)
+            w += ways(static_cast<int>(sum));
+        luckChances_[static_cast<std::size_t>(l)] = w / 36.0;
+    }
+    nH_ = static_cast<std::int64_t>(nH);
+    states_ = static_cast<std::size_t>(total);
+
+    foes_.resize(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        Foe& f = foes_[c];
+        f.monster = state.monsters[c];
+        for (int r1 = 2; r1 <= 12; ++r1)
+            for (int r2 = 2; r2 <= 12; ++r2) {
+                const std::int32_t monster = addSat(r1, f.monster.skill), hero = addSat(r2, heroSkill_);
+                const double w = ways(r1) * ways(r2) / 1296.0;
+                (monster > hero ? f.wins : monster == hero ? f.ties : f.loses) += w;
+            }
+        f.harmless = fight::neverWoundsHero(f.monster, heroSkill_);
+        f.unhurt = fight::neverWounded(f.monster, heroSkill_, extraDamage_);
+        f.defenders = simultaneous && c >= 1 ? c : 0;
+        bool allHarmless = true;
+        for (int i = 0; i <= c; ++i)
+            allHarmless = allHarmless && foes_[i].harmless;
+        f.neverEnds = roundDamage_ <= 0 && f.unhurt && (f.defenders > 0 ? allHarmless : f.harmless);
+        // Attack strengths that can only tie, and waiting monsters that can
+        // never win: no wound, hence no luck test, can ever come.
+        bool waitingCannotWin = true;
+        for (int i = 0; i < f.defenders; ++i)
+            waitingCannotWin = waitingCannotWin && fight::neverBeatsHero(foes_[i].monster, heroSkill_);
+        f.alwaysDraw = roundDamage_ <= 0 && fight::onlyTies(f.monster, heroSkill_) && waitingCannotWin;
+        f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
+        f.main = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
+        f.dead = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.defenders * nH_));
+    }
+
+    // Every step lowers luck, or the current monster, or lowers or keeps each
+    // Stärke: solving in this order finds every successor already solved,
+    // apart from the cluster's own rounds.
+    Cluster cl;
+    for (int l = 0; l <= lTop_; ++l)
+        for (int c = 0; c < count; ++c) {
+            Foe& f = foes_[c];
+            for (std::int64_t h = 0; h <= hMax(l); ++h)
+                for (int i = f.defenders - 1; i >= 0; --i) {
+                    checkCancel(cancel);
+                    ValueSink sink{*this, nullptr};
+                    defenceRound(c, i, false, 0, h, l, sink);
+                    f.dead[deadSlot(c, i, h, l)] = sink.v.a;
+                }
+            cl.c = c;
+            cl.l = l;
+            cl.defence.resize(static_cast<std::size_t>(f.defenders));
+            for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
+                for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
+                    checkCancel(cancel);
+                    solveCluster(cl);
+                }
+        }
+    if (count > 0)
+        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_));
+}
+
+namespace {
+std::atomic<CancelPoll> cancelPoll{nullptr};
+} // namespace
+
+void setCancelPoll(CancelPoll poll) { cancelPoll.store(poll, std::memory_order_relaxed); }
+
+void FightOdds::checkCancel(const std::atomic<bool>* cancel)
+{
+    // Only every so often: a call through a pointer costs, in a browser, as
+    // much as the step it interrupts. (Counted only where a poll is set, on
+    // the one thread that solves there.)
+    static unsigned checks = 0;
+    if (const CancelPoll poll = cancelPoll.load(std::memory_order_relaxed); poll && ++checks % 256 == 0)
+        poll();
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        throw Cancelled();
+}
+
+void FightOdds::solveCluster(Cluster& cl)
+{
+    const int c = cl.c, l = cl.l;
+    const std::int64_t m = mValue(c, cl.m), h = cl.h;
+    const Foe& f = foes_[c];
+    double x = 0;
+    cl.guess = 0;
+    // Policy iteration: answer the luck questions for the guessed x, solve x
+    // in closed form, and again until the answers no longer change it.
+    for (int round = 0; round < 64; ++round) {
+        cl.guessUsed = false;
+        for (int i = f.defenders - 1; i >= 0; --i) {
+            ValueSink sink{*this, &cl};
+            defenceRound(c, i, true, m, h, l, sink);
+            cl.defence[i] = sink.v;
+        }
+        ValueSink sink{*this, &cl};
+        mainRound(c, m, h, l, sink);
+        const Affine main = sink.v;
+        // A cluster that can never be left is a fight without end: no victory.
+        x = 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
+        if (!cl.guessUsed || std::abs(x - cl.guess) <= 1e-15)
+            break;
+        cl.guess = x;
+    }
+    const std::size_t slot = mainSlot(c, cl.m, cl.h, l);
+    Foe& out = foes_[c];
+    out.main[slot] = x;
+    for (int i = 0; i < f.defenders; ++i)
+        out.main[slot + 1 + i] = std::clamp(cl.defence[i].at(x), 0.0, 1.0);
+}
+
+int FightOdds::lIndex(std::int64_t luck) const { return luck < minLuck_ ? 0 : static_cast<int>(luck - minLuck_ + 1); }
+
+// The luck a hero has in class l: below minLuck only the entered value, or
+// the one a last test left.
+std::int64_t FightOdds::luckValue(int l) const
+{
+    if (l > 0)
+        return std::int64_t{minLuck_} + l - 1;
+    return startLuck_ < minLuck_ ? startLuck_ : std::int64_t{minLuck_} - 1;
+}
+
+std::int64_t FightOdds::mMax(int c, int l) const
+{
+    return std::max<std::int64_t>(foes_[c].monster.stamina, 1) + (lTop_ - l);
+}
+
+std::int64_t FightOdds::mValue(int c, std::int64_t m) const
+{
+    return m == 0 ? std::min<std::int64_t>(foes_[c].monster.stamina, 0) : m;
+}
+
+// Stärke 0 or below stands for the value entered: only an unwounded monster
+// can stand there alive (a hero there is dead).
+std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, int l) const
+{
+    const Foe& f = foes_[c];
+    m = std::max<std::int64_t>(m, 0);
+    h = std::max<std::int64_t>(h, 0);
+    return static_cast<std::size_t>(((l * f.nM + m) * nH_ + h) * (1 + f.defenders));
+}
+
+std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l) const
+{
+    h = std::max<std::int64_t>(h, 0);
+    return static_cast<std::size_t>((std::int64_t{l} * foes_[c].defenders + i) * nH_ + h);
+}
+
+double FightOdds::value(const Target& t) const
+{
+    switch (t.kind) {
+    case Target::Kind::Main: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l)];
+    case Target::Kind::Defence: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l) + 1 + t.i];
+    case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l)];
+    case Target::Kind::Victory: return 1;
+    case Target::Kind::Death:
+    case Target::Kind::Draw: return 0;
+    }
+    return 0;
+}
+
+FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l) const
+{
+    return c == 0 ? Target::victory(h, l) : Target::main(c - 1, foes_[c - 1].monster.stamina, h, l);
+}
+
+FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l) const
+{
+    const Foe& f = foes_[c];
+    if (m <= 0) { // the monster is dead; in the simultaneous mode the others strike once more
+        Target t = f.defenders > 0 ? Target::dead(c, 0, h, l) : nextMonster(c, h, l);
+        t.enters = true; // the next monster is reached once this one is dead
+        return t;
+    }
+    h = subSat(h, roundDamage_);
+    if (h <= 0)
+        return Target::death(c);
+    return f.defenders > 0 ? Target::defence(c, 0, m, h, l) : Target::main(c, m, h, l);
+}
+
+FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l) const
+{
+    if (i + 1 < foes_[c].defenders)
+        return alive ? Target::defence(c, i + 1, m, h, l) : Target::dead(c, i + 1, h, l);
+    return alive ? Target::main(c, m, h, l) : nextMonster(c, h, l); // reached already, when the monster died
+}
+
+} // namespace odds
