@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fight {
 
@@ -13,6 +14,13 @@ public:
     const char* what() const noexcept override { return message_.c_str(); }
     // The whole message, also where the text holds a NUL character.
     const std::string& message() const { return message_; }
+
+protected:
+    struct Whole {};
+    ConvertError(std::string message, Whole)
+        : message_(std::move(message))
+    {
+    }
 
 private:
     std::string message_;

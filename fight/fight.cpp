@@ -92,9 +92,24 @@ FightResult Fight::result() const
     r.heroStamina = s_.heroStamina;
     r.luck = s_.luck;
     r.luckShown = luckShown_;
-    const int at = outcome_ == FightResult::Outcome::HeroDead ? fellAt_ : s_.current;
+    const bool fell = outcome_ == FightResult::Outcome::HeroDead || outcome_ == FightResult::Outcome::KnockedOut;
+    const int at = fell ? fellAt_ : s_.current;
     r.monsterRow = at >= 0 ? monsterCount_ - at : 0;
+    r.rounds = s_.round;
+    r.roundsLost = s_.roundsLost;
     return r;
+}
+
+bool Fight::canFlee() const
+{
+    return s_.rules.fleeFrom > 0 && outcome_ == FightResult::Outcome::Running && !stopRequested_
+        && std::int64_t{s_.round} + 1 >= s_.rules.fleeFrom;
+}
+
+void Fight::requestFlight()
+{
+    if (canFlee())
+        fleeRequested_ = true;
 }
 
 void Fight::run()
@@ -111,7 +126,8 @@ void Fight::play()
         for (;;) {
             heading(s_.monsters[s_.current]);
             for (;;) {
-                // Only a hero entered at 0 or below gets here dead: every wound is tested at once.
+                // Only a hero entered at 0 or below (or at the rule's
+                // threshold) gets here down: every wound is tested at once.
                 if (!heroAlive())
                     return;
                 if (cannotEnd()) {
@@ -121,11 +137,27 @@ void Fight::play()
                 }
                 if (!combatRound(s_.current))
                     return;
-                if (s_.heroAttack > s_.monsterAttack && !woundMonster())
+                const bool won = s_.heroAttack > s_.monsterAttack, lost = s_.monsterAttack > s_.heroAttack;
+                if (won && !woundMonster())
                     return;
-                if (s_.monsters[s_.current].stamina <= 0) {
+                const TMonster& m = s_.monsters[s_.current];
+                const bool dead = m.stamina <= 0, givesUp = !dead && m.stamina <= s_.rules.surrenderAt;
+                if (dead)
                     line("Das Monster ist tot", LineKind::MonsterDead);
-                    if (!defendOthers())
+                else if (givesUp)
+                    line("Das Monster gibt auf", LineKind::MonsterDead);
+                // The rules on rounds end the fight at once, before any
+                // round damage or waiting monster's attack.
+                if (won && s_.rules.winAfter > 0 && s_.roundsWon >= s_.rules.winAfter) {
+                    line("Sieg nach " + roundsText(s_.roundsWon, "gewonnenen"), LineKind::Victory);
+                    break;
+                }
+                if (lost && s_.rules.loseAfter > 0 && s_.roundsLost >= s_.rules.loseAfter) {
+                    line("Niederlage nach " + roundsText(s_.roundsLost, "verlorenen"), LineKind::HeroDead);
+                    return (void)endAlive(FightResult::Outcome::Defeated);
+                }
+                if (dead || givesUp) {
+                    if (!defendOthers(true))
                         return;
                     s_.monsters.pop_back();
                     break;
@@ -135,31 +167,65 @@ void Fight::play()
                     line("Du wurdest verletzt (Rundenschaden). Neue Stärke: ", s_.heroStamina,
                          LineKind::RoundInjury);
                 }
-                if (!heroAlive() || !defendOthers())
+                if (!heroAlive() || !defendOthers(false))
                     return;
+                if (roundLimitReached())
+                    return (void)endAlive(FightResult::Outcome::Survived);
             }
+            if (s_.rules.winAfter > 0 && s_.roundsWon >= s_.rules.winAfter)
+                break;
             if (s_.current == 0)
                 break;
             --s_.current;
+            // The last round's monster died or gave up as the limit came.
+            if (roundLimitReached())
+                return (void)endAlive(FightResult::Outcome::Survived);
         }
     }
     if (!heroAlive()) // no monster to fight, and a hero entered dead
         return;
     line("Du gewinnst mit Stärke: ", s_.heroStamina, LineKind::Victory);
-    outcome_ = FightResult::Outcome::Victory;
+    endAlive(FightResult::Outcome::Victory);
+}
+
+bool Fight::roundLimitReached() const { return s_.rules.roundLimit > 0 && s_.round >= s_.rules.roundLimit; }
+
+bool Fight::endAlive(FightResult::Outcome outcome)
+{
+    if (outcome == FightResult::Outcome::Survived)
+        line("Überstanden nach " + roundsText(s_.round), LineKind::NoWound);
+    outcome_ = outcome;
     luckShown_ = host_.luckTicked();
     if (luckShown_)
         line("Dein Glück beträgt: ", s_.luck, LineKind::Value);
+    return false;
+}
+
+bool Fight::flee()
+{
+    line("Du fliehst", LineKind::Fled);
+    s_.heroStamina = subSat(s_.heroStamina, 2);
+    if (s_.luck >= s_.minLuck && !luckTestWounded(s_.monsters[s_.current], PendingLuckTest::Phase::Flight))
+        return false;
+    line("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina, LineKind::HeroWounded);
+    if (!heroAlive())
+        return false;
+    line("Geflohen mit Stärke: ", s_.heroStamina, LineKind::Fled);
+    return endAlive(FightResult::Outcome::Fled);
 }
 
 bool Fight::heroAlive()
 {
+    // Once the current monster has died (or given up), the fight has moved on to the next.
+    fellAt_ = phase_ == PendingLuckTest::Phase::DefenceAfterDeath ? s_.current - 1 : s_.current;
+    if (s_.heroStamina > 0 && s_.heroStamina <= s_.rules.knockedOutAt) {
+        line("Du gehst zu Boden", LineKind::HeroDead);
+        return endAlive(FightResult::Outcome::KnockedOut);
+    }
     if (s_.heroStamina > 0)
         return true;
     line("Du bist tot", LineKind::HeroDead);
     outcome_ = FightResult::Outcome::HeroDead;
-    // Once the current monster has died, the fight has moved on to the next.
-    fellAt_ = phase_ == PendingLuckTest::Phase::DefenceAfterDeath ? s_.current - 1 : s_.current;
     return false;
 }
 
@@ -168,6 +234,12 @@ bool Fight::combatRound(int index)
     roundStart_ = {phase_, index};
     if (!pump())
         return false;
+    const bool main = phase_ == PendingLuckTest::Phase::Main;
+    if (main) {
+        if (fleeRequested_)
+            return flee();
+        s_.round = addSat(s_.round, 1);
+    }
     std::int32_t r = 0;
     if (!roll(r))
         return false;
@@ -180,10 +252,12 @@ bool Fight::combatRound(int index)
     if (!pump())
         return false;
 
+    if (main && s_.heroAttack != s_.monsterAttack)
+        (s_.heroAttack > s_.monsterAttack ? s_.roundsWon : s_.roundsLost) += 1;
     if (s_.monsterAttack > s_.heroAttack) {
         const TMonster& m = s_.monsters[index];
         s_.heroStamina = subSat(s_.heroStamina, m.damage);
-        if (s_.luck >= s_.minLuck && !luckTestWounded(m))
+        if (s_.luck >= s_.minLuck && !luckTestWounded(m, phase_))
             return false;
         line("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina, LineKind::HeroWounded);
         return heroAlive();
@@ -211,10 +285,10 @@ bool Fight::ask(PendingLuckTest where, const std::string& text)
     return yes;
 }
 
-bool Fight::luckTestWounded(const TMonster& m)
+bool Fight::luckTestWounded(const TMonster& m, PendingLuckTest::Phase phase)
 {
     const int attacker = static_cast<int>(&m - s_.monsters.data());
-    const bool yes = ask({PendingLuckTest::Kind::Wounded, phase_, attacker}, luckQuestion(
+    const bool yes = ask({PendingLuckTest::Kind::Wounded, phase, attacker}, luckQuestion(
         "Du wurdest verletzt. ", s_.heroStamina, m.stamina,
         "Willst du dein Glück versuchen, um einen Stärkepunkt zu erhalten?", s_.luck,
         "Warnung: Bei Mißerfolg verlierst du einen Extrapunkt"));
@@ -248,13 +322,12 @@ bool Fight::luckTestWounding(TMonster& m)
     return true;
 }
 
-bool Fight::defendOthers()
+bool Fight::defendOthers(bool beaten)
 {
     if (s_.monsters.size() < 2 || !host_.simultaneousMode())
         return true;
     const int others = s_.current;
-    phase_ = s_.monsters[s_.current].stamina > 0 ? PendingLuckTest::Phase::Defence
-                                                 : PendingLuckTest::Phase::DefenceAfterDeath;
+    phase_ = beaten ? PendingLuckTest::Phase::DefenceAfterDeath : PendingLuckTest::Phase::Defence;
     bool goOn = true;
     for (int i = 0; i < others && goOn; ++i) {
         line("Abwehr nächstes Monster: ", LineKind::Heading);
@@ -272,7 +345,12 @@ bool Fight::defendOthers()
 bool Fight::cannotEnd() const
 {
     const TMonster& current = s_.monsters[s_.current];
-    if (s_.roundDamage > 0 || current.stamina <= 0)
+    if (s_.roundDamage > 0 || current.stamina <= 0 || s_.rules.roundLimit > 0)
+        return false;
+    // A round won or lost counts towards its rule even where it wounds no one.
+    if (s_.rules.winAfter > 0 && addSat(12, s_.heroSkill) > addSat(2, current.skill))
+        return false;
+    if (s_.rules.loseAfter > 0 && !neverBeatsHero(current, s_.heroSkill))
         return false;
     // The monsters that attack in a defensive round: the ones still waiting.
     const bool defences = s_.monsters.size() >= 2 && host_.simultaneousMode();

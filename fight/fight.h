@@ -28,7 +28,8 @@ struct PendingLuckTest {
     enum class Kind { Wounded, Wounding } kind;
     // Main round of the current monster, a waiting monster's attack while the
     // current one lives, or one after it died (in the same round).
-    enum class Phase { Main, Defence, DefenceAfterDeath } phase;
+    // Flight: the wound of a flight, after which the fight is over.
+    enum class Phase { Main, Defence, DefenceAfterDeath, Flight } phase;
     int attacker; // index in monsters of the monster that attacks
     bool operator==(const PendingLuckTest&) const = default;
 };
@@ -51,6 +52,11 @@ public:
     // the fight writes no further line and returns at its next check.
     void requestStop() { stopRequested_ = true; }
     bool stopRequested() const { return stopRequested_; }
+    // Whether the hero may flee before the next attack round ("Flucht ab
+    // Runde N": from the start of round N − 1 on, for round N).
+    bool canFlee() const;
+    // The hero flees before the next attack round; ignored where not allowed.
+    void requestFlight();
 
     const TFightState& state() const { return s_; }
     // How it ended (Running while it runs); the values it ended with.
@@ -68,11 +74,17 @@ private:
     bool roll(std::int32_t& result);
     bool combatRound(int index);
     bool woundMonster();
-    bool defendOthers();
-    bool luckTestWounded(const TMonster& m);
+    // `beaten`: the current monster died or gave up this round.
+    bool defendOthers(bool beaten);
+    bool luckTestWounded(const TMonster& m, PendingLuckTest::Phase phase);
     bool luckTestWounding(TMonster& m);
-    // Writes "Du bist tot" for a hero at 0 or below.
+    // Writes "Du bist tot" for a hero at 0 or below, "Du gehst zu Boden" at
+    // the rule's threshold.
     bool heroAlive();
+    bool flee();
+    // The ends the rules add; each returns false (the fight is over).
+    bool endAlive(FightResult::Outcome outcome);
+    bool roundLimitReached() const;
     bool cannotEnd() const;
     void heading(const TMonster& m);
     void line(std::string_view text, LineKind kind);
@@ -84,10 +96,11 @@ private:
     TFightState s_;
     FightHost& host_;
     bool stopRequested_ = false;
+    bool fleeRequested_ = false;
     int monsterCount_;
     FightResult::Outcome outcome_ = FightResult::Outcome::Running;
     bool luckShown_ = false;
-    int fellAt_ = -1; // index of the monster being fought when the hero died
+    int fellAt_ = -1; // index of the monster being fought when the hero died or went down
     PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
     std::optional<PendingLuckTest> pendingLuck_;
     RoundStart roundStart_;

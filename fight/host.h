@@ -11,13 +11,14 @@ enum class LineKind : unsigned char {
     Heading = 1,        // empty line, "Nächstes Monster: ", "Abwehr nächstes Monster: "
     MonsterWounded = 2, // also a parried attack
     HeroWounded = 3,
-    MonsterDead = 4,
-    HeroDead = 5,
-    NoWound = 6,        // also the draw
+    MonsterDead = 4,    // also one that gives up
+    HeroDead = 5,       // also a defeat by the rules (rounds lost, knocked out)
+    NoWound = 6,        // also the draw, and a round limit survived
     RoundInjury = 7,
     Victory = 8,
+    Fled = 9,           // the flight and how it ended
 };
-constexpr int kLineKinds = 9;
+constexpr int kLineKinds = 10;
 
 class FightHost {
 public:

@@ -10,6 +10,26 @@ FieldError::FieldError(std::string_view text, Field where)
 {
 }
 
+FieldError::FieldError(Field where, std::string message)
+    : ConvertError(std::move(message), Whole{})
+    , where(where)
+{
+}
+
+const char* ruleName(Field::Kind kind)
+{
+    using K = Field::Kind;
+    switch (kind) {
+    case K::FleeFrom: return "Flucht ab Runde";
+    case K::RoundLimit: return "Kampf endet nach Runden";
+    case K::WinAfter: return "Sieg nach gewonnenen Runden";
+    case K::LoseAfter: return "Niederlage nach verlorenen Runden";
+    case K::SurrenderAt: return "Monster gibt auf bei Stärke";
+    case K::KnockedOutAt: return "Held geht zu Boden bei Stärke";
+    default: return "";
+    }
+}
+
 namespace {
 
 std::int32_t toInt(const std::string& text, Field::Kind kind, int row = -1)
@@ -19,6 +39,17 @@ std::int32_t toInt(const std::string& text, Field::Kind kind, int row = -1)
     } catch (const ConvertError&) {
         throw FieldError(text, {kind, row});
     }
+}
+
+// A rule: empty is off; otherwise a whole number from 0.
+std::int32_t ruleValue(const std::string& text, Field::Kind kind)
+{
+    if (text.empty())
+        return 0;
+    const std::int32_t v = toInt(text, kind);
+    if (v < 0)
+        throw FieldError({kind}, std::string("„") + ruleName(kind) + "“ darf nicht negativ sein.");
+    return v;
 }
 
 } // namespace
@@ -47,6 +78,10 @@ TFightState setupFight(const FightInput& input)
         s.minLuck = kNoLuckTests;
     s.extraDamage = toInt(input.extraDamage, K::ExtraDamage);
     s.roundDamage = toInt(input.roundDamage, K::RoundDamage);
+    const SpecialRulesInput& r = input.rules;
+    s.rules = {ruleValue(r.fleeFrom, K::FleeFrom),       ruleValue(r.roundLimit, K::RoundLimit),
+               ruleValue(r.winAfter, K::WinAfter),       ruleValue(r.loseAfter, K::LoseAfter),
+               ruleValue(r.surrenderAt, K::SurrenderAt), ruleValue(r.knockedOutAt, K::KnockedOutAt)};
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The values one fight works on, and how they are built from the window's texts.
 #include "fight/convert.h"
+#include "fight/rules.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@ struct TFightState {
     std::int32_t roundDamage = 0;
     std::int32_t monsterAttack = 0;
     std::int32_t heroAttack = 0;
+    SpecialRules rules;
+    // Attack rounds begun, and those the hero won and lost, over the whole fight.
+    std::int32_t round = 0, roundsWon = 0, roundsLost = 0;
     bool operator==(const TFightState&) const = default;
 };
 
@@ -50,30 +54,51 @@ struct FightInput {
     bool luckTicked = false;
     std::string extraDamage = "0";
     std::string roundDamage = "0";
+    SpecialRulesInput rules;
     bool operator==(const FightInput&) const = default;
 };
 
 // Which text of the window a number was read from.
 struct Field {
-    enum class Kind { RowStamina, RowSkill, RowDamage, HeroStamina, HeroSkill, Luck, MinLuck, ExtraDamage, RoundDamage };
+    enum class Kind {
+        RowStamina,
+        RowSkill,
+        RowDamage,
+        HeroStamina,
+        HeroSkill,
+        Luck,
+        MinLuck,
+        ExtraDamage,
+        RoundDamage,
+        FleeFrom,
+        RoundLimit,
+        WinAfter,
+        LoseAfter,
+        SurrenderAt,
+        KnockedOutAt,
+    };
     Kind kind;
     int row = -1; // top row 0, for the row's fields
     bool operator==(const Field&) const = default;
 };
 
-// A text that is not a whole number, and where it was typed.
+// A text that is not a whole number, or a rule's negative value, and where it was typed.
 class FieldError : public ConvertError {
 public:
     FieldError(std::string_view text, Field where);
+    FieldError(Field where, std::string message);
     Field where;
 };
+
+// The rule's name as the sheet shows it ("Flucht ab Runde"); empty for other fields.
+const char* ruleName(Field::Kind kind);
 
 // minLuck when "Glück:" is not ticked: no luck test is offered.
 constexpr std::int32_t kNoLuckTests = 1000;
 
 // Converts the texts in the order the user reads the window (rows top to
-// bottom, then the hero); throws FieldError for the first text that is not
-// a whole number.
+// bottom, the hero, then the rules); throws FieldError for the first text
+// that is not a whole number, or a rule's that is negative.
 TFightState setupFight(const FightInput& input);
 
 } // namespace fight

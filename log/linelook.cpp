@@ -10,6 +10,7 @@ namespace {
 const QColor clBlack(0, 0, 0);
 const QColor clGreen(0, 128, 0);
 const QColor clRed(255, 0, 0);
+const QColor clNavy(0, 0, 128); // a flight: neither won nor lost
 const QColor omittedGrey(112, 112, 112); // set apart from every fight line, still readable on white
 
 // The height of "Abg,M": ascent plus descent of the font, as text is laid out.
@@ -31,12 +32,13 @@ LineLook lineLook(int kind)
     case 6: return {clBlack, true};
     case 7: return {clRed, true};
     case 8: return {clGreen, true};
+    case 9: return {clNavy, true};
     case LineStore::kOmittedKind: return {omittedGrey, false, true};
     default: return {clBlack, false};
     }
 }
 
-bool LineLook::marked() const { return color == clGreen || color == clRed; }
+bool LineLook::marked() const { return color == clGreen || color == clRed || color == clNavy; }
 
 LineHeights measureLineHeights(const QFont& font)
 {

@@ -1,5 +1,7 @@
 #pragma once
 // How each kind of battle-log line looks: colour, weight and height.
+#include "fight/host.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -19,12 +21,12 @@ struct LineLook {
     bool marked() const;
 };
 
-// Kinds 0 … 8 are the fight's; 9 is the log's own line where lines were left
+// Kinds 0 … 9 are the fight's; 10 is the log's own line where lines were left
 // out. Other kinds never occur; they are drawn like kind 0.
 LineLook lineLook(int kind);
 
-// Height of one line per kind: entry 0 regular, 1 … 8 bold.
-using LineHeights = std::array<int, 9>;
+// Height of one line per kind: entry 0 regular, 1 … 9 bold.
+using LineHeights = std::array<int, fight::kLineKinds>;
 
 // Measures "Abg,M" in the regular and the bold cut of `font`.
 LineHeights measureLineHeights(const QFont& font);

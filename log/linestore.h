@@ -8,6 +8,8 @@
 // newest lines, and lets whole blocks in between go, oldest first; one marker
 // line of its own kind stands where they were and says how many they were.
 // Plain C++, so that a benchmark can keep lines exactly as the log does.
+#include "fight/host.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +26,7 @@ public:
     static constexpr std::size_t kMemoryBound = std::size_t{256} << 20;
     static constexpr std::size_t kLinesPerBlock = 8192;
     // The kind of the marker line; no fight line has it.
-    static constexpr int kOmittedKind = 9;
+    static constexpr int kOmittedKind = fight::kLineKinds;
 
     explicit LineStore(std::size_t bound = kMemoryBound) : bound_(bound) {}
     // Applies from the next block on; tests and benchmarks set smaller ones.

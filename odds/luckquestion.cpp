@@ -55,7 +55,8 @@ bool FightOdds::sameRules(const fight::TFightState& now, bool simultaneous) cons
 {
     const std::size_t count = now.monsters.size();
     if (simultaneous != simultaneous_ || count == 0 || count > foes_.size() || now.heroSkill != heroSkill_
-        || now.minLuck != minLuck_ || now.extraDamage != extraDamage_ || now.roundDamage != roundDamage_)
+        || now.minLuck != minLuck_ || now.extraDamage != extraDamage_ || now.roundDamage != roundDamage_
+        || std::max(now.rules.surrenderAt, 0) != surrender_ || std::max(now.rules.knockedOutAt, 0) != knockedOut_)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const fight::TMonster &a = now.monsters[i], &b = foes_[i].monster;
@@ -94,7 +95,7 @@ std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool s
     // At 0 or below the current monster still fights only as entered; the
     // waiting ones attack it alive, or after its death.
     const bool monsterFits = at.phase == Phase::Main ? m > 0 || m == foes_[c].monster.stamina
-                                                     : (at.phase == Phase::Defence) == (m > 0);
+                                                     : (at.phase == Phase::Defence) == (m > surrender_);
     if (!attackerFits(c, at.phase, at.attacker) || !monsterFits || l > lTop_ || now.heroStamina > hMax(l)
         || m > mMax(c, l))
         return std::nullopt;
@@ -102,6 +103,7 @@ std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool s
     case Phase::Main: return value(Target::main(c, m, now.heroStamina, l));
     case Phase::Defence: return value(Target::defence(c, at.attacker, m, now.heroStamina, l));
     case Phase::DefenceAfterDeath: return value(Target::dead(c, at.attacker, now.heroStamina, l));
+    case Phase::Flight: break; // no round starts with a flight
     }
     return std::nullopt;
 }

@@ -19,7 +19,8 @@ namespace odds {
 // No exact answer for this fight; what() says why, in German.
 class Refused : public std::runtime_error {
 public:
-    enum class Reason { ValuesCanGrow, TooLarge };
+    // RoundRules: a rule that counts rounds (a round limit, rounds won or lost).
+    enum class Reason { ValuesCanGrow, TooLarge, RoundRules };
     explicit Refused(Reason reason);
     Reason reason;
 };
@@ -44,7 +45,8 @@ struct Chances {
 
 // How a fight ends, under one policy for the luck questions.
 struct Outcome {
-    double victory = 0, death = 0, draw = 0; // add up to 1
+    double victory = 0, death = 0, draw = 0; // add up to 1, with defeat
+    double defeat = 0;                       // the hero down at the rule's Stärke
     // Per monster, top row first: the fight gets to it (once the one before
     // it is dead), and the hero dies while it is the monster being fought
     // (after a monster died, the next). So diesAt ≤ reached, and the next
@@ -81,9 +83,11 @@ class FightOdds {
 public:
     // Solves every state reachable from `state`, which stands before a main
     // round of its current monster (the last element of `monsters`) or at a
-    // luck question inside a round. Throws Refused when a value could grow or
-    // the states would be more than `maxStates`, and Cancelled once `cancel`
-    // is raised.
+    // luck question inside a round. Throws Refused when a value could grow,
+    // the states would be more than `maxStates` or a rule counts rounds, and
+    // Cancelled once `cancel` is raised. A monster that gives up is beaten as
+    // a dead one; a hero down at the rule's Stärke loses without dying; the
+    // flight is never taken (it wins nothing).
     FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates,
               const std::atomic<bool>* cancel = nullptr);
 
@@ -157,6 +161,8 @@ private:
     bool simultaneous_;
     std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_, startLuck_;
     std::int64_t heroStart_;
+    std::int64_t surrender_ = 0;  // a monster at or below is beaten
+    std::int64_t knockedOut_ = 0; // a hero at or below, and above 0, is down
     int lTop_ = 0;
     std::int64_t nH_ = 0;
     std::size_t states_ = 0;

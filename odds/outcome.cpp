@@ -87,6 +87,7 @@ void FightOdds::Flow::push(const Target& t, double mass)
             out_.diesAt[t.c] += mass;
         return;
     case Target::Kind::Draw: out_.draw += mass; return;
+    case Target::Kind::KnockedOut: out_.defeat += mass; return;
     }
 }
 
@@ -163,7 +164,10 @@ Outcome FightOdds::Flow::run()
     out_.diesAt.assign(static_cast<std::size_t>(count), 0);
     out_.staminaAtVictory.assign(static_cast<std::size_t>(o_.hMax(0)) + 1, 0);
     if (count == 0) {
-        push(o_.heroStart_ > 0 ? Target::victory(o_.heroStart_, o_.lTop_) : Target::death(-1), 1);
+        push(o_.heroStart_ <= 0            ? Target::death(-1)
+             : o_.heroStart_ <= o_.knockedOut_ ? Target::knockedOut()
+                                               : Target::victory(o_.heroStart_, o_.lTop_),
+             1);
     } else {
         main_.resize(static_cast<std::size_t>(count));
         dead_.resize(static_cast<std::size_t>(count));
@@ -204,7 +208,7 @@ Outcome FightOdds::Flow::run()
     }
     // Sums of many products may stray past the ends by a rounding error.
     auto chance = [](double& p) { p = std::clamp(p, 0.0, 1.0); };
-    for (double* p : {&out_.victory, &out_.death, &out_.draw})
+    for (double* p : {&out_.victory, &out_.death, &out_.draw, &out_.defeat})
         chance(*p);
     for (std::vector<double>* figures : {&out_.reached, &out_.diesAt, &out_.staminaAtVictory})
         for (double& p : *figures)

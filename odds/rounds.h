@@ -54,7 +54,8 @@ struct FightOdds::Cluster {
 
 // What follows a step of the fight: a state, or how the fight ends.
 struct FightOdds::Target {
-    enum class Kind : std::uint8_t { Main, Defence, Dead, Victory, Death, Draw };
+    // Dead: a defence after the monster died or gave up; KnockedOut: the hero is down.
+    enum class Kind : std::uint8_t { Main, Defence, Dead, Victory, Death, Draw, KnockedOut };
     Kind kind = Kind::Draw;
     bool enters = false;       // the fight reaches a monster here: the start, or the death of the one before
                                // (its next monster's first round, or the first defence after the death)
@@ -72,14 +73,17 @@ struct FightOdds::Target {
     static Target victory(std::int64_t h, int l) { return {Kind::Victory, false, 0, 0, 0, h, l}; }
     static Target death(int c) { return {Kind::Death, false, c, 0, 0, 0, 0}; }
     static Target draw() { return {}; }
+    static Target knockedOut() { return {Kind::KnockedOut, false, 0, 0, 0, 0, 0}; }
 };
 
 // The hero has just been wounded to `h`; `then(h, l)` goes on from there
-// unless the wound killed. A luck question follows where luck allows.
+// unless the wound killed or took the hero down. A luck question follows where luck allows.
 template <class Sink, class Then>
 void FightOdds::woundHero(double weight, std::int64_t h, int l, const Target& death, Then then, Sink& sink) const
 {
-    auto alive = [&](std::int64_t h2, int l2) { return h2 <= 0 ? death : then(h2, l2); };
+    auto alive = [&](std::int64_t h2, int l2) {
+        return h2 <= 0 ? death : h2 <= knockedOut_ ? Target::knockedOut() : then(h2, l2);
+    };
     if (l == 0)
         sink.add(weight, alive(h, l));
     else
@@ -93,6 +97,8 @@ void FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, int l, Sink& si
     // A hero at 0 or below is dead before the round (only one entered so gets here).
     if (h <= 0)
         return sink.add(1, Target::death(c));
+    if (h <= knockedOut_)
+        return sink.add(1, Target::knockedOut());
     if (m > 0 && (f.alwaysDraw || (l == 0 && f.neverEnds)))
         return sink.add(1, Target::draw());
     if (f.ties > 0)

@@ -18,9 +18,15 @@ namespace {
 
 const char* refusalText(Refused::Reason reason)
 {
-    return reason == Refused::Reason::ValuesCanGrow
-        ? "Keine genaue Siegchance möglich: Negativer Schaden oder Rundenschaden lässt Stärke wachsen."
-        : "Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung.";
+    switch (reason) {
+    case Refused::Reason::ValuesCanGrow:
+        return "Keine genaue Siegchance möglich: Negativer Schaden oder Rundenschaden lässt Stärke wachsen.";
+    case Refused::Reason::TooLarge:
+        return "Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung.";
+    case Refused::Reason::RoundRules:
+        return "Keine genaue Siegchance möglich: Regeln, die Runden zählen, werden noch nicht berechnet.";
+    }
+    return "";
 }
 
 } // namespace
@@ -75,7 +81,11 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     , roundDamage_(state.roundDamage)
     , startLuck_(state.luck)
     , heroStart_(state.heroStamina)
+    , surrender_(std::max(state.rules.surrenderAt, 0))
+    , knockedOut_(std::max(state.rules.knockedOutAt, 0))
 {
+    if (state.rules.roundLimit > 0 || state.rules.winAfter > 0 || state.rules.loseAfter > 0)
+        throw Refused(Refused::Reason::RoundRules);
     if (roundDamage_ < 0)
         throw Refused(Refused::Reason::ValuesCanGrow);
     for (const fight::TMonster& m : state.monsters)
@@ -160,6 +170,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         }
     if (count > 0)
         root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_));
+    else if (heroStart_ > 0 && heroStart_ <= knockedOut_)
+        root_ = 0;
 }
 
 namespace {
@@ -257,6 +269,7 @@ double FightOdds::value(const Target& t) const
     case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l)];
     case Target::Kind::Victory: return 1;
     case Target::Kind::Death:
+    case Target::Kind::KnockedOut:
     case Target::Kind::Draw: return 0;
     }
     return 0;
@@ -270,7 +283,7 @@ FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l) const
 FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l) const
 {
     const Foe& f = foes_[c];
-    if (m <= 0) { // the monster is dead; in the simultaneous mode the others strike once more
+    if (m <= surrender_) { // dead or given up; in the simultaneous mode the others strike once more
         Target t = f.defenders > 0 ? Target::dead(c, 0, h, l) : nextMonster(c, h, l);
         t.enters = true; // the next monster is reached once this one is dead
         return t;
@@ -278,6 +291,8 @@ FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, in
     h = subSat(h, roundDamage_);
     if (h <= 0)
         return Target::death(c);
+    if (h <= knockedOut_)
+        return Target::knockedOut();
     return f.defenders > 0 ? Target::defence(c, 0, m, h, l) : Target::main(c, m, h, l);
 }
 

@@ -12,7 +12,7 @@ void CarryOverRules::fightStarted()
 
 void CarryOverRules::fightEnded(const fight::FightResult& result)
 {
-    if (result.outcome == fight::FightResult::Outcome::Victory) {
+    if (fight::heroLives(result.outcome)) {
         won_ = result;
         taken_ = false;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The rules between fights, for any front-end: carrying a won fight's result
-// into the hero's fields (and taking it back), and the luck test.
+// The rules between fights, for any front-end: carrying the result of a fight
+// the hero walked away from into the hero's fields (and taking it back), and
+// the luck test.
 #include "fight/result.h"
 
 #include <cstdint>

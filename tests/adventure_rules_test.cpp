@@ -35,7 +35,21 @@ TEST(CarryOver, AVictoryCarriesStaerkeAndTheLuckShown)
     EXPECT_EQ(rules.take({"24", "$A"}).texts, (HeroTexts{"-3", "$A"}));
 }
 
-TEST(CarryOver, NothingButAVictoryIsCarried)
+// Every end the hero walks away from is carried: a victory, a round limit
+// survived, a defeat by the rules, a flight.
+TEST(CarryOver, EveryEndTheHeroWalksAwayFromIsCarried)
+{
+    using O = FightResult::Outcome;
+    for (const O outcome : {O::Survived, O::Defeated, O::KnockedOut, O::Fled}) {
+        CarryOverRules rules;
+        rules.fightStarted();
+        rules.fightEnded({outcome, 6, 7, true, 1});
+        ASSERT_TRUE(rules.canTake()) << static_cast<int>(outcome);
+        EXPECT_EQ(rules.take({"20", "9"}).texts, (HeroTexts{"6", "7"}));
+    }
+}
+
+TEST(CarryOver, NothingButAnEndTheHeroSurvivesIsCarried)
 {
     for (const FightResult::Outcome outcome : {FightResult::Outcome::HeroDead, FightResult::Outcome::Draw,
                                                FightResult::Outcome::Stopped}) {

@@ -182,7 +182,7 @@ TEST(AdventureFile, TheLargestAdventureFitsTheFile)
         name += "\U0001F5E1"; // a dagger
     Sheet s;
     s.input = {true, std::vector<fight::MonsterRowInput>(sheet::kMaxRows, {text, text, text, true}),
-               text, text, text, text, true, text, text};
+               text, text, text, text, true, text, text, {}};
     sheet::Adventure& a = s.adventure;
     a.start = {fight::kInt32Min, fight::kInt32Min, fight::kInt32Min};
     a.stores = {sheet::kMaxCount, sheet::kMaxCount,

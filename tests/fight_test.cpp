@@ -219,7 +219,7 @@ TEST(Fight, ResultTellsHowItEnded)
     withLuck.luck = 3;
     withLuck.minLuck = 6;
     const Case cases[] = {
-        {"won", withLuck, {2, 2}, {O::Victory, 5, 3, true, 1}},
+        {"won", withLuck, {2, 2}, {O::Victory, 5, 3, true, 1, 1}},
         // B's attack while A lives: A is being fought.
         {"died while A lives", two, {2, 2, 12, 2}, {O::HeroDead, 0, 0, false, 1}},
         // B's attack after A died: the fight has moved on to B.

@@ -107,6 +107,14 @@ TEST_P(CrossCheck, EngineWinsAsOftenAsComputed)
 
 const std::vector<TMonster> kThree{{6, 7, 2, 2}, {5, 8, 2, 2}, {7, 6, 2, 2}};
 
+// Monster gibt auf bei Stärke ≤ surrender, Held geht zu Boden bei Stärke ≤ down.
+TFightState withThresholds(TFightState s, std::int32_t surrender, std::int32_t down)
+{
+    s.rules.surrenderAt = surrender;
+    s.rules.knockedOutAt = down;
+    return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Odds, CrossCheck,
     ::testing::Values(Config{"OneMonster", fightOf(12, 8, {{12, 8, 2, 2}}, 8, 6), false},
@@ -115,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"RoundInjury", withExtra(fightOf(14, 9, {{9, 8, 2, 2}}, 10, 7), 0, 1), false},
                       Config{"OneHitMonsterAndExtraDamage",
                              withExtra(fightOf(10, 8, {{8, 9, 3, 1}, {6, 8, 2, 2}}, 7, 5), 1), true},
-                      Config{"LowLuck", fightOf(9, 8, {{9, 8, 2, 2}}, 5, 2), false}),
+                      Config{"LowLuck", fightOf(9, 8, {{9, 8, 2, 2}}, 5, 2), false},
+                      Config{"MonsterGivesUpHeroGoesDown", withThresholds(fightOf(14, 8, {{12, 8, 2, 2}}, 9, 6), 4, 3),
+                             false},
+                      Config{"GivingUpWhileOthersWait", withThresholds(fightOf(16, 9, kThree, 9, 6), 2, 0), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // How many of kFights ended each way, played through the real engine.
@@ -123,7 +134,7 @@ struct Played {
     std::vector<long> diesAt;          // per monster, top row first
     std::vector<long> reached;         // per monster: the one before it died (the first: always)
     std::vector<long> staminaAtVictory; // per Stärke left
-    long won = 0, draws = 0;
+    long won = 0, draws = 0, down = 0;
 };
 
 Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advice)
@@ -149,6 +160,8 @@ Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advi
             ++p.staminaAtVictory[std::size_t(r.heroStamina)];
         } else if (r.outcome == FightResult::Outcome::HeroDead) {
             ++p.diesAt.at(std::size_t(r.monsterRow - 1));
+        } else if (r.outcome == FightResult::Outcome::KnockedOut) {
+            ++p.down;
         } else {
             ++p.draws;
         }
@@ -181,6 +194,7 @@ TEST_P(OutcomeCrossCheck, PlayedFightsEndAsComputed)
         // Generous: five standard errors for each of many figures.
         expectCount(played.won, o.victory, 5, "victory");
         expectCount(played.draws, o.draw, 5, "draw");
+        expectCount(played.down, o.defeat, 5, "down");
         for (std::size_t m = 0; m < o.diesAt.size(); ++m) {
             expectCount(played.diesAt[m], o.diesAt[m], 5, "death against monster " + std::to_string(m + 1));
             expectCount(played.reached[m], o.reached[m], 5, "monster " + std::to_string(m + 1) + " reached");
@@ -196,7 +210,9 @@ TEST_P(OutcomeCrossCheck, PlayedFightsEndAsComputed)
 INSTANTIATE_TEST_SUITE_P(
     Odds, OutcomeCrossCheck,
     ::testing::Values(Config{"OneAfterAnother", withExtra(fightOf(14, 8, kThree, 9, 6), 0, 1), false},
-                      Config{"Simultaneous", fightOf(16, 9, kThree, 9, 6), true}),
+                      Config{"Simultaneous", fightOf(16, 9, kThree, 9, 6), true},
+                      Config{"ThresholdsSimultaneous",
+                             withThresholds(withExtra(fightOf(16, 9, kThree, 9, 6), 0, 1), 2, 4), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -51,6 +51,46 @@ TEST(Odds, SmallFightsSolvedByHand)
     EXPECT_EQ(FightOdds(fightOf(5, 0, {{5, 100, 0, 2}}), false).victory(), 0.0);
     // Attack strengths that can only tie: a draw however much luck is left.
     EXPECT_EQ(FightOdds(fightOf(5, kInt32Max, {{5, kInt32Max}, {5, 0}}, 12, 0), true).victory(), 0.0);
+
+    // Monster gibt auf bei Stärke ≤ 2: a monster at 4 is beaten by one round won.
+    TFightState givesUp = fightOf(2, 0, {{4, 0, 2, 2}});
+    givesUp.rules.surrenderAt = 2;
+    EXPECT_NEAR(FightOdds(givesUp, false).victory(), 0.5, kEps);
+    // Held geht zu Boden bei Stärke ≤ 2: a hero at 4 is down after one round lost.
+    TFightState down = fightOf(4, 0, {{2, 0, 2, 2}});
+    down.rules.knockedOutAt = 2;
+    const FightOdds downOdds(down, false);
+    EXPECT_NEAR(downOdds.victory(), 0.5, kEps);
+    const odds::Outcome o = downOdds.outcome();
+    EXPECT_NEAR(o.defeat, 0.5, kEps);
+    EXPECT_EQ(o.death, 0.0);
+    // Entered at the threshold: down before the first round, with or without monsters.
+    down.heroStamina = 2;
+    EXPECT_EQ(FightOdds(down, false).victory(), 0.0);
+    down.monsters.clear();
+    EXPECT_EQ(FightOdds(down, false).outcome().defeat, 1.0);
+    // A flight wins nothing: the chance is the fight's without it.
+    TFightState flight = fightOf(12, 8, {{6, 7}}, 9, 6);
+    const double plain = FightOdds(flight, false).victory();
+    flight.rules.fleeFrom = 2;
+    EXPECT_EQ(FightOdds(flight, false).victory(), plain);
+}
+
+// Rules that count rounds are refused with a reason, not computed wrong.
+TEST(Odds, RulesThatCountRoundsAreRefused)
+{
+    for (auto rule : {&SpecialRules::roundLimit, &SpecialRules::winAfter, &SpecialRules::loseAfter}) {
+        TFightState s = fightOf(12, 8, {{6, 7}});
+        s.rules.*rule = 3;
+        try {
+            FightOdds(s, false);
+            ADD_FAILURE() << "not refused";
+        } catch (const odds::Refused& r) {
+            EXPECT_EQ(r.reason, odds::Refused::Reason::RoundRules);
+            EXPECT_STREQ(r.what(), "Keine genaue Siegchance möglich: Regeln, die Runden zählen, werden noch nicht "
+                                   "berechnet.");
+        }
+    }
 }
 
 TEST(Outcome, SmallFightsSolvedByHand)
@@ -272,6 +312,8 @@ TEST(Odds, SolveCoversOnlyTheSameRules)
         {"monster's Gewandheit", [](TFightState& s) { s.monsters[0].skill = 6; }},
         {"monster's Extraschaden", [](TFightState& s) { s.monsters[0].damage = 3; }},
         {"1 Treffer statt 2", [](TFightState& s) { s.monsters[0].woundSize = 1; }},
+        {"Monster gibt auf", [](TFightState& s) { s.rules.surrenderAt = 2; }},
+        {"Held geht zu Boden", [](TFightState& s) { s.rules.knockedOutAt = 3; }},
     };
     for (const auto& [what, change] : changes) {
         TFightState other = start;

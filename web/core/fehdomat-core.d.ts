@@ -35,18 +35,34 @@ export interface FightState {
   roundDamage: number;
   monsterAttack: number;
   heroAttack: number;
+  // Only where the fight has rules of its own, or rounds counted.
+  rules?: SpecialRules;
+  round?: number;
+  roundsWon?: number;
+  roundsLost?: number;
+}
+
+/** The book's rules beside a fight; 0 is off. */
+export interface SpecialRules {
+  fleeFrom: number;
+  roundLimit: number;
+  winAfter: number;
+  loseAfter: number;
+  surrenderAt: number;
+  knockedOutAt: number;
 }
 
 export type FieldKind =
   | 'rowStamina' | 'rowSkill' | 'rowDamage' | 'heroStamina' | 'heroSkill'
-  | 'luck' | 'minLuck' | 'extraDamage' | 'roundDamage';
+  | 'luck' | 'minLuck' | 'extraDamage' | 'roundDamage'
+  | 'fleeFrom' | 'roundLimit' | 'winAfter' | 'loseAfter' | 'surrenderAt' | 'knockedOutAt';
 
 /** The first text that is not a whole number (row counts from the top, from 0; -1 for the hero). */
 export interface SetupError { field: { kind: FieldKind; row: number }; message: string }
 
 export type Setup = { state: FightState; error?: never } | { error: SetupError; state?: never };
 
-export type Phase = 'main' | 'defence' | 'defenceAfterDeath';
+export type Phase = 'main' | 'defence' | 'defenceAfterDeath' | 'flight';
 export interface PendingLuckTest { kind: 'wounded' | 'wounding'; phase: Phase; attacker: number }
 export interface RoundStart { phase: Phase; attacker: number }
 
@@ -54,11 +70,13 @@ export interface RoundStart { phase: Phase; attacker: number }
 export interface Snapshot { state: FightState; roundStart: RoundStart; pending?: PendingLuckTest }
 
 export interface FightResult {
-  outcome: 'running' | 'victory' | 'heroDead' | 'draw' | 'stopped';
+  outcome: 'running' | 'victory' | 'heroDead' | 'draw' | 'stopped' | 'survived' | 'defeated' | 'knockedOut' | 'fled';
   heroStamina: number;
   luck: number;
   luckShown: boolean;
   monsterRow: number;
+  rounds: number;
+  roundsLost: number;
   text: string; // "Sieg mit Stärke 19, Glück 6", …
 }
 
@@ -97,6 +115,7 @@ export type FightEnd = { result: FightResult; state: FightState; error?: never }
 
 export interface Outcome {
   victory: number; death: number; draw: number;
+  defeat: number; // down at the rule's Stärke
   reached: number[]; diesAt: number[]; // per monster, top row first
   staminaAtVictory: number[];
   expectedStamina: number; expectedLuck: number;

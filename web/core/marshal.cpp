@@ -5,17 +5,25 @@
 
 #include "odds/oddstext.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace marshal {
 
 namespace {
 
-const char* const kFieldKinds[] = {"rowStamina", "rowSkill",  "rowDamage",   "heroStamina", "heroSkill",
-                                   "luck",       "minLuck",   "extraDamage", "roundDamage"};
+const char* const kFieldKinds[] = {"rowStamina", "rowSkill",    "rowDamage",  "heroStamina", "heroSkill",
+                                   "luck",       "minLuck",     "extraDamage", "roundDamage", "fleeFrom",
+                                   "roundLimit", "winAfter",    "loseAfter",  "surrenderAt", "knockedOutAt"};
+const char* const kRules[] = {"fleeFrom", "roundLimit", "winAfter", "loseAfter", "surrenderAt", "knockedOutAt"};
+
+std::int32_t fight::SpecialRules::* const kRuleMembers[] = {
+    &fight::SpecialRules::fleeFrom,  &fight::SpecialRules::roundLimit,  &fight::SpecialRules::winAfter,
+    &fight::SpecialRules::loseAfter, &fight::SpecialRules::surrenderAt, &fight::SpecialRules::knockedOutAt};
 const char* const kKinds[] = {"wounded", "wounding"};
-const char* const kPhases[] = {"main", "defence", "defenceAfterDeath"};
-const char* const kOutcomes[] = {"running", "victory", "heroDead", "draw", "stopped"};
+const char* const kPhases[] = {"main", "defence", "defenceAfterDeath", "flight"};
+const char* const kOutcomes[] = {"running", "victory", "heroDead", "draw", "stopped",
+                                 "survived", "defeated", "knockedOut", "fled"};
 
 template <std::size_t N>
 int indexOf(const char* const (&names)[N], const std::string& name)
@@ -85,7 +93,8 @@ json toJson(const fight::TFightState& s)
     json monsters = json::array();
     for (const fight::TMonster& m : s.monsters)
         monsters.push_back({{"stamina", m.stamina}, {"skill", m.skill}, {"damage", m.damage}, {"woundSize", m.woundSize}});
-    return {{"fast", s.fast},
+    // The rules and the rounds counted only where a fight has them.
+    json j = {{"fast", s.fast},
             {"monsters", monsters},
             {"current", s.current},
             {"heroStamina", s.heroStamina},
@@ -96,6 +105,16 @@ json toJson(const fight::TFightState& s)
             {"roundDamage", s.roundDamage},
             {"monsterAttack", s.monsterAttack},
             {"heroAttack", s.heroAttack}};
+    if (s.rules.any() || s.round != 0) {
+        json rules = json::object();
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            rules[kRules[i]] = s.rules.*kRuleMembers[i];
+        j["rules"] = rules;
+        j["round"] = s.round;
+        j["roundsWon"] = s.roundsWon;
+        j["roundsLost"] = s.roundsLost;
+    }
+    return j;
 }
 
 fight::TFightState stateFrom(const json& j)
@@ -114,6 +133,14 @@ fight::TFightState stateFrom(const json& j)
     s.roundDamage = field<std::int32_t>(j, "roundDamage");
     s.monsterAttack = field<std::int32_t>(j, "monsterAttack");
     s.heroAttack = field<std::int32_t>(j, "heroAttack");
+    if (j.contains("rules")) {
+        const json& rules = field<json>(j, "rules");
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            s.rules.*kRuleMembers[i] = field<std::int32_t>(rules, kRules[i]);
+        s.round = field<std::int32_t>(j, "round");
+        s.roundsWon = field<std::int32_t>(j, "roundsWon");
+        s.roundsLost = field<std::int32_t>(j, "roundsLost");
+    }
     return s;
 }
 
@@ -149,6 +176,8 @@ json toJson(const fight::FightResult& r)
             {"luck", r.luck},
             {"luckShown", r.luckShown},
             {"monsterRow", r.monsterRow},
+            {"rounds", r.rounds},
+            {"roundsLost", r.roundsLost},
             {"text", fight::resultText(r)}};
 }
 
@@ -160,6 +189,9 @@ fight::FightResult resultFrom(const json& j)
     r.luck = field<std::int32_t>(j, "luck");
     r.luckShown = field<bool>(j, "luckShown");
     r.monsterRow = field<int>(j, "monsterRow");
+    // Results kept by an older page have no counts.
+    r.rounds = j.contains("rounds") ? field<std::int32_t>(j, "rounds") : 0;
+    r.roundsLost = j.contains("roundsLost") ? field<std::int32_t>(j, "roundsLost") : 0;
     return r;
 }
 
@@ -193,6 +225,7 @@ json carryOver(sheet::CarryOverRules& rules, std::string_view event, const json&
 json toJson(const odds::Outcome& o)
 {
     return {{"victory", o.victory},
+            {"defeat", o.defeat},
             {"death", o.death},
             {"draw", o.draw},
             {"reached", vec(o.reached)},

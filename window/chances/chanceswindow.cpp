@@ -275,9 +275,12 @@ void ChancesWindow::refresh()
         return o && o->victory > 0 ? kGerman.toString(o->*figure, 'f', 1) : QStringLiteral("–");
     };
     const QString tip = QStringList{bestWhy, noneWhy}.join(u'\n').trimmed();
-    const std::pair<const char*, double odds::Outcome::*> rows[] = {
+    std::vector<std::pair<const char*, double odds::Outcome::*>> rows = {
         {"Sieg", &odds::Outcome::victory}, {"Tod", &odds::Outcome::death}, {"Unentschieden", &odds::Outcome::draw}};
-    outcomes_->setRowCount(5);
+    // A defeat without death only where the fight's rules make one possible.
+    if ((best && best->defeat > 0) || (none && none->defeat > 0))
+        rows.insert(rows.begin() + 2, {"Niederlage", &odds::Outcome::defeat});
+    outcomes_->setRowCount(static_cast<int>(rows.size()) + 2);
     int row = 0;
     for (const auto& [name, figure] : rows)
         setRow(outcomes_, row++, {QString::fromUtf8(name), cell(best, figure), cell(none, figure)}, tip);

@@ -312,6 +312,12 @@ QLineEdit* TForm1::fieldEdit(fight::Field where) const
     case K::MinLuck: return Edit1;
     case K::ExtraDamage: return Edit6;
     case K::RoundDamage: return Edit7;
+    case K::FleeFrom:
+    case K::RoundLimit:
+    case K::WinAfter:
+    case K::LoseAfter:
+    case K::SurrenderAt:
+    case K::KnockedOutAt: break; // not on the form
     }
     return nullptr;
 }

@@ -104,6 +104,8 @@ export class ChancesView {
     this.#body.append(table('Der ganze Kampf', head, [
       ['Sieg', ...policies.map((p) => percentText(p.outcome.victory))],
       ['Tod', ...policies.map((p) => percentText(p.outcome.death))],
+      // A defeat without death only where the fight's rules make one possible.
+      ...(policies.some((p) => p.outcome.defeat > 0) ? [['Niederlage', ...policies.map((p) => percentText(p.outcome.defeat))]] : []),
       ['Unentschieden', ...policies.map((p) => percentText(p.outcome.draw))],
       ['Stärke nach einem Sieg, im Mittel', ...policies.map((p) => (p.outcome.victory > 0 ? decimal(p.outcome.expectedStamina) : '–'))],
       ['Glück nach einem Sieg, im Mittel', ...policies.map((p) => (p.outcome.victory > 0 ? decimal(p.outcome.expectedLuck) : '–'))],

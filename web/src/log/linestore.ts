@@ -82,7 +82,7 @@ export class LineStore {
   static readonly memoryBound = 256 * 1024 * 1024;
   static readonly linesPerBlock = 8192;
   /** The marker line's kind; no fight line has it. */
-  static readonly omittedKind = 9;
+  static readonly omittedKind = 10;
 
   #blocks: Block[] = []; // the first block, then the newest ones
   #wrap = 0; // bytes to a row on screen; 0: every line one row

@@ -140,6 +140,8 @@ export class SheetForm extends EventTarget {
       case 'minLuck': return this.Edit1;
       case 'extraDamage': return this.Edit6;
       case 'roundDamage': return this.Edit7;
+      // The fight's own rules are not among the sheet's fields.
+      default: return null;
     }
   }
 

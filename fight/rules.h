@@ -1,0 +1,34 @@
+#pragma once
+// The book's own rules printed beside a fight ("you may escape after two
+// attack rounds", "as soon as its Stärke falls to 3 or less, it gives up").
+// Every rule is off (0) unless set, so that an untouched fight is the plain one.
+#include <cstdint>
+#include <string>
+
+namespace fight {
+
+// Attack rounds are the main rounds against the monster being fought,
+// counted over the whole fight; a defence against a waiting monster is part
+// of the round it follows.
+struct SpecialRules {
+    std::int32_t fleeFrom = 0;     // Flucht ab Runde N: before round N or any later one the hero may flee
+    std::int32_t roundLimit = 0;   // Kampf endet nach N Runden: the hero survives the N-th round's end
+    std::int32_t winAfter = 0;     // Sieg nach N gewonnenen Runden
+    std::int32_t loseAfter = 0;    // Niederlage nach N verlorenen Runden
+    std::int32_t surrenderAt = 0;  // Monster gibt auf bei Stärke ≤ X: beaten as if dead
+    std::int32_t knockedOutAt = 0; // Held geht zu Boden bei Stärke ≤ X: a defeat, not death
+    bool any() const
+    {
+        return fleeFrom != 0 || roundLimit != 0 || winAfter != 0 || loseAfter != 0 || surrenderAt != 0
+            || knockedOutAt != 0;
+    }
+    bool operator==(const SpecialRules&) const = default;
+};
+
+// The rules as typed; an empty text is a rule not set.
+struct SpecialRulesInput {
+    std::string fleeFrom, roundLimit, winAfter, loseAfter, surrenderAt, knockedOutAt;
+    bool operator==(const SpecialRulesInput&) const = default;
+};
+
+} // namespace fight
