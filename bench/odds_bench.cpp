@@ -31,6 +31,18 @@ fight::TFightState heroAgainst(std::int32_t stamina, std::int32_t luck, std::vec
 fight::TFightState threeMonsters() { return heroAgainst(24, 12, {{12, 8, 2, 2}, {10, 9, 2, 2}, {8, 10, 2, 2}}); }
 fight::TFightState twoHundred() { return heroAgainst(200, 24, {{200, 10, 2, 2}}); }
 
+// The book's rules that count rounds, on the same fights.
+fight::TFightState withRoundLimit(fight::TFightState s, std::int32_t n)
+{
+    s.rules.roundLimit = n;
+    return s;
+}
+fight::TFightState withWinAfter(fight::TFightState s, std::int32_t n)
+{
+    s.rules.winAfter = n;
+    return s;
+}
+
 double peakMegabytes()
 {
     rusage u{};
@@ -116,6 +128,21 @@ BENCHMARK_CAPTURE(exactAnswer, three_simultaneous, threeMonsters(), true)->Unit(
 BENCHMARK_CAPTURE(exactAnswer, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeOutcome, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
+// Rules that count rounds multiply the states (and so time and memory): by
+// 21 for a round limit of 20, by 3 for "Sieg nach 3 gewonnenen Runden".
+BENCHMARK_CAPTURE(exactAnswer, three_simultaneous_round_limit_20, withRoundLimit(threeMonsters(), 20), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exactAnswer, three_simultaneous_win_after_3, withWinAfter(threeMonsters(), 3), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exactAnswer, one_hundred, heroAgainst(100, 12, {{100, 10, 2, 2}}), false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exactAnswer, one_hundred_round_limit_20, withRoundLimit(heroAgainst(100, 12, {{100, 10, 2, 2}}), 20),
+                  false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous_round_limit_20, withRoundLimit(threeMonsters(), 20), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous_win_after_3, withWinAfter(threeMonsters(), 3), true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(monteCarlo, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(monteCarlo, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

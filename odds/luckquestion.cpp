@@ -12,10 +12,33 @@ using detail::takeTest;
 using fight::addSat;
 using fight::subSat;
 
+std::optional<int> FightOdds::countsAt(std::int64_t r, std::int64_t w, std::int64_t lost) const
+{
+    r = roundLimit_ > 0 ? r : 0;
+    w = winAfter_ > 0 ? w : 0;
+    lost = loseAfter_ > 0 ? lost : 0;
+    if (r < 0 || r >= nR_ || w < 0 || w >= nW_ || lost < 0 || lost >= nLost_)
+        return std::nullopt;
+    return kOf(r, w, lost);
+}
+
+// The fight counts a main round (and its win or loss) as it begins: at its
+// question the counts before it are one less.
+std::optional<int> FightOdds::countsAtQuestion(const fight::TFightState& now, const fight::PendingLuckTest& test) const
+{
+    using P = fight::PendingLuckTest;
+    if (test.phase != P::Phase::Main)
+        return countsAt(now.round, now.roundsWon, now.roundsLost);
+    const bool won = test.kind == P::Kind::Wounding;
+    return countsAt(std::int64_t{now.round} - 1, std::int64_t{now.roundsWon} - won,
+                    std::int64_t{now.roundsLost} - !won);
+}
+
 Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::PendingLuckTest& test) const
 {
     if (!covers(now, simultaneous_, test))
         throw std::out_of_range("luck question outside the solved fight");
+    const int k = *countsAtQuestion(now, test);
     const int c = static_cast<int>(now.monsters.size()) - 1;
     const std::int64_t m = now.monsters[c].stamina, h = now.heroStamina;
     const int l = lIndex(now.luck);
@@ -23,25 +46,29 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
     auto clamp = [](double v) { return std::clamp(v, 0.0, 1.0); };
     if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
         const double yes =
-            p * value(afterMain(c, subSat(m, 2), h, l - 1)) + (1 - p) * value(afterMain(c, addSat(m, 1), h, l - 1));
-        const double no = value(afterMain(c, m, h, l));
-        // A hit that costs nothing, and no round injury: No brings the round back.
-        const bool noStays = std::int64_t{foes_[c].monster.woundSize} + extraDamage_ == 0 && roundDamage_ == 0;
+            p * value(heroWon(c, subSat(m, 2), h, l - 1, k)) + (1 - p) * value(heroWon(c, addSat(m, 1), h, l - 1, k));
+        const double no = value(heroWon(c, m, h, l, k));
+        // A hit that costs nothing, and no round injury nor count: No brings the round back.
+        const bool noStays = std::int64_t{foes_[c].monster.woundSize} + extraDamage_ == 0 && roundDamage_ == 0
+            && roundLimit_ == 0 && winAfter_ == 0;
         return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
     }
     auto then = [&](std::int64_t h2, int l2) {
         if (h2 <= 0)
             return 0.0;
+        if (h2 <= knockedOut_)
+            return 0.0;
         if (test.phase == fight::PendingLuckTest::Phase::Main)
-            return value(afterMain(c, m, h2, l2));
+            return value(heroLost(c, m, h2, l2, k));
         const bool alive = test.phase == fight::PendingLuckTest::Phase::Defence;
-        return value(afterDefence(c, test.attacker, alive, m, h2, l2));
+        return value(afterDefence(c, test.attacker, alive, m, h2, l2, k));
     };
     const double yes = p * then(addSat(h, 1), l - 1) + (1 - p) * then(subSat(h, 1), l - 1), no = then(h, l);
     // A wound that costs nothing brings the round back where No changes nothing else.
     const bool noStays = foes_[test.attacker].monster.damage == 0
-        && (test.phase == fight::PendingLuckTest::Phase::Main ? roundDamage_ == 0
-                                                               : test.phase == fight::PendingLuckTest::Phase::Defence);
+        && (test.phase == fight::PendingLuckTest::Phase::Main
+                ? roundDamage_ == 0 && roundLimit_ == 0 && loseAfter_ == 0
+                : test.phase == fight::PendingLuckTest::Phase::Defence);
     return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
 }
 
@@ -56,7 +83,9 @@ bool FightOdds::sameRules(const fight::TFightState& now, bool simultaneous) cons
     const std::size_t count = now.monsters.size();
     if (simultaneous != simultaneous_ || count == 0 || count > foes_.size() || now.heroSkill != heroSkill_
         || now.minLuck != minLuck_ || now.extraDamage != extraDamage_ || now.roundDamage != roundDamage_
-        || std::max(now.rules.surrenderAt, 0) != surrender_ || std::max(now.rules.knockedOutAt, 0) != knockedOut_)
+        || std::max(now.rules.surrenderAt, 0) != surrender_ || std::max(now.rules.knockedOutAt, 0) != knockedOut_
+        || std::max(now.rules.roundLimit, 0) != roundLimit_ || std::max(now.rules.winAfter, 0) != winAfter_
+        || std::max(now.rules.loseAfter, 0) != loseAfter_)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const fight::TMonster &a = now.monsters[i], &b = foes_[i].monster;
@@ -75,7 +104,7 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const f
     const int c = static_cast<int>(now.monsters.size()) - 1;
     // A question is only asked with luck at minLuck or above.
     const std::int64_t l = std::int64_t{now.luck} - minLuck_ + 1;
-    if (!attackerFits(c, test.phase, test.attacker) || l < 1 || l > lTop_)
+    if (!attackerFits(c, test.phase, test.attacker) || l < 1 || l > lTop_ || !countsAtQuestion(now, test))
         return false;
     const int li = static_cast<int>(l);
     // Only a wound brings a living hero to 0 or below, and only until the luck test.
@@ -96,13 +125,15 @@ std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool s
     // waiting ones attack it alive, or after its death.
     const bool monsterFits = at.phase == Phase::Main ? m > 0 || m == foes_[c].monster.stamina
                                                      : (at.phase == Phase::Defence) == (m > surrender_);
+    // A main round starts before it is counted; a defence after its main round was.
+    const std::optional<int> k = countsAt(now.round, now.roundsWon, now.roundsLost);
     if (!attackerFits(c, at.phase, at.attacker) || !monsterFits || l > lTop_ || now.heroStamina > hMax(l)
-        || m > mMax(c, l))
+        || m > mMax(c, l) || !k || (at.phase == Phase::Main && roundLimit_ > 0 && now.round >= roundLimit_))
         return std::nullopt;
     switch (at.phase) {
-    case Phase::Main: return value(Target::main(c, m, now.heroStamina, l));
-    case Phase::Defence: return value(Target::defence(c, at.attacker, m, now.heroStamina, l));
-    case Phase::DefenceAfterDeath: return value(Target::dead(c, at.attacker, now.heroStamina, l));
+    case Phase::Main: return value(Target::main(c, m, now.heroStamina, l, *k));
+    case Phase::Defence: return value(Target::defence(c, at.attacker, m, now.heroStamina, l, *k));
+    case Phase::DefenceAfterDeath: return value(Target::dead(c, at.attacker, now.heroStamina, l, *k));
     case Phase::Flight: break; // no round starts with a flight
     }
     return std::nullopt;

@@ -19,8 +19,7 @@ namespace odds {
 // No exact answer for this fight; what() says why, in German.
 class Refused : public std::runtime_error {
 public:
-    // RoundRules: a rule that counts rounds (a round limit, rounds won or lost).
-    enum class Reason { ValuesCanGrow, TooLarge, RoundRules };
+    enum class Reason { ValuesCanGrow, TooLarge };
     explicit Refused(Reason reason);
     Reason reason;
 };
@@ -46,7 +45,8 @@ struct Chances {
 // How a fight ends, under one policy for the luck questions.
 struct Outcome {
     double victory = 0, death = 0, draw = 0; // add up to 1, with defeat
-    double defeat = 0;                       // the hero down at the rule's Stärke
+    double defeat = 0;   // the hero down at the rule's Stärke, or after the rounds lost
+    double survived = 0; // the round limit came
     // Per monster, top row first: the fight gets to it (once the one before
     // it is dead), and the hero dies while it is the monster being fought
     // (after a monster died, the next). So diesAt ≤ reached, and the next
@@ -83,11 +83,12 @@ class FightOdds {
 public:
     // Solves every state reachable from `state`, which stands before a main
     // round of its current monster (the last element of `monsters`) or at a
-    // luck question inside a round. Throws Refused when a value could grow,
-    // the states would be more than `maxStates` or a rule counts rounds, and
-    // Cancelled once `cancel` is raised. A monster that gives up is beaten as
-    // a dead one; a hero down at the rule's Stärke loses without dying; the
-    // flight is never taken (it wins nothing).
+    // luck question inside a round. Throws Refused when a value could grow or
+    // the states would be more than `maxStates`, and Cancelled once `cancel`
+    // is raised. The rules that count rounds add the rounds played and won
+    // and lost to each state; a monster that gives up is beaten as a dead
+    // one; a hero down at the rule's Stärke, or after the rounds lost, loses
+    // without dying; the flight is never taken (it wins nothing).
     FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates,
               const std::atomic<bool>* cancel = nullptr);
 
@@ -124,6 +125,7 @@ private:
         bool unhurt = false;                  // can never lose Stärke
         bool neverEnds = false;               // rounds against it alone could repeat forever
         bool alwaysDraw = false;              // no round can wound anyone, luck or not
+        bool rulesEnd = false;                // a rule on rounds ends even rounds that wound no one
         std::int64_t nM = 0;                  // Stärke indices 0 … nM−1
         int defenders = 0;                    // waiting monsters that attack in its rounds
         Doubles main;                         // main round, then each defence, per state
@@ -136,22 +138,42 @@ private:
     std::int64_t hMax(int l) const { return std::max<std::int64_t>(heroStart_, 1) + (lTop_ - l); }
     std::int64_t mMax(int c, int l) const;
     std::int64_t mValue(int c, std::int64_t m) const;
-    std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l) const;
-    std::size_t deadSlot(int c, int i, std::int64_t h, int l) const;
+    std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l, int k) const;
+    std::size_t deadSlot(int c, int i, std::int64_t h, int l, int k) const;
+    // The rounds counted, as one index k: rounds begun r (0 … roundLimit),
+    // won w (0 … winAfter − 1) and lost (0 … loseAfter − 1); each 0 where
+    // its rule is off.
+    int kOf(std::int64_t r, std::int64_t w, std::int64_t lost) const
+    {
+        return static_cast<int>((r * nW_ + w) * nLost_ + lost);
+    }
+    int rOf(int k) const { return k / (nW_ * nLost_); }
+    int wOf(int k) const { return k / nLost_ % nW_; }
+    int lostOf(int k) const { return k % nLost_; }
+    // The next main round's state, or the end the round limit brings.
+    Target mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const;
+    // After the main round: the hero won it, lost it (a wound not fatal), or it was a tie.
+    Target heroWon(int c, std::int64_t m, std::int64_t h, int l, int k) const;
+    Target heroLost(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     bool sameRules(const fight::TFightState& now, bool simultaneous) const;
+    // k for these counts; none where a count lies outside the solve.
+    std::optional<int> countsAt(std::int64_t r, std::int64_t w, std::int64_t lost) const;
+    std::optional<int> countsAtQuestion(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
     static bool attackerFits(int c, fight::PendingLuckTest::Phase phase, int attacker);
     static void checkCancel(const std::atomic<bool>* cancel);
 
     // What may follow a state; see odds.cpp.
-    Target afterMain(int c, std::int64_t m, std::int64_t h, int l) const;
-    Target afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l) const;
-    Target nextMonster(int c, std::int64_t h, int l) const;
+    // k: the counts after the main round (its own included).
+    Target afterMain(int c, std::int64_t m, std::int64_t h, int l, int k) const;
+    Target afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, int k) const;
+    Target nextMonster(int c, std::int64_t h, int l, int k) const;
     template <class Sink, class Then>
     void woundHero(double weight, std::int64_t h, int l, const Target& death, Then then, Sink& sink) const;
+    // k: the counts before the round.
     template <class Sink>
-    void mainRound(int c, std::int64_t m, std::int64_t h, int l, Sink& sink) const;
+    void mainRound(int c, std::int64_t m, std::int64_t h, int l, int k, Sink& sink) const;
     template <class Sink>
-    void defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, Sink& sink) const;
+    void defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, int k, Sink& sink) const;
 
     double value(const Target& t) const;
     void solveCluster(Cluster& cl);
@@ -163,6 +185,8 @@ private:
     std::int64_t heroStart_;
     std::int64_t surrender_ = 0;  // a monster at or below is beaten
     std::int64_t knockedOut_ = 0; // a hero at or below, and above 0, is down
+    std::int32_t roundLimit_ = 0, winAfter_ = 0, loseAfter_ = 0;
+    int nR_ = 1, nW_ = 1, nLost_ = 1, nK_ = 1; // counts per rule, and all together
     int lTop_ = 0;
     std::int64_t nH_ = 0;
     std::size_t states_ = 0;

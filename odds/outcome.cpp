@@ -44,11 +44,13 @@ private:
         }
     };
     void push(const Target& t, double mass);
-    void cluster(int c, int l, std::int64_t m, std::int64_t h);
+    // rk: the rounds counted.
+    void cluster(int c, int l, std::int64_t m, std::int64_t h, int rk);
     // Whether `t` is one of the cluster's own rounds.
     static bool inside(const Cluster& cl, const Target& t)
     {
-        return t.c == cl.c && t.l == cl.l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+        return t.c == cl.c && t.l == cl.l && t.k == cl.k
+            && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
             && std::max<std::int64_t>(t.m, 0) == cl.m && std::max<std::int64_t>(t.h, 0) == cl.h;
     }
 
@@ -65,13 +67,13 @@ void FightOdds::Flow::push(const Target& t, double mass)
 {
     switch (t.kind) {
     case Target::Kind::Main:
-        main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l)] += mass;
+        main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l, t.k)] += mass;
         if (t.enters)
             out_.reached[t.c] += mass;
         return;
-    case Target::Kind::Defence: main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l) + 1 + t.i] += mass; return;
+    case Target::Kind::Defence: main_[t.c][o_.mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i] += mass; return;
     case Target::Kind::Dead:
-        dead_[t.c][o_.deadSlot(t.c, t.i, t.h, t.l)] += mass;
+        dead_[t.c][o_.deadSlot(t.c, t.i, t.h, t.l, t.k)] += mass;
         if (t.enters)
             out_.reached[t.c - 1] += mass;
         return;
@@ -88,17 +90,22 @@ void FightOdds::Flow::push(const Target& t, double mass)
         return;
     case Target::Kind::Draw: out_.draw += mass; return;
     case Target::Kind::KnockedOut: out_.defeat += mass; return;
+    case Target::Kind::Survived:
+        out_.survived += mass;
+        if (t.enters) // the round limit came as the fight moved on to this monster
+            out_.reached[t.c] += mass;
+        return;
     }
 }
 
 // The main round at (m, h) and its defences: entering mass a_j at each, and
 // the rounds in loop order D_0 … D_{d−1}, M, each leading to the next with
 // weight s_j when nothing changes. Visits: v_j = a_j + s_{j−1}·v_{j−1}.
-void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
+void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h, int rk)
 {
     const Foe& f = o_.foes_[c];
     const int d = f.defenders, k = d + 1;
-    const std::size_t slot = o_.mainSlot(c, mIndex, h, l);
+    const std::size_t slot = o_.mainSlot(c, mIndex, h, l, rk);
     Doubles& mass = main_[c];
     double in = 0;
     for (int j = 0; j < k; ++j)
@@ -112,6 +119,7 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
     here.l = l;
     here.m = mIndex;
     here.h = h;
+    here.k = rk;
     std::vector<double>& s = stay_;
     s.assign(static_cast<std::size_t>(k), 0.0);
     outs_.resize(static_cast<std::size_t>(k));
@@ -121,9 +129,9 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h)
         outs.clear();
         Collect collect{o_, outs, &here};
         if (j < d)
-            o_.defenceRound(c, j, true, m, h, l, collect);
+            o_.defenceRound(c, j, true, m, h, l, rk, collect);
         else
-            o_.mainRound(c, m, h, l, collect);
+            o_.mainRound(c, m, h, l, rk, collect);
         // The round that keeps every value leads on inside the loop.
         std::erase_if(outs, [&](const std::pair<double, Target>& o) {
             const bool stays = inside(here, o.second);
@@ -175,40 +183,41 @@ Outcome FightOdds::Flow::run()
             main_[c] = Doubles(o_.foes_[c].main.size());
             dead_[c] = Doubles(o_.foes_[c].dead.size());
         }
-        Target start = Target::main(count - 1, o_.foes_.back().monster.stamina, o_.heroStart_, o_.lTop_);
+        Target start = Target::main(count - 1, o_.foes_.back().monster.stamina, o_.heroStart_, o_.lTop_, 0);
         start.enters = true;
         push(start, 1);
     }
     Outs outs;
-    for (int l = o_.lTop_; l >= 0; --l)
-        for (int c = count - 1; c >= 0; --c) {
-            for (std::int64_t m = o_.mMax(c, l); m >= 0; --m)
-                for (std::int64_t h = o_.hMax(l); h >= 0; --h) {
-                    checkCancel(cancel_);
-                    cluster(c, l, m, h);
-                }
-            // The defences after the monster died, which nothing inside the cluster loops back to.
-            const Foe& f = o_.foes_[c];
-            for (std::int64_t h = o_.hMax(l); h >= 0; --h)
-                for (int i = 0; i < f.defenders; ++i) {
-                    checkCancel(cancel_);
-                    const double mass = dead_[c][o_.deadSlot(c, i, h, l)];
-                    if (mass == 0)
-                        continue;
-                    outs.clear();
-                    Collect collect{o_, outs};
-                    o_.defenceRound(c, i, false, 0, h, l, collect);
-                    for (const auto& [weight, t] : outs)
-                        push(t, mass * weight);
-                }
-        }
+    for (int rk = 0; rk < o_.nK_; ++rk)
+        for (int l = o_.lTop_; l >= 0; --l)
+            for (int c = count - 1; c >= 0; --c) {
+                for (std::int64_t m = o_.mMax(c, l); m >= 0; --m)
+                    for (std::int64_t h = o_.hMax(l); h >= 0; --h) {
+                        checkCancel(cancel_);
+                        cluster(c, l, m, h, rk);
+                    }
+                // The defences after the monster died, which nothing inside the cluster loops back to.
+                const Foe& f = o_.foes_[c];
+                for (std::int64_t h = o_.hMax(l); h >= 0; --h)
+                    for (int i = 0; i < f.defenders; ++i) {
+                        checkCancel(cancel_);
+                        const double mass = dead_[c][o_.deadSlot(c, i, h, l, rk)];
+                        if (mass == 0)
+                            continue;
+                        outs.clear();
+                        Collect collect{o_, outs};
+                        o_.defenceRound(c, i, false, 0, h, l, rk, collect);
+                        for (const auto& [weight, t] : outs)
+                            push(t, mass * weight);
+                    }
+            }
     if (out_.victory > 0) {
         out_.expectedStamina = staminaSum_ / out_.victory;
         out_.expectedLuck = luckSum_ / out_.victory;
     }
     // Sums of many products may stray past the ends by a rounding error.
     auto chance = [](double& p) { p = std::clamp(p, 0.0, 1.0); };
-    for (double* p : {&out_.victory, &out_.death, &out_.draw, &out_.defeat})
+    for (double* p : {&out_.victory, &out_.death, &out_.draw, &out_.defeat, &out_.survived})
         chance(*p);
     for (std::vector<double>* figures : {&out_.reached, &out_.diesAt, &out_.staminaAtVictory})
         for (double& p : *figures)

@@ -23,8 +23,6 @@ const char* refusalText(Refused::Reason reason)
         return "Keine genaue Siegchance möglich: Negativer Schaden oder Rundenschaden lässt Stärke wachsen.";
     case Refused::Reason::TooLarge:
         return "Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung.";
-    case Refused::Reason::RoundRules:
-        return "Keine genaue Siegchance möglich: Regeln, die Runden zählen, werden noch nicht berechnet.";
     }
     return "";
 }
@@ -56,7 +54,8 @@ struct FightOdds::ValueSink {
 
     Affine value(const Target& t) const
     {
-        if (cur && t.c == cur->c && t.l == cur->l && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+        if (cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
+            && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
             && std::max<std::int64_t>(t.m, 0) == cur->m && std::max<std::int64_t>(t.h, 0) == cur->h)
             return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
         return {odds.value(t), 0};
@@ -83,9 +82,10 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     , heroStart_(state.heroStamina)
     , surrender_(std::max(state.rules.surrenderAt, 0))
     , knockedOut_(std::max(state.rules.knockedOutAt, 0))
+    , roundLimit_(std::max(state.rules.roundLimit, 0))
+    , winAfter_(std::max(state.rules.winAfter, 0))
+    , loseAfter_(std::max(state.rules.loseAfter, 0))
 {
-    if (state.rules.roundLimit > 0 || state.rules.winAfter > 0 || state.rules.loseAfter > 0)
-        throw Refused(Refused::Reason::RoundRules);
     if (roundDamage_ < 0)
         throw Refused(Refused::Reason::ValuesCanGrow);
     for (const fight::TMonster& m : state.monsters)
@@ -97,6 +97,10 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     const std::int64_t top = state.luck < minLuck_ ? 0 : std::int64_t{state.luck} - minLuck_ + 1;
     const double nL = static_cast<double>(top) + 1;
     const double nH = static_cast<double>(std::max<std::int64_t>(heroStart_, 1)) + nL;
+    // The rounds counted multiply the states: each count is checked before
+    // it is multiplied, so that no product overflows.
+    const double nR = roundLimit_ > 0 ? static_cast<double>(roundLimit_) + 1 : 1, nW = winAfter_ > 0 ? static_cast<double>(winAfter_) : 1,
+                 nLost = loseAfter_ > 0 ? static_cast<double>(loseAfter_) : 1;
     double total = 0;
     const int count = static_cast<int>(state.monsters.size());
     for (int c = 0; c < count; ++c) {
@@ -104,8 +108,13 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         const double nM = static_cast<double>(std::max<std::int32_t>(state.monsters[c].stamina, 1)) + nL;
         total += nL * nH * (nM * (1 + d) + d);
     }
+    total *= nR * nW * nLost;
     if (total > static_cast<double>(maxStates))
         throw Refused(Refused::Reason::TooLarge);
+    nR_ = static_cast<int>(nR);
+    nW_ = static_cast<int>(nW);
+    nLost_ = static_cast<int>(nLost);
+    nK_ = nR_ * nW_ * nLost_;
     lTop_ = static_cast<int>(top);
     luckChances_.resize(static_cast<std::size_t>(lTop_) + 1);
     for (int l = 1; l <= lTop_; ++l) {
@@ -140,36 +149,44 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         for (int i = 0; i < f.defenders; ++i)
             waitingCannotWin = waitingCannotWin && fight::neverBeatsHero(foes_[i].monster, heroSkill_);
         f.alwaysDraw = roundDamage_ <= 0 && fight::onlyTies(f.monster, heroSkill_) && waitingCannotWin;
+        // As the fight decides it: a round limit always comes; a round won or
+        // lost counts even where it wounds no one.
+        f.rulesEnd = roundLimit_ > 0
+            || (winAfter_ > 0 && addSat(12, heroSkill_) > addSat(2, f.monster.skill))
+            || (loseAfter_ > 0 && !fight::neverBeatsHero(f.monster, heroSkill_));
         f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
-        f.main = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
-        f.dead = Doubles(static_cast<std::size_t>((lTop_ + 1) * f.defenders * nH_));
+        f.main = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
+        f.dead = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.defenders * nH_));
     }
 
-    // Every step lowers luck, or the current monster, or lowers or keeps each
-    // Stärke: solving in this order finds every successor already solved,
-    // apart from the cluster's own rounds.
+    // Every step raises the rounds counted, or keeps them and lowers luck,
+    // or the current monster, or lowers or keeps each Stärke: solving in
+    // this order finds every successor already solved, apart from the
+    // cluster's own rounds.
     Cluster cl;
-    for (int l = 0; l <= lTop_; ++l)
-        for (int c = 0; c < count; ++c) {
-            Foe& f = foes_[c];
-            for (std::int64_t h = 0; h <= hMax(l); ++h)
-                for (int i = f.defenders - 1; i >= 0; --i) {
-                    checkCancel(cancel);
-                    ValueSink sink{*this, nullptr};
-                    defenceRound(c, i, false, 0, h, l, sink);
-                    f.dead[deadSlot(c, i, h, l)] = sink.v.a;
-                }
-            cl.c = c;
-            cl.l = l;
-            cl.defence.resize(static_cast<std::size_t>(f.defenders));
-            for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
-                for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
-                    checkCancel(cancel);
-                    solveCluster(cl);
-                }
-        }
+    for (int k = nK_ - 1; k >= 0; --k)
+        for (int l = 0; l <= lTop_; ++l)
+            for (int c = 0; c < count; ++c) {
+                Foe& f = foes_[c];
+                for (std::int64_t h = 0; h <= hMax(l); ++h)
+                    for (int i = f.defenders - 1; i >= 0; --i) {
+                        checkCancel(cancel);
+                        ValueSink sink{*this, nullptr};
+                        defenceRound(c, i, false, 0, h, l, k, sink);
+                        f.dead[deadSlot(c, i, h, l, k)] = sink.v.a;
+                    }
+                cl.c = c;
+                cl.l = l;
+                cl.k = k;
+                cl.defence.resize(static_cast<std::size_t>(f.defenders));
+                for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
+                    for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
+                        checkCancel(cancel);
+                        solveCluster(cl);
+                    }
+            }
     if (count > 0)
-        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_));
+        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_, 0));
     else if (heroStart_ > 0 && heroStart_ <= knockedOut_)
         root_ = 0;
 }
@@ -194,7 +211,7 @@ void FightOdds::checkCancel(const std::atomic<bool>* cancel)
 
 void FightOdds::solveCluster(Cluster& cl)
 {
-    const int c = cl.c, l = cl.l;
+    const int c = cl.c, l = cl.l, k = cl.k;
     const std::int64_t m = mValue(c, cl.m), h = cl.h;
     const Foe& f = foes_[c];
     double x = 0;
@@ -205,11 +222,11 @@ void FightOdds::solveCluster(Cluster& cl)
         cl.guessUsed = false;
         for (int i = f.defenders - 1; i >= 0; --i) {
             ValueSink sink{*this, &cl};
-            defenceRound(c, i, true, m, h, l, sink);
+            defenceRound(c, i, true, m, h, l, k, sink);
             cl.defence[i] = sink.v;
         }
         ValueSink sink{*this, &cl};
-        mainRound(c, m, h, l, sink);
+        mainRound(c, m, h, l, k, sink);
         const Affine main = sink.v;
         // A cluster that can never be left is a fight without end: no victory.
         x = 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
@@ -217,7 +234,7 @@ void FightOdds::solveCluster(Cluster& cl)
             break;
         cl.guess = x;
     }
-    const std::size_t slot = mainSlot(c, cl.m, cl.h, l);
+    const std::size_t slot = mainSlot(c, cl.m, cl.h, l, k);
     Foe& out = foes_[c];
     out.main[slot] = x;
     for (int i = 0; i < f.defenders; ++i)
@@ -247,44 +264,68 @@ std::int64_t FightOdds::mValue(int c, std::int64_t m) const
 
 // Stärke 0 or below stands for the value entered: only an unwounded monster
 // can stand there alive (a hero there is dead).
-std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, int l) const
+std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {
     const Foe& f = foes_[c];
     m = std::max<std::int64_t>(m, 0);
     h = std::max<std::int64_t>(h, 0);
-    return static_cast<std::size_t>(((l * f.nM + m) * nH_ + h) * (1 + f.defenders));
+    const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
+    return static_cast<std::size_t>(((kl * f.nM + m) * nH_ + h) * (1 + f.defenders));
 }
 
-std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l) const
+std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int k) const
 {
     h = std::max<std::int64_t>(h, 0);
-    return static_cast<std::size_t>((std::int64_t{l} * foes_[c].defenders + i) * nH_ + h);
+    const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
+    return static_cast<std::size_t>((kl * foes_[c].defenders + i) * nH_ + h);
 }
 
 double FightOdds::value(const Target& t) const
 {
     switch (t.kind) {
-    case Target::Kind::Main: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l)];
-    case Target::Kind::Defence: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l) + 1 + t.i];
-    case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l)];
+    case Target::Kind::Main: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l, t.k)];
+    case Target::Kind::Defence: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
+    case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l, t.k)];
     case Target::Kind::Victory: return 1;
     case Target::Kind::Death:
     case Target::Kind::KnockedOut:
+    case Target::Kind::Survived:
     case Target::Kind::Draw: return 0;
     }
     return 0;
 }
 
-FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l) const
+FightOdds::Target FightOdds::mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {
-    return c == 0 ? Target::victory(h, l) : Target::main(c - 1, foes_[c - 1].monster.stamina, h, l);
+    return roundLimit_ > 0 && rOf(k) >= roundLimit_ ? Target::survived(c) : Target::main(c, m, h, l, k);
 }
 
-FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l) const
+FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l, int k) const
+{
+    return c == 0 ? Target::victory(h, l) : mainOrEnd(c - 1, foes_[c - 1].monster.stamina, h, l, k);
+}
+
+FightOdds::Target FightOdds::heroWon(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    const int r = rOf(k) + (roundLimit_ > 0 ? 1 : 0), w = wOf(k) + (winAfter_ > 0 ? 1 : 0);
+    if (winAfter_ > 0 && w >= winAfter_)
+        return Target::victory(h, l); // at once, whatever the monster has left
+    return afterMain(c, m, h, l, kOf(r, w, lostOf(k)));
+}
+
+FightOdds::Target FightOdds::heroLost(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    const int r = rOf(k) + (roundLimit_ > 0 ? 1 : 0), lost = lostOf(k) + (loseAfter_ > 0 ? 1 : 0);
+    if (loseAfter_ > 0 && lost >= loseAfter_)
+        return Target::knockedOut(); // a defeat, as being down is
+    return afterMain(c, m, h, l, kOf(r, wOf(k), lost));
+}
+
+FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {
     const Foe& f = foes_[c];
     if (m <= surrender_) { // dead or given up; in the simultaneous mode the others strike once more
-        Target t = f.defenders > 0 ? Target::dead(c, 0, h, l) : nextMonster(c, h, l);
+        Target t = f.defenders > 0 ? Target::dead(c, 0, h, l, k) : nextMonster(c, h, l, k);
         t.enters = true; // the next monster is reached once this one is dead
         return t;
     }
@@ -293,14 +334,16 @@ FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, in
         return Target::death(c);
     if (h <= knockedOut_)
         return Target::knockedOut();
-    return f.defenders > 0 ? Target::defence(c, 0, m, h, l) : Target::main(c, m, h, l);
+    return f.defenders > 0 ? Target::defence(c, 0, m, h, l, k) : mainOrEnd(c, m, h, l, k);
 }
 
-FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l) const
+FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l,
+                                          int k) const
 {
     if (i + 1 < foes_[c].defenders)
-        return alive ? Target::defence(c, i + 1, m, h, l) : Target::dead(c, i + 1, h, l);
-    return alive ? Target::main(c, m, h, l) : nextMonster(c, h, l); // reached already, when the monster died
+        return alive ? Target::defence(c, i + 1, m, h, l, k) : Target::dead(c, i + 1, h, l, k);
+    // The next monster is reached already, when the monster died.
+    return alive ? mainOrEnd(c, m, h, l, k) : nextMonster(c, h, l, k);
 }
 
 } // namespace odds

@@ -107,6 +107,15 @@ TEST_P(CrossCheck, EngineWinsAsOftenAsComputed)
 
 const std::vector<TMonster> kThree{{6, 7, 2, 2}, {5, 8, 2, 2}, {7, 6, 2, 2}};
 
+// Kampf endet nach `limit` Runden, Sieg nach `win` gewonnenen, Niederlage nach `lose` verlorenen.
+TFightState withRounds(TFightState s, std::int32_t limit, std::int32_t win, std::int32_t lose)
+{
+    s.rules.roundLimit = limit;
+    s.rules.winAfter = win;
+    s.rules.loseAfter = lose;
+    return s;
+}
+
 // Monster gibt auf bei Stärke ≤ surrender, Held geht zu Boden bei Stärke ≤ down.
 TFightState withThresholds(TFightState s, std::int32_t surrender, std::int32_t down)
 {
@@ -126,7 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"LowLuck", fightOf(9, 8, {{9, 8, 2, 2}}, 5, 2), false},
                       Config{"MonsterGivesUpHeroGoesDown", withThresholds(fightOf(14, 8, {{12, 8, 2, 2}}, 9, 6), 4, 3),
                              false},
-                      Config{"GivingUpWhileOthersWait", withThresholds(fightOf(16, 9, kThree, 9, 6), 2, 0), true}),
+                      Config{"GivingUpWhileOthersWait", withThresholds(fightOf(16, 9, kThree, 9, 6), 2, 0), true},
+                      Config{"RoundLimit", withRounds(fightOf(12, 8, {{9, 8, 2, 2}}, 9, 6), 6, 0, 0), false},
+                      Config{"RoundsWonAndLost", withRounds(fightOf(16, 9, kThree, 9, 6), 0, 4, 3), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // How many of kFights ended each way, played through the real engine.
@@ -134,7 +145,7 @@ struct Played {
     std::vector<long> diesAt;          // per monster, top row first
     std::vector<long> reached;         // per monster: the one before it died (the first: always)
     std::vector<long> staminaAtVictory; // per Stärke left
-    long won = 0, draws = 0, down = 0;
+    long won = 0, draws = 0, down = 0, survived = 0;
 };
 
 Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advice)
@@ -149,8 +160,9 @@ Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advi
         host.fight = &f;
         f.run();
         const FightResult r = f.result();
-        // Every row up to the one where it ended (all of them for a victory) was reached.
-        const std::size_t last = r.outcome == FightResult::Outcome::Victory ? s.monsters.size() : std::size_t(r.monsterRow);
+        // Every row up to the one where it ended was reached (all of them for
+        // a victory over the last; a victory by rounds won may come earlier).
+        const std::size_t last = std::size_t(r.monsterRow);
         for (std::size_t m = 0; m < last; ++m)
             ++p.reached[m];
         if (r.outcome == FightResult::Outcome::Victory) {
@@ -160,8 +172,10 @@ Played play(const TFightState& s, bool simultaneous, const odds::FightOdds* advi
             ++p.staminaAtVictory[std::size_t(r.heroStamina)];
         } else if (r.outcome == FightResult::Outcome::HeroDead) {
             ++p.diesAt.at(std::size_t(r.monsterRow - 1));
-        } else if (r.outcome == FightResult::Outcome::KnockedOut) {
+        } else if (r.outcome == FightResult::Outcome::KnockedOut || r.outcome == FightResult::Outcome::Defeated) {
             ++p.down;
+        } else if (r.outcome == FightResult::Outcome::Survived) {
+            ++p.survived;
         } else {
             ++p.draws;
         }
@@ -195,6 +209,7 @@ TEST_P(OutcomeCrossCheck, PlayedFightsEndAsComputed)
         expectCount(played.won, o.victory, 5, "victory");
         expectCount(played.draws, o.draw, 5, "draw");
         expectCount(played.down, o.defeat, 5, "down");
+        expectCount(played.survived, o.survived, 5, "survived");
         for (std::size_t m = 0; m < o.diesAt.size(); ++m) {
             expectCount(played.diesAt[m], o.diesAt[m], 5, "death against monster " + std::to_string(m + 1));
             expectCount(played.reached[m], o.reached[m], 5, "monster " + std::to_string(m + 1) + " reached");
@@ -212,7 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Config{"OneAfterAnother", withExtra(fightOf(14, 8, kThree, 9, 6), 0, 1), false},
                       Config{"Simultaneous", fightOf(16, 9, kThree, 9, 6), true},
                       Config{"ThresholdsSimultaneous",
-                             withThresholds(withExtra(fightOf(16, 9, kThree, 9, 6), 0, 1), 2, 4), true}),
+                             withThresholds(withExtra(fightOf(16, 9, kThree, 9, 6), 0, 1), 2, 4), true},
+                      Config{"EveryRuleSimultaneous",
+                             withRounds(withThresholds(fightOf(16, 9, kThree, 9, 6), 2, 3), 9, 5, 4), true},
+                      Config{"RoundLimitOneAfterAnother", withRounds(fightOf(14, 8, kThree, 9, 6), 7, 0, 2), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

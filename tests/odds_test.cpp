@@ -76,21 +76,33 @@ TEST(Odds, SmallFightsSolvedByHand)
     EXPECT_EQ(FightOdds(flight, false).victory(), plain);
 }
 
-// Rules that count rounds are refused with a reason, not computed wrong.
-TEST(Odds, RulesThatCountRoundsAreRefused)
+// The rules that count rounds, on fights small enough to solve by hand
+// (equal skills: each round is won or lost with kEqualWin, a tie with kTie).
+TEST(Odds, RoundRulesSolvedByHand)
 {
-    for (auto rule : {&SpecialRules::roundLimit, &SpecialRules::winAfter, &SpecialRules::loseAfter}) {
-        TFightState s = fightOf(12, 8, {{6, 7}});
-        s.rules.*rule = 3;
-        try {
-            FightOdds(s, false);
-            ADD_FAILURE() << "not refused";
-        } catch (const odds::Refused& r) {
-            EXPECT_EQ(r.reason, odds::Refused::Reason::RoundRules);
-            EXPECT_STREQ(r.what(), "Keine genaue Siegchance möglich: Regeln, die Runden zählen, werden noch nicht "
-                                   "berechnet.");
-        }
-    }
+    // One round: won kills the monster, lost kills the hero, a tie survives it.
+    TFightState oneRound = fightOf(2, 0, {{2, 0, 2, 2}});
+    oneRound.rules.roundLimit = 1;
+    odds::Outcome o = FightOdds(oneRound, false).outcome();
+    EXPECT_NEAR(o.victory, kEqualWin, kEps);
+    EXPECT_NEAR(o.death, kEqualWin, kEps);
+    EXPECT_NEAR(o.survived, kTie, kEps);
+    // Sieg nach 1 gewonnenen Runde: won before five rounds lost (ties repeat).
+    TFightState oneWin = fightOf(10, 0, {{10, 0, 2, 2}});
+    oneWin.rules.winAfter = 1;
+    EXPECT_NEAR(FightOdds(oneWin, false).victory(), 1 - std::pow(0.5, 5), 1e-9);
+    // Niederlage nach 1 verlorenen Runde: two rounds won before one lost.
+    TFightState oneLoss = fightOf(10, 0, {{4, 0, 2, 2}});
+    oneLoss.rules.loseAfter = 1;
+    o = FightOdds(oneLoss, false).outcome();
+    EXPECT_NEAR(o.victory, 0.25, 1e-9);
+    EXPECT_NEAR(o.defeat, 0.75, 1e-9);
+    // A round limit where only ties can come: survived, never drawn.
+    TFightState ties = fightOf(5, kInt32Max, {{5, kInt32Max}});
+    ties.rules.roundLimit = 3;
+    o = FightOdds(ties, false).outcome();
+    EXPECT_EQ(o.draw, 0.0);
+    EXPECT_NEAR(o.survived, 1.0, kEps);
 }
 
 TEST(Outcome, SmallFightsSolvedByHand)

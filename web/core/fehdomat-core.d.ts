@@ -115,7 +115,8 @@ export type FightEnd = { result: FightResult; state: FightState; error?: never }
 
 export interface Outcome {
   victory: number; death: number; draw: number;
-  defeat: number; // down at the rule's Stärke
+  defeat: number; // down at the rule's Stärke, or after the rounds lost
+  survived: number; // the round limit came
   reached: number[]; diesAt: number[]; // per monster, top row first
   staminaAtVictory: number[];
   expectedStamina: number; expectedLuck: number;

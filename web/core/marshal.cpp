@@ -226,6 +226,7 @@ json toJson(const odds::Outcome& o)
 {
     return {{"victory", o.victory},
             {"defeat", o.defeat},
+            {"survived", o.survived},
             {"death", o.death},
             {"draw", o.draw},
             {"reached", vec(o.reached)},

@@ -277,9 +277,12 @@ void ChancesWindow::refresh()
     const QString tip = QStringList{bestWhy, noneWhy}.join(u'\n').trimmed();
     std::vector<std::pair<const char*, double odds::Outcome::*>> rows = {
         {"Sieg", &odds::Outcome::victory}, {"Tod", &odds::Outcome::death}, {"Unentschieden", &odds::Outcome::draw}};
-    // A defeat without death only where the fight's rules make one possible.
-    if ((best && best->defeat > 0) || (none && none->defeat > 0))
+    // The ends only the fight's rules bring, where they can come.
+    auto possible = [&](double odds::Outcome::*figure) { return (best && best->*figure > 0) || (none && none->*figure > 0); };
+    if (possible(&odds::Outcome::defeat))
         rows.insert(rows.begin() + 2, {"Niederlage", &odds::Outcome::defeat});
+    if (possible(&odds::Outcome::survived))
+        rows.insert(rows.end() - 1, {"Überstanden", &odds::Outcome::survived});
     outcomes_->setRowCount(static_cast<int>(rows.size()) + 2);
     int row = 0;
     for (const auto& [name, figure] : rows)

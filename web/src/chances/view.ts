@@ -104,8 +104,9 @@ export class ChancesView {
     this.#body.append(table('Der ganze Kampf', head, [
       ['Sieg', ...policies.map((p) => percentText(p.outcome.victory))],
       ['Tod', ...policies.map((p) => percentText(p.outcome.death))],
-      // A defeat without death only where the fight's rules make one possible.
+      // The ends only the fight's rules bring, where they can come.
       ...(policies.some((p) => p.outcome.defeat > 0) ? [['Niederlage', ...policies.map((p) => percentText(p.outcome.defeat))]] : []),
+      ...(policies.some((p) => p.outcome.survived > 0) ? [['Überstanden', ...policies.map((p) => percentText(p.outcome.survived))]] : []),
       ['Unentschieden', ...policies.map((p) => percentText(p.outcome.draw))],
       ['Stärke nach einem Sieg, im Mittel', ...policies.map((p) => (p.outcome.victory > 0 ? decimal(p.outcome.expectedStamina) : '–'))],
       ['Glück nach einem Sieg, im Mittel', ...policies.map((p) => (p.outcome.victory > 0 ? decimal(p.outcome.expectedLuck) : '–'))],
