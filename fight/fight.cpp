@@ -177,7 +177,8 @@ void Fight::play()
             if (s_.current == 0)
                 break;
             --s_.current;
-            // The last round's monster died or gave up as the limit came.
+            // The last round's monster died or gave up as the limit came: the
+            // fight has moved on to the next, which never gets its round.
             if (roundLimitReached())
                 return (void)endAlive(FightResult::Outcome::Survived);
         }
