@@ -23,6 +23,7 @@ public:
     Reader(const nlohmann::json& object, std::string path);
 
     const nlohmann::json& value(const char* key) const;
+    bool has(const char* key) const { return object_.contains(key); }
     // A text of at most `maxChars` characters.
     std::string string(const char* key, std::size_t maxChars) const;
     bool boolean(const char* key) const;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace sheet {
 
@@ -22,6 +23,29 @@ std::string wholeNumber(double v)
     char digits[400];
     std::snprintf(digits, sizeof digits, "%.0f", v);
     return digits;
+}
+
+// The rules as the file names them, in the order the sheet shows them.
+const std::pair<const char*, std::string fight::SpecialRulesInput::*> kRules[] = {
+    {"fluchtAbRunde", &fight::SpecialRulesInput::fleeFrom},
+    {"endetNachRunden", &fight::SpecialRulesInput::roundLimit},
+    {"siegNachGewonnenenRunden", &fight::SpecialRulesInput::winAfter},
+    {"niederlageNachVerlorenenRunden", &fight::SpecialRulesInput::loseAfter},
+    {"monsterGibtAufBeiStaerke", &fight::SpecialRulesInput::surrenderAt},
+    {"heldGehtZuBodenBeiStaerke", &fight::SpecialRulesInput::knockedOutAt},
+};
+
+bool hasRules(const fight::SpecialRulesInput& rules) { return rules != fight::SpecialRulesInput{}; }
+
+// Whether the file keeps any of the book's own rules: its fight's, or a journal fight's.
+bool keepsRules(const Sheet& sheet)
+{
+    if (hasRules(sheet.input.rules))
+        return true;
+    for (const JournalEntry& e : sheet.adventure.journal)
+        if (hasRules(e.fight.input.rules))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -43,6 +67,13 @@ void writeFight(const FightSetup& fight, json& object)
                       {"schnell", in.fast}};
     object["kampfweise"] = fight.simultaneous ? "gleichzeitig" : "nacheinander";
     object["monster"] = std::move(rows);
+    // Only where one is set: a fight without stays as files have always had it.
+    if (hasRules(in.rules)) {
+        json rules = json::object();
+        for (const auto& [key, text] : kRules)
+            rules[key] = in.rules.*text;
+        object["sonderregeln"] = std::move(rules);
+    }
 }
 
 FightSetup readFight(const Reader& file)
@@ -70,13 +101,19 @@ FightSetup readFight(const Reader& file)
         in.rows.push_back({row.string("staerke", kMaxText), row.string("gewandheit", kMaxText),
                            row.string("extraschaden", kMaxText), row.boolean("einTreffer")});
     }
+    if (file.has("sonderregeln")) {
+        const Reader rules = file.object("sonderregeln");
+        for (const auto& [key, text] : kRules)
+            in.rules.*text = rules.string(key, kMaxText);
+    }
     return setup;
 }
 
 std::string toJson(const Sheet& sheet)
 {
     const bool kept = !sheet.adventure.empty();
-    json file = {{"format", kFormat}, {"version", kept ? kVersion : kVersionOfFights}};
+    const int version = keepsRules(sheet) ? kVersion : kept ? kVersionOfAdventures : kVersionOfFights;
+    json file = {{"format", kFormat}, {"version", version}};
     writeFight({sheet.input, sheet.simultaneous}, file);
     if (kept)
         file["abenteuer"] = writeAdventure(sheet.adventure);

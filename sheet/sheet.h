@@ -21,8 +21,9 @@ struct Sheet {
     bool operator==(const Sheet&) const = default;
 };
 
-constexpr int kVersion = 2;          // read up to this
-constexpr int kVersionOfFights = 1; // written while no adventure is kept, as before there was one
+constexpr int kVersion = 3;              // read up to this; written where the book's own rules are kept
+constexpr int kVersionOfAdventures = 2; // written while an adventure, but no rule, is kept
+constexpr int kVersionOfFights = 1;     // written while neither is kept, as before there were either
 constexpr int kMaxText = 64;        // characters in one field
 constexpr int kMaxRows = 1000;
 // The largest adventure the sheet's limits allow, with 1,000 rows beside it, fits.

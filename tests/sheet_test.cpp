@@ -32,12 +32,48 @@ TEST(Sheet, RoundTripKeepsEveryTextAsTyped)
     notNumbers.input.fast = true;
     notNumbers.input.extraDamage = std::string(64, '9');
     notNumbers.input.roundDamage = "€";
-    const Sheet sheets[] = {sheetOf(false, {{}}), sheetOf(false, {}), notNumbers};
+    Sheet withRules = sheetOf(true, {{"10", "8"}});
+    withRules.input.rules = {"2", "", "3", " 0", "x", "-1"}; // kept as typed, read when the fight starts
+    const Sheet sheets[] = {sheetOf(false, {{}}), sheetOf(false, {}), notNumbers, withRules};
     for (const Sheet& s : sheets) {
         const sheet::Loaded back = sheet::fromJson(sheet::toJson(s));
         ASSERT_TRUE(back.sheet) << back.error;
         EXPECT_EQ(*back.sheet, s);
     }
+}
+
+// The book's own rules are an object of their own, in a file of format 3:
+// the release before them says the file is newer. A fight without them
+// keeps its format, and a journal fight with them makes the file format 3.
+TEST(Sheet, TheBooksRulesMakeAFileOfFormatThree)
+{
+    Sheet s = sheetOf(false, {{"10", "8"}});
+    EXPECT_NE(sheet::toJson(s).find("\"version\": 1"), std::string::npos);
+    EXPECT_EQ(sheet::toJson(s).find("sonderregeln"), std::string::npos);
+    s.input.rules.fleeFrom = "2";
+    const std::string bytes = sheet::toJson(s);
+    EXPECT_NE(bytes.find("\"version\": 3"), std::string::npos);
+    EXPECT_NE(bytes.find("\"sonderregeln\": {"), std::string::npos);
+    EXPECT_NE(bytes.find("\"fluchtAbRunde\": \"2\""), std::string::npos);
+
+    s.input.rules = {};
+    s.adventure.section = "17";
+    EXPECT_NE(sheet::toJson(s).find("\"version\": 2"), std::string::npos);
+    sheet::JournalEntry fled;
+    fled.fight.input = sheetOf(false, {{"6", "6"}}).input;
+    fled.fight.input.rules.roundLimit = "4";
+    fled.result = "Überstanden nach 4 Runden mit Stärke 12";
+    s.adventure.journal.push_back(fled);
+    const std::string kept = sheet::toJson(s);
+    EXPECT_NE(kept.find("\"version\": 3"), std::string::npos);
+    const sheet::Loaded back = sheet::fromJson(kept);
+    ASSERT_TRUE(back.sheet) << back.error;
+    EXPECT_EQ(back.sheet->adventure.journal.at(0).fight.input.rules.roundLimit, "4");
+
+    // A rule's text is a text like the others: at most 64 characters.
+    std::string tooLong = bytes;
+    tooLong.replace(tooLong.find("\"2\""), 3, '"' + std::string(65, '9') + '"');
+    EXPECT_EQ(sheet::fromJson(tooLong).error, "Der Text von „sonderregeln.fluchtAbRunde“ ist länger als 64 Zeichen.");
 }
 
 // Files written by earlier versions of the program load, and are written
@@ -123,10 +159,10 @@ TEST(Sheet, BadFilesSayWhatIsWrong)
         {"[1, 2]", "Die Datei ist keine Fehdomat-Heldendatei."},
         {R"({"format": "anders", "version": 1})", "Die Datei ist keine Fehdomat-Heldendatei."},
         {R"({"version": 1})", "Die Datei ist keine Fehdomat-Heldendatei."},
-        {withHero("\"10\"", "[]", "3"),
-         "Die Datei stammt aus einer neueren Fehdomat-Version (Format 3); diese Version liest Format 2."},
+        {withHero("\"10\"", "[]", "4"),
+         "Die Datei stammt aus einer neueren Fehdomat-Version (Format 4); diese Version liest Format 3."},
         {withHero("\"10\"", "[]", "1e30"), "Die Datei stammt aus einer neueren Fehdomat-Version "
-                                           "(Format 1000000000000000019884624838656); diese Version liest Format 2."},
+                                           "(Format 1000000000000000019884624838656); diese Version liest Format 3."},
         {withHero("\"10\"", "[]", "1.5"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
         {withHero("\"10\"", "[]", "\"1\""), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},
         {withHero("\"10\"", "[]", "0"), "Die Versionsnummer der Datei fehlt oder ist keine ganze Zahl ab 1."},

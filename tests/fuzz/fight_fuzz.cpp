@@ -1,5 +1,5 @@
-// A fight with values and dice drawn from the input: it ends, or stops when
-// asked, and does nothing undefined on the way.
+// A fight with values, the book's rules, dice and flights drawn from the
+// input: it ends, or stops when asked, and does nothing undefined on the way.
 #include "fight/fight.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -18,21 +18,28 @@ public:
     long calls = 0;
     bool stopped = false;
     bool ended = false; // a last line was written
-    bool won = false;
+    bool alive = false; // and the hero walked away: the luck left may follow
 
     int rollDice(bool) override { return touch() ? input_.ConsumeIntegralInRange(2, 12) : 2; }
     void appendLine(std::string_view text, fight::LineKind kind) override
     {
-        // Nothing after a stop, or after the end (but the luck left after a victory).
-        const bool luckAfterVictory = won && text.rfind("Dein Glück beträgt: ", 0) == 0;
-        if (stopped || (ended && !luckAfterVictory))
+        // Nothing after a stop, or after the end (but the luck left after an end the hero survives).
+        const bool luckAfterEnd = alive && text.rfind("Dein Glück beträgt: ", 0) == 0;
+        if (stopped || (ended && !luckAfterEnd))
             std::abort();
-        won = kind == fight::LineKind::Victory;
-        ended = ended || won || kind == fight::LineKind::HeroDead
+        auto starts = [&](std::string_view prefix) { return text.rfind(prefix, 0) == 0; };
+        // "Sieg nach N gewonnenen Runden" is followed by the victory's own line.
+        alive = starts("Du gewinnst mit Stärke: ") || starts("Überstanden nach ") || starts("Geflohen mit Stärke: ")
+            || starts("Niederlage nach ") || text == "Du gehst zu Boden";
+        ended = ended || alive || kind == fight::LineKind::HeroDead
             || text == "Unentschieden: niemand kann mehr verletzt werden";
     }
     bool askYesNo(const std::string&) override { return touch() && input_.ConsumeBool(); }
-    void processPendingEvents() override { touch(); }
+    void processPendingEvents() override
+    {
+        if (touch() && input_.ConsumeIntegralInRange(0, 7) == 0)
+            fight->requestFlight();
+    }
     bool simultaneousMode() const override { return simultaneous; }
     bool luckTicked() const override { return true; }
     bool simultaneous = false;
@@ -72,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.minLuck = value(in);
     s.extraDamage = value(in);
     s.roundDamage = value(in);
+    // The book's own rules, mostly off or small.
+    for (std::int32_t* rule : {&s.rules.fleeFrom, &s.rules.roundLimit, &s.rules.winAfter, &s.rules.loseAfter,
+                               &s.rules.surrenderAt, &s.rules.knockedOutAt})
+        *rule = in.ConsumeBool() ? 0 : value(in);
     DrawnHost host(in);
     host.simultaneous = in.ConsumeBool();
     fight::Fight f(s, host);

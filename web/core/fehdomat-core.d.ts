@@ -15,6 +15,8 @@ export interface Sheet {
   };
   rows: { stamina: string; skill: string; damage: string; oneHit: boolean }[];
   simultaneous: boolean; // "gleichzeitig, nur 1er verletztbar"
+  // The book's own rules as typed ("sonderregeln"); none while no rule is set.
+  rules?: SpecialRulesTexts;
   // The adventure kept beside the fight, as the hero file holds it ("abenteuer");
   // none while nothing is kept.
   adventure?: Adventure;
@@ -40,6 +42,16 @@ export interface FightState {
   round?: number;
   roundsWon?: number;
   roundsLost?: number;
+}
+
+/** The book's rules as typed; an empty text is off. */
+export interface SpecialRulesTexts {
+  fleeFrom: string; // Flucht ab Runde
+  roundLimit: string; // Kampf endet nach Runden
+  winAfter: string; // Sieg nach gewonnenen Runden
+  loseAfter: string; // Niederlage nach verlorenen Runden
+  surrenderAt: string; // Monster gibt auf bei Stärke
+  knockedOutAt: string; // Held geht zu Boden bei Stärke
 }
 
 /** The book's rules beside a fight; 0 is off. */

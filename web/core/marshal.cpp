@@ -17,6 +17,10 @@ const char* const kFieldKinds[] = {"rowStamina", "rowSkill",    "rowDamage",  "h
                                    "roundLimit", "winAfter",    "loseAfter",  "surrenderAt", "knockedOutAt"};
 const char* const kRules[] = {"fleeFrom", "roundLimit", "winAfter", "loseAfter", "surrenderAt", "knockedOutAt"};
 
+std::string fight::SpecialRulesInput::* const kRuleTexts[] = {
+    &fight::SpecialRulesInput::fleeFrom,  &fight::SpecialRulesInput::roundLimit,  &fight::SpecialRulesInput::winAfter,
+    &fight::SpecialRulesInput::loseAfter, &fight::SpecialRulesInput::surrenderAt, &fight::SpecialRulesInput::knockedOutAt};
+
 std::int32_t fight::SpecialRules::* const kRuleMembers[] = {
     &fight::SpecialRules::fleeFrom,  &fight::SpecialRules::roundLimit,  &fight::SpecialRules::winAfter,
     &fight::SpecialRules::loseAfter, &fight::SpecialRules::surrenderAt, &fight::SpecialRules::knockedOutAt};
@@ -55,6 +59,13 @@ json toJson(const sheet::Sheet& s)
               {"fast", in.fast}}},
             {"rows", rows},
             {"simultaneous", s.simultaneous}};
+    // The book's own rules as typed, only where one is set.
+    if (in.rules != fight::SpecialRulesInput{}) {
+        json rules = json::object();
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            rules[kRules[i]] = in.rules.*kRuleTexts[i];
+        out["rules"] = rules;
+    }
     // As the file holds it: the page keeps it whole between opening and saving.
     if (!s.adventure.empty())
         out["adventure"] = sheet::writeAdventure(s.adventure);
@@ -78,6 +89,9 @@ sheet::Sheet sheetFrom(const json& j)
         in.rows.push_back({field<std::string>(r, "stamina"), field<std::string>(r, "skill"),
                            field<std::string>(r, "damage"), field<bool>(r, "oneHit")});
     s.simultaneous = field<bool>(j, "simultaneous");
+    if (const auto r = j.find("rules"); r != j.end())
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            in.rules.*kRuleTexts[i] = field<std::string>(*r, kRules[i]);
     if (const auto a = j.find("adventure"); a != j.end()) {
         try {
             s.adventure = sheet::readAdventure(*a);

@@ -1,6 +1,6 @@
 // The hero's fields and the monster rows, read as a sheet and set from one.
 // Reports every change (typed or set) and every change the player made.
-import type { FieldKind, Sheet } from '@core/fehdomat-core.js';
+import type { FieldKind, Sheet, SpecialRulesTexts } from '@core/fehdomat-core.js';
 
 // Characters in one field, as a hero file keeps them; rows as a file holds them.
 export const MAX_TEXT = 64;
@@ -60,6 +60,9 @@ export class SheetForm extends EventTarget {
     return this.CheckBox2.checked;
   }
 
+  // The book's own rules of an opened fight, kept whole until the page can set them.
+  #rules: SpecialRulesTexts | undefined;
+
   read(): Sheet {
     return {
       hero: {
@@ -74,10 +77,12 @@ export class SheetForm extends EventTarget {
       },
       rows: this.#rows.map((r) => ({ stamina: r.stamina.value, skill: r.skill.value, damage: r.damage.value, oneHit: r.oneHit.checked })),
       simultaneous: this.attackOneDefendAll.checked,
+      ...(this.#rules ? { rules: this.#rules } : {}),
     };
   }
 
   apply(sheet: Sheet) {
+    this.#rules = sheet.rules;
     const h = sheet.hero;
     this.Edit4.value = h.stamina;
     this.Edit5.value = h.skill;
@@ -123,7 +128,8 @@ export class SheetForm extends EventTarget {
 
   /** Only the monsters go; the hero stays. */
   newFight() {
-    this.apply({ ...this.read(), rows: [EMPTY_ROW] });
+    // The book's rules belong to the fight they were printed beside.
+    this.apply({ ...this.read(), rows: [EMPTY_ROW], rules: undefined });
     this.#rows[0].stamina.focus();
     this.#changed(true);
   }
