@@ -363,6 +363,7 @@ AdventureSheet::FightToLoad AdventureSheet::journalFight(std::size_t index, cons
     FightSetup fight = now;
     const FightSetup& kept = adventure_.journal[index].fight;
     fight.input.rows = kept.input.rows;
+    fight.input.rules = kept.input.rules; // printed beside the monsters, as the mode is
     fight.simultaneous = kept.simultaneous;
     return {std::move(fight), "Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist."};
 }

@@ -338,10 +338,21 @@ TEST(AdventureSheet, EveryEndedFightGoesIntoTheJournalAndStaysThere)
     EXPECT_EQ(journal[3].result, "Abgebrochen");
     EXPECT_TRUE(journal[2].fight.simultaneous);
     EXPECT_EQ(journal[3].chance, 0.25);
+    // A fight with the book's own rules keeps them, and loads them back with its monsters.
+    sheet::JournalEntry ruled{"", {}, "Geflohen mit Stärke 6", std::nullopt};
+    ruled.fight.input.rows = {{"9", "9", "0", false}};
+    ruled.fight.input.rules.fleeFrom = "2";
+    ASSERT_TRUE(p.sheet.recordFight(ruled).done);
+    sheet::FightSetup now;
+    now.input.heroStamina = "15";
+    const AdventureSheet::FightToLoad loaded = p.sheet.journalFight(4, now);
+    ASSERT_TRUE(loaded.fight);
+    EXPECT_EQ(loaded.fight->input.rules.fleeFrom, "2");
+    EXPECT_EQ(loaded.fight->input.heroStamina, "15");
     // Fighting is not undone: the journal stays while the way goes back.
     p.sheet.undo();
     EXPECT_EQ(p.sheet.adventure().section, "");
-    EXPECT_EQ(p.sheet.adventure().journal.size(), 4u);
+    EXPECT_EQ(p.sheet.adventure().journal.size(), 5u);
 
     // A quick fight without an adventure keeps nothing.
     AdventureSheet none;
