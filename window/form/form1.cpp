@@ -273,6 +273,7 @@ fight::FightInput TForm1::readInput() const
     in.luckTicked = CheckBox2->isChecked();
     in.extraDamage = Edit6->text().toStdString();
     in.roundDamage = Edit7->text().toStdString();
+    in.rules = rules_;
     return in;
 }
 

@@ -185,6 +185,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The book's own rules of the fight (from a file or the journal), kept
+    // whole with it.
+    fight::SpecialRulesInput rules_;
+
     void buildControls();
     void buildBars();
     void connectCapabilities();

@@ -108,6 +108,7 @@ void TForm1::newFight()
     }
     sheet::FightSetup next{readInput(), simultaneousMode()};
     next.input.rows = {{"", "", "0", false}};
+    next.input.rules = {}; // the book's rules belong to the fight they were printed beside
     applyFight(next);
     showRow(monsterRows.front().strengthEdit);
     emit inputEdited();

@@ -39,6 +39,7 @@ void TForm1::applyFight(const sheet::FightSetup& fight)
     Edit1->setText(QString::fromStdString(in.minLuck));
     Edit6->setText(QString::fromStdString(in.extraDamage));
     Edit7->setText(QString::fromStdString(in.roundDamage));
+    rules_ = in.rules;
     CheckBox2->setChecked(in.luckTicked);
     CheckBox1->setChecked(in.fast);
     (fight.simultaneous ? attackOneDefendAll : attackNacheinander)->setChecked(true);

@@ -516,6 +516,28 @@ private slots:
         QVERIFY(w->close());
     }
 
+    // A fight's own rules, opened from a file, are saved with it as they
+    // were; "Neuer Kampf" leaves them with the old fight.
+    void aFightsOwnRulesAreKeptWhole()
+    {
+        const QString fixture = QStringLiteral(FEHDOMAT_FIXTURES "/herofiles/sonderregeln.fehdomat");
+        QVERIFY(files()->openFile(fixture));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.fehdomat"));
+        QVERIFY(files()->saveFile(path));
+        QFile original(fixture), saved(path);
+        QVERIFY(original.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), original.readAll());
+        QCOMPARE(fight::setupFight(w->readInput()).rules.surrenderAt, 4);
+        w->newFight();
+        QVERIFY(!w->readInput().rules.fleeFrom.size());
+        QVERIFY(files()->saveFile(path));
+        saved.close();
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains("sonderregeln"));
+        dialogs->answers = {QMessageBox::Discard};
+    }
+
     // The web app's session, exported on a phone (the browser tests check it
     // is this file), opens here with the same values.
     void theWebAppsSessionOpensWithTheSameValues()
