@@ -17,31 +17,7 @@ ok() { echo "ok: $*"; }
 # four rounds with their dice; the last ends the fight before its round
 # damage, so the hero ends with Stärke 97.
 hero=$workdir/held.fehdomat
-cat >"$hero" <<'JSON'
-{
-    "format": "fehdomat-held",
-    "held": {
-        "extraschaden": "0",
-        "extraverletzung": "1",
-        "gewandheit": "100",
-        "glueck": "9",
-        "glueckAktiv": false,
-        "mindestglueck": "6",
-        "schnell": false,
-        "staerke": "100"
-    },
-    "kampfweise": "nacheinander",
-    "monster": [
-        {
-            "einTreffer": false,
-            "extraschaden": "0",
-            "gewandheit": "0",
-            "staerke": "8"
-        }
-    ],
-    "version": 1
-}
-JSON
+hero_file "$hero" 100 1 false 8
 press() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 "$program" "$hero" >"$workdir/out" 2>&1 &

@@ -33,31 +33,7 @@ command -v xwd >/dev/null || { echo "missing xwd"; exit 1; }
 # Hero 2000/100 losing one point every round, luck 9 (unticked), "schnell";
 # one monster 3/0: the hero wins every round, and ends below 2000.
 hero=$workdir/held.fehdomat
-cat >"$hero" <<'JSON'
-{
-    "format": "fehdomat-held",
-    "held": {
-        "extraschaden": "0",
-        "extraverletzung": "1",
-        "gewandheit": "100",
-        "glueck": "9",
-        "glueckAktiv": false,
-        "mindestglueck": "6",
-        "schnell": true,
-        "staerke": "2000"
-    },
-    "kampfweise": "nacheinander",
-    "monster": [
-        {
-            "einTreffer": false,
-            "extraschaden": "0",
-            "gewandheit": "0",
-            "staerke": "3"
-        }
-    ],
-    "version": 1
-}
-JSON
+hero_file "$hero" 2000 1 true 3
 
 # A value of the saved file: field hero|monster, key.
 saved() {

@@ -23,6 +23,38 @@ sleep 0.5
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export QT_QPA_PLATFORM=xcb
 
+# A hero file: hero Stärke and Gewandheit 100, losing EXTRAVERLETZUNG every
+# round, luck 9 (unticked), "schnell" true|false; one monster of Stärke
+# MONSTER and Gewandheit 0, whom the hero beats every round.
+#   hero_file PATH STAERKE EXTRAVERLETZUNG SCHNELL MONSTER
+hero_file() {
+  cat >"$1" <<JSON
+{
+    "format": "fehdomat-held",
+    "held": {
+        "extraschaden": "0",
+        "extraverletzung": "$3",
+        "gewandheit": "100",
+        "glueck": "9",
+        "glueckAktiv": false,
+        "mindestglueck": "6",
+        "schnell": $4,
+        "staerke": "$2"
+    },
+    "kampfweise": "nacheinander",
+    "monster": [
+        {
+            "einTreffer": false,
+            "extraschaden": "0",
+            "gewandheit": "0",
+            "staerke": "$5"
+        }
+    ],
+    "version": 1
+}
+JSON
+}
+
 # The id of the visible window whose title matches the pattern, waited for up to 20 s.
 window_named() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
