@@ -20,12 +20,7 @@ hero=$workdir/held.fehdomat
 hero_file "$hero" 100 1 false 8
 press() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
-"$program" "$hero" >"$workdir/out" 2>&1 &
-app=$!
-main=$(window_named '^held\.fehdomat – Morvaheim \(Fehdomat\)$')
-[ -n "$main" ] || { echo "FAIL: no main window"; cat "$workdir/out"; exit 1; }
-xdotool windowactivate --sync "$main"
-sleep 0.3
+open_hero "$program" "$hero"
 
 # An item through the tab "Vorrat": from Gold, the list, then the new name.
 press alt+v

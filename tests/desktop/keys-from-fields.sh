@@ -59,12 +59,7 @@ check() { # what, then a test
 }
 below() { [ -n "$1" ] && [ "$1" -lt "$2" ]; }
 
-"$program" "$hero" >"$workdir/out" 2>&1 &
-app=$!
-main=$(window_named '^held\.fehdomat – Morvaheim \(Fehdomat\)$')
-[ -n "$main" ] || { echo "FAIL: no main window"; cat "$workdir/out"; exit 1; }
-xdotool windowactivate --sync "$main"
-sleep 0.3
+open_hero "$program" "$hero"
 
 # From "Neues Monster", where the focus starts: the mode, then the monster's Stärke.
 press Tab Tab

@@ -55,6 +55,18 @@ hero_file() {
 JSON
 }
 
+# Starts PROGRAM on the hero file FILE (named held.fehdomat) and activates
+# its window: sets $app and $main, or ends the script where no window comes.
+#   open_hero PROGRAM FILE
+open_hero() {
+  "$1" "$2" >"$workdir/out" 2>&1 &
+  app=$!
+  main=$(window_named '^held\.fehdomat – Morvaheim \(Fehdomat\)$')
+  [ -n "$main" ] || { echo "FAIL: no main window"; cat "$workdir/out"; exit 1; }
+  xdotool windowactivate --sync "$main"
+  sleep 0.3
+}
+
 # The id of the visible window whose title matches the pattern, waited for up to 20 s.
 window_named() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
