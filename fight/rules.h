@@ -31,4 +31,7 @@ struct SpecialRulesInput {
     bool operator==(const SpecialRulesInput&) const = default;
 };
 
+// "Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3"; empty where none is set.
+std::string rulesSummary(const SpecialRules& rules);
+
 } // namespace fight

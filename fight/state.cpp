@@ -78,11 +78,16 @@ TFightState setupFight(const FightInput& input)
         s.minLuck = kNoLuckTests;
     s.extraDamage = toInt(input.extraDamage, K::ExtraDamage);
     s.roundDamage = toInt(input.roundDamage, K::RoundDamage);
-    const SpecialRulesInput& r = input.rules;
-    s.rules = {ruleValue(r.fleeFrom, K::FleeFrom),       ruleValue(r.roundLimit, K::RoundLimit),
-               ruleValue(r.winAfter, K::WinAfter),       ruleValue(r.loseAfter, K::LoseAfter),
-               ruleValue(r.surrenderAt, K::SurrenderAt), ruleValue(r.knockedOutAt, K::KnockedOutAt)};
+    s.rules = readRules(input.rules);
     return s;
+}
+
+SpecialRules readRules(const SpecialRulesInput& r)
+{
+    using K = Field::Kind;
+    return {ruleValue(r.fleeFrom, K::FleeFrom),       ruleValue(r.roundLimit, K::RoundLimit),
+            ruleValue(r.winAfter, K::WinAfter),       ruleValue(r.loseAfter, K::LoseAfter),
+            ruleValue(r.surrenderAt, K::SurrenderAt), ruleValue(r.knockedOutAt, K::KnockedOutAt)};
 }
 
 } // namespace fight

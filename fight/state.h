@@ -93,6 +93,10 @@ public:
 // The rule's name as the sheet shows it ("Flucht ab Runde"); empty for other fields.
 const char* ruleName(Field::Kind kind);
 
+// The rules' texts read as setupFight reads them: empty is off, otherwise a
+// whole number from 0; throws FieldError for the first that is neither.
+SpecialRules readRules(const SpecialRulesInput& texts);
+
 // minLuck when "Glück:" is not ticked: no luck test is offered.
 constexpr std::int32_t kNoLuckTests = 1000;
 

@@ -1,3 +1,4 @@
+#include "window/rules/fightrules.h"
 #include "window/form/form1.h"
 
 #include "window/files/herofiles.h"
@@ -119,6 +120,8 @@ void TForm1::buildControls()
     CheckBox1 = checkBox(GroupBox2, "CheckBox1", "schnell", 8, 75);
     Button1 = place(new QPushButton(QStringLiteral("&KAMPF"), GroupBox2), "Button1", 96, 72, 75, 25);
     Button3 = place(new QPushButton(QStringLiteral("&Chancen"), GroupBox2), "Button3", 180, 72, 75, 25);
+    rulesButton = place(new QPushButton(QStringLiteral("Sonderregeln …"), GroupBox2), "rulesButton", 264, 72, 130, 25);
+    fleeButton = place(new QPushButton(QStringLiteral("Fliehen"), GroupBox2), "fleeButton", 264, 72, 130, 25);
 
     monsterList = place(new FramedGroupBox(QStringLiteral("Monster"), Panel1), "monsterList", 0, kHeroHeight, kLeftWidth, 354);
     Button2 = place(new QPushButton(QStringLiteral("Neues Monster"), monsterList), "Button2", 8, 19, 75, 25);
@@ -254,7 +257,9 @@ void TForm1::setTabOrders()
 {
     std::vector<QWidget*> chain{Button2, attackNacheinander, attackOneDefendAll};
     chain.insert(chain.end(), rowTabOrder_.begin(), rowTabOrder_.end());
-    chain.insert(chain.end(), {Edit4, Edit5, Edit6, Edit7, CheckBox2, Edit8, Button1, Button3, CheckBox1, Edit1, ListBox1});
+    // The rules' buttons after the specified order, which they leave as it was.
+    chain.insert(chain.end(), {Edit4, Edit5, Edit6, Edit7, CheckBox2, Edit8, Button1, Button3, CheckBox1, Edit1,
+                               rulesButton, fleeButton, ListBox1});
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -295,7 +300,10 @@ std::optional<fight::TFightState> TForm1::readFight()
     try {
         return fight::setupFight(readInput());
     } catch (const fight::FieldError& e) {
-        showConvertError(e.message(), fieldEdit(e.where));
+        QLineEdit* field = fieldEdit(e.where);
+        showConvertError(e.message(), field);
+        if (!field) // a rule's text, from a file: its dialog shows where
+            fightRules->edit(e.where.kind);
         return std::nullopt;
     }
 }
@@ -430,7 +438,11 @@ bool TForm1::askYesNo(const std::string& text)
     return answer == LuckQuestion::Answer::Yes;
 }
 
-void TForm1::processPendingEvents() { pacer_.pass(); }
+void TForm1::processPendingEvents()
+{
+    pacer_.pass();
+    fightRules->refreshFlight();
+}
 
 bool TForm1::simultaneousMode() const { return attackOneDefendAll->isChecked(); }
 

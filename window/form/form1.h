@@ -25,6 +25,7 @@
 
 class AdventureDock;
 class AdventureKeeper;
+class FightRules;
 class ChancesWindow;
 class HeroFiles;
 class LiveOdds;
@@ -83,6 +84,8 @@ public:
     QCheckBox* CheckBox1;
     QPushButton* Button1;
     QPushButton* Button3; // "Chancen"
+    QPushButton* rulesButton; // "Sonderregeln …"
+    QPushButton* fleeButton;  // "Fliehen", in its place during a fight that allows one
     // The monster group.
     QGroupBox* monsterList;
     QPushButton* Button2;
@@ -148,6 +151,7 @@ public:
     LiveOdds* liveOdds;
     // The adventure kept beside the fights, and the dock that shows it.
     AdventureKeeper* adventureKeeper;
+    FightRules* fightRules = nullptr;
     AdventureDock* adventureDock;
     // The status bar's message: how the last fight ended, a file, a roll.
     QString statusText() const;

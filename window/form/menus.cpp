@@ -39,6 +39,7 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     m.newFight = add(edit, owner, "&Neuer Kampf", "newFight", QKeySequence::New);
     m.stopFight = add(edit, owner, "Kampf &abbrechen", "stopFight", QKeySequence(Qt::Key_Escape));
     m.stopFight->setEnabled(false); // only while a fight runs
+    m.flee = add(edit, owner, "&Fliehen", "flee", QKeySequence(Qt::CTRL | Qt::Key_F));
     edit->addSeparator();
     m.carryOver = add(edit, owner, "&Ergebnis übernehmen", "carryOver", QKeySequence(Qt::CTRL | Qt::Key_U));
     m.undoCarryOver = add(edit, owner, "Übernehmen &rückgängig", "undoCarryOver");
@@ -61,6 +62,6 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
 
 QList<QAction*> MenuActions::all() const
 {
-    return {openHero, saveHero, saveHeroAs, saveLog, quit,    undo,   redo,       newFight, stopFight,
+    return {openHero, saveHero, saveHeroAs, saveLog, quit,    undo,   redo,       newFight, stopFight, flee,
             carryOver, undoCarryOver, copyLog, testLuck, oneDie, twoDice, quickGuide, about};
 }

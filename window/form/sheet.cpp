@@ -2,6 +2,7 @@
 #include "window/form/form1.h"
 
 #include "window/adventure/adventurekeeper.h"
+#include "window/rules/fightrules.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ void TForm1::applyFight(const sheet::FightSetup& fight)
     Edit6->setText(QString::fromStdString(in.extraDamage));
     Edit7->setText(QString::fromStdString(in.roundDamage));
     rules_ = in.rules;
+    if (fightRules) // not while the window is built
+        fightRules->showRules();
     CheckBox2->setChecked(in.luckTicked);
     CheckBox1->setChecked(in.fast);
     (fight.simultaneous ? attackOneDefendAll : attackNacheinander)->setChecked(true);

@@ -1,5 +1,6 @@
 // The menu bar, the status bar, and the capabilities around the fight,
 // connected to the window.
+#include "window/rules/fightrules.h"
 #include "window/form/form1.h"
 
 #include "window/adventure/adventuredock.h"
@@ -259,6 +260,17 @@ void TForm1::connectCapabilities()
     }
 
     connect(menu.newFight, &QAction::triggered, this, &TForm1::newFight);
+    fightRules = new FightRules({rulesButton, fleeButton, menu.flee},
+                                {this, [this] { return rules_; },
+                                 [this](const fight::SpecialRulesInput& r) { rules_ = r; },
+                                 [this] { return runningFight_; }},
+                                this);
+    connect(fightRules, &FightRules::edited, this, [this] {
+        emit inputChanged();
+        emit inputEdited();
+    });
+    connect(this, &TForm1::fightStarted, fightRules, &FightRules::fightStarted);
+    connect(this, &TForm1::fightFinished, fightRules, &FightRules::fightFinished);
     // Stops where the fight stands, as "Kampf abbrechen" in a luck question does.
     connect(menu.stopFight, &QAction::triggered, this, [this] {
         if (runningFight_)

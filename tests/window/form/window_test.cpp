@@ -213,7 +213,7 @@ private slots:
                                        r0.damageEdit, r0.oneHitBox, r1.strengthEdit, r1.skillEdit, r1.damageEdit,
                                        r1.oneHitBox, r1.removeButton, w->Edit4, w->Edit5, w->Edit6, w->Edit7,
                                        w->CheckBox2, w->Edit8, w->Button1, w->Button3, w->CheckBox1, w->Edit1,
-                                       w->ListBox1};
+                                       w->rulesButton, w->ListBox1}; // the rules' button after the form's own
         w->activateWindow();
         w->Button2->setFocus();
         QList<QWidget*> seen{QApplication::focusWidget()};

@@ -1,0 +1,77 @@
+#include "window/rules/fightrules.h"
+
+#include "window/rules/specialrulesdialog.h"
+
+#include <QAction>
+#include <QPushButton>
+
+FightRules::FightRules(Controls controls, Window window, QObject* parent)
+    : QObject(parent)
+    , c_(controls)
+    , w_(std::move(window))
+{
+    c_.flee->hide();
+    c_.fleeAction->setEnabled(false);
+    connect(c_.edit, &QPushButton::clicked, this, [this] { edit(); });
+    auto flee = [this] {
+        if (fight::Fight* f = w_.runningFight())
+            f->requestFlight();
+        refreshFlight();
+    };
+    connect(c_.flee, &QPushButton::clicked, this, flee);
+    connect(c_.fleeAction, &QAction::triggered, this, flee);
+    showRules();
+}
+
+void FightRules::edit(std::optional<fight::Field::Kind> focus)
+{
+    SpecialRulesDialog dialog(w_.rules(), w_.widget);
+    if (focus)
+        dialog.focusRule(*focus);
+    if (dialog.exec() != QDialog::Accepted || dialog.rules() == w_.rules())
+        return;
+    w_.setRules(dialog.rules());
+    showRules();
+    emit edited();
+}
+
+void FightRules::showRules()
+{
+    std::string summary;
+    try {
+        summary = fight::rulesSummary(fight::readRules(w_.rules()));
+    } catch (const fight::FieldError& e) {
+        summary = e.message(); // a text from a file that is no rule: said when the fight starts
+    }
+    const fight::SpecialRulesInput texts = w_.rules();
+    int set = 0;
+    for (const std::string* t : {&texts.fleeFrom, &texts.roundLimit, &texts.winAfter, &texts.loseAfter,
+                                 &texts.surrenderAt, &texts.knockedOutAt})
+        set += !t->empty();
+    c_.edit->setText(set ? QStringLiteral("Sonderregeln (%1) …").arg(set) : QStringLiteral("Sonderregeln …"));
+    c_.edit->setToolTip(set ? QString::fromStdString(summary)
+                            : QStringLiteral("Keine Sonderregeln: der Kampf, wie ihn jedes Buch kennt."));
+}
+
+void FightRules::refreshFlight()
+{
+    const fight::Fight* f = fighting_ ? w_.runningFight() : nullptr;
+    const bool allowed = f && f->state().rules.fleeFrom > 0;
+    const bool now = allowed && f->canFlee();
+    c_.flee->setVisible(allowed);
+    c_.edit->setVisible(!allowed);
+    c_.flee->setEnabled(now);
+    c_.fleeAction->setEnabled(now);
+}
+
+void FightRules::fightStarted()
+{
+    fighting_ = true;
+    refreshFlight();
+}
+
+void FightRules::fightFinished()
+{
+    fighting_ = false;
+    refreshFlight();
+}

@@ -1,0 +1,99 @@
+#include "window/rules/specialrulesdialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using K = fight::Field::Kind;
+using Texts = fight::SpecialRulesInput;
+
+struct Rule {
+    K kind;
+    std::string Texts::*text;
+    const char* label;
+    const char* hint;
+};
+
+// In the order setupFight reads them, which is the order shown.
+const Rule kRules[] = {
+    {K::FleeFrom, &Texts::fleeFrom, "&Flucht ab Runde:", "Vor dieser Angriffsrunde und jeder weiteren darf der Held fliehen."},
+    {K::RoundLimit, &Texts::roundLimit, "Kampf &endet nach Runden:", "Wer nach so vielen Angriffsrunden lebt, hat überstanden."},
+    {K::WinAfter, &Texts::winAfter, "&Sieg nach gewonnenen Runden:", "So viele gewonnene Angriffsrunden sind ein Sieg."},
+    {K::LoseAfter, &Texts::loseAfter, "&Niederlage nach verlorenen Runden:", "So viele verlorene Angriffsrunden sind eine Niederlage."},
+    {K::SurrenderAt, &Texts::surrenderAt, "&Monster gibt auf bei Stärke ≤", "Ein Monster mit so wenig Stärke gibt auf, als wäre es tot."},
+    {K::KnockedOutAt, &Texts::knockedOutAt, "&Held geht zu Boden bei Stärke ≤", "Ein Held mit so wenig Stärke verliert, ohne zu sterben."},
+};
+
+} // namespace
+
+SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Sonderregeln"));
+    auto* intro = new QLabel(QStringLiteral("Die Regeln, die das Buch neben den Kampf druckt. Leer heißt: aus."));
+    intro->setWordWrap(true);
+    auto* form = new QFormLayout;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        QLineEdit* field = fields[i] = new QLineEdit(QString::fromStdString(rules.*kRules[i].text));
+        field->setObjectName(QString::fromUtf8(fight::ruleName(kRules[i].kind)));
+        field->setPlaceholderText(QStringLiteral("aus"));
+        field->setMaxLength(64); // as every field of a hero file
+        field->setToolTip(QString::fromUtf8(kRules[i].hint));
+        form->addRow(QString::fromUtf8(kRules[i].label), field);
+    }
+    problem = new QLabel;
+    problem->setObjectName(QStringLiteral("problem"));
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #c00000"));
+    problem->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPushButton* off = buttons->addButton(QStringLiteral("Alle &aus"), QDialogButtonBox::ResetRole);
+    off->setObjectName(QStringLiteral("allOff"));
+    connect(off, &QPushButton::clicked, this, [this] {
+        for (QLineEdit* f : fields)
+            f->clear();
+        problem->hide();
+    });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(intro);
+    column->addLayout(form);
+    column->addWidget(problem);
+    column->addWidget(buttons);
+}
+
+fight::SpecialRulesInput SpecialRulesDialog::rules() const
+{
+    Texts texts;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        texts.*kRules[i].text = fields[i]->text().toStdString();
+    return texts;
+}
+
+void SpecialRulesDialog::focusRule(fight::Field::Kind kind)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (kRules[i].kind == kind) {
+            fields[i]->setFocus(Qt::OtherFocusReason);
+            fields[i]->selectAll();
+        }
+}
+
+void SpecialRulesDialog::accept()
+{
+    try {
+        fight::readRules(rules());
+    } catch (const fight::FieldError& e) {
+        problem->setText(QString::fromStdString(e.message()) + (e.message().ends_with('.') ? "" : "."));
+        problem->show();
+        focusRule(e.where.kind);
+        return;
+    }
+    QDialog::accept();
+}
