@@ -223,6 +223,9 @@ test('the carry-over rules are the native ones', () => {
   });
   assert.deepEqual(got, expected);
   assert.deepEqual(expected[3].texts, { stamina: '7', luck: '8' });
+  // "Can undo" is its own state (both sides share the marshalling: said outright).
+  assert.deepEqual([expected[3].canTake, expected[3].canUndo], [false, true]);
+  assert.deepEqual([expected[4].canTake, expected[4].canUndo], [true, false]);
   assert.match(expected[14].refusal, /Stärke oder Glück/);
   assert.deepEqual(expected[17].texts, { stamina: '6', luck: '4' });
 });
@@ -291,6 +294,8 @@ test('the adventure sheet answers as the native one, action for action', () => {
   assert.deepEqual(expected[0].hero, hero('10', '20', '8'));
   assert.equal(expected[0].tickLuck, true);
   assert.equal(expected[5].adventure.kampfbuch[0].abschnitt, '48');
+  // The fight's chance reaches the page with its entry (both sides share the marshalling: said outright).
+  assert.equal(expected[5].adventure.kampfbuch[0].siegchance, 0.75);
   assert.equal(expected[8].message, 'Während eines Kampfes bleiben Held und Abschnitt, wie sie sind: erst nach dem Kampf.');
   assert.deepEqual(expected[10].hero, hero('10', '20', '7'));
   assert.deepEqual(expected[12].hero, hero('10', '20', '8'));
