@@ -104,6 +104,15 @@ describe('LineStore', () => {
     expect(s.lineAtRow(s.totalRows + 5)).toBe(s.size - 1);
   });
 
+  test('on a narrow screen an empty line still takes a row', () => {
+    const s = new LineStore();
+    s.appendBatch(...batch(['', 'x'.repeat(25), ''], 1)); // the heading's empty line, a long one, another empty
+    s.setWrap(10);
+    expect([0, 1, 2].map((i) => s.rowsOf(i))).toEqual([1, 3, 1]);
+    expect(s.totalRows).toBe(5);
+    expect(s.lineAtRow(4)).toBe(2);
+  });
+
   test('writes large numbers the German way', () => {
     expect([0, 999, 1000, 12345678].map(withThousands)).toEqual(['0', '999', '1.000', '12.345.678']);
   });
