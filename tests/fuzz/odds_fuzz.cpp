@@ -1,6 +1,6 @@
-// The odds of small fights drawn from the input: each chance in [0, 1] or a
-// refusal with its reason; the best use of luck never below none; victory,
-// death and draw adding up to 1.
+// The odds of small fights, the book's rules among them, drawn from the
+// input: each chance in [0, 1] or a refusal with its reason; the best use of
+// luck never below none; victory, death, draw, defeat and survival adding up to 1.
 #include "odds/odds.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -15,7 +15,8 @@ bool chance(double p) { return p >= 0 && p <= 1; }
 
 void check(const odds::Outcome& o)
 {
-    if (!chance(o.victory) || !chance(o.death) || !chance(o.draw) || std::abs(o.victory + o.death + o.draw - 1) > 1e-9)
+    if (!chance(o.victory) || !chance(o.death) || !chance(o.draw) || !chance(o.defeat) || !chance(o.survived)
+        || std::abs(o.victory + o.death + o.draw + o.defeat + o.survived - 1) > 1e-9)
         std::abort();
     double sum = 0;
     for (double p : o.staminaAtVictory)
@@ -41,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.extraDamage = in.ConsumeIntegralInRange(-3, 3);
     s.roundDamage = in.ConsumeIntegralInRange(-1, 2);
     const bool simultaneous = in.ConsumeBool();
+    // The rules, mostly off (the older corpus ends here: all off).
+    for (std::int32_t* rule : {&s.rules.fleeFrom, &s.rules.roundLimit, &s.rules.winAfter, &s.rules.loseAfter,
+                               &s.rules.surrenderAt, &s.rules.knockedOutAt})
+        *rule = in.ConsumeBool() ? in.ConsumeIntegralInRange(-1, 6) : 0;
     const odds::Analysis a = odds::analyse(s, simultaneous, nullptr, 2'000'000);
     for (const auto& [outcome, refused] : {std::pair(&a.best, &a.bestRefused), std::pair(&a.noLuck, &a.noLuckRefused)}) {
         if (outcome->has_value() == refused->has_value())
