@@ -148,7 +148,7 @@ void Fight::play()
                     line("Das Monster gibt auf", LineKind::MonsterDead);
                 // The rules on rounds end the fight at once, before any
                 // round damage or waiting monster's attack.
-                if (won && s_.rules.winAfter > 0 && s_.roundsWon >= s_.rules.winAfter) {
+                if (won && wonByRounds()) {
                     line("Sieg nach " + roundsText(s_.roundsWon, "gewonnenen"), LineKind::Victory);
                     break;
                 }
@@ -172,7 +172,7 @@ void Fight::play()
                 if (roundLimitReached())
                     return (void)endAlive(FightResult::Outcome::Survived);
             }
-            if (s_.rules.winAfter > 0 && s_.roundsWon >= s_.rules.winAfter)
+            if (wonByRounds())
                 break;
             if (s_.current == 0)
                 break;
@@ -190,6 +190,8 @@ void Fight::play()
 }
 
 bool Fight::roundLimitReached() const { return s_.rules.roundLimit > 0 && s_.round >= s_.rules.roundLimit; }
+
+bool Fight::wonByRounds() const { return s_.rules.winAfter > 0 && s_.roundsWon >= s_.rules.winAfter; }
 
 bool Fight::endAlive(FightResult::Outcome outcome)
 {

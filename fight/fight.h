@@ -85,6 +85,7 @@ private:
     // The ends the rules add; each returns false (the fight is over).
     bool endAlive(FightResult::Outcome outcome);
     bool roundLimitReached() const;
+    bool wonByRounds() const; // "Sieg nach N gewonnenen Runden" came
     bool cannotEnd() const;
     void heading(const TMonster& m);
     void line(std::string_view text, LineKind kind);

@@ -18,16 +18,10 @@ FieldError::FieldError(Field where, std::string message)
 
 const char* ruleName(Field::Kind kind)
 {
-    using K = Field::Kind;
-    switch (kind) {
-    case K::FleeFrom: return "Flucht ab Runde";
-    case K::RoundLimit: return "Kampf endet nach Runden";
-    case K::WinAfter: return "Sieg nach gewonnenen Runden";
-    case K::LoseAfter: return "Niederlage nach verlorenen Runden";
-    case K::SurrenderAt: return "Monster gibt auf bei Stärke";
-    case K::KnockedOutAt: return "Held geht zu Boden bei Stärke";
-    default: return "";
-    }
+    for (const RuleField& f : kRuleFields)
+        if (f.kind == kind)
+            return f.name;
+    return "";
 }
 
 namespace {
@@ -82,12 +76,12 @@ TFightState setupFight(const FightInput& input)
     return s;
 }
 
-SpecialRules readRules(const SpecialRulesInput& r)
+SpecialRules readRules(const SpecialRulesInput& texts)
 {
-    using K = Field::Kind;
-    return {ruleValue(r.fleeFrom, K::FleeFrom),       ruleValue(r.roundLimit, K::RoundLimit),
-            ruleValue(r.winAfter, K::WinAfter),       ruleValue(r.loseAfter, K::LoseAfter),
-            ruleValue(r.surrenderAt, K::SurrenderAt), ruleValue(r.knockedOutAt, K::KnockedOutAt)};
+    SpecialRules rules;
+    for (const RuleField& f : kRuleFields) // in reading order: the first bad text is named
+        rules.*f.value = ruleValue(texts.*f.text, f.kind);
+    return rules;
 }
 
 } // namespace fight

@@ -90,6 +90,26 @@ public:
     Field where;
 };
 
+// The six rules in reading order: the field each is typed in, its value, its
+// text, and its name as the sheet shows it. Every list of the rules is this one.
+struct RuleField {
+    Field::Kind kind;
+    std::int32_t SpecialRules::*value;
+    std::string SpecialRulesInput::*text;
+    const char* name;
+};
+inline constexpr RuleField kRuleFields[] = {
+    {Field::Kind::FleeFrom, &SpecialRules::fleeFrom, &SpecialRulesInput::fleeFrom, "Flucht ab Runde"},
+    {Field::Kind::RoundLimit, &SpecialRules::roundLimit, &SpecialRulesInput::roundLimit, "Kampf endet nach Runden"},
+    {Field::Kind::WinAfter, &SpecialRules::winAfter, &SpecialRulesInput::winAfter, "Sieg nach gewonnenen Runden"},
+    {Field::Kind::LoseAfter, &SpecialRules::loseAfter, &SpecialRulesInput::loseAfter,
+     "Niederlage nach verlorenen Runden"},
+    {Field::Kind::SurrenderAt, &SpecialRules::surrenderAt, &SpecialRulesInput::surrenderAt,
+     "Monster gibt auf bei Stärke"},
+    {Field::Kind::KnockedOutAt, &SpecialRules::knockedOutAt, &SpecialRulesInput::knockedOutAt,
+     "Held geht zu Boden bei Stärke"},
+};
+
 // The rule's name as the sheet shows it ("Flucht ab Runde"); empty for other fields.
 const char* ruleName(Field::Kind kind);
 

@@ -97,10 +97,12 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     const std::int64_t top = state.luck < minLuck_ ? 0 : std::int64_t{state.luck} - minLuck_ + 1;
     const double nL = static_cast<double>(top) + 1;
     const double nH = static_cast<double>(std::max<std::int64_t>(heroStart_, 1)) + nL;
-    // The rounds counted multiply the states: each count is checked before
-    // it is multiplied, so that no product overflows.
-    const double nR = roundLimit_ > 0 ? static_cast<double>(roundLimit_) + 1 : 1, nW = winAfter_ > 0 ? static_cast<double>(winAfter_) : 1,
-                 nLost = loseAfter_ > 0 ? static_cast<double>(loseAfter_) : 1;
+    // The rounds counted multiply the states. All is counted in double and
+    // checked against the limit before any count is taken as an integer, so
+    // that no product of them overflows.
+    const double nR = roundLimit_ > 0 ? static_cast<double>(roundLimit_) + 1 : 1;
+    const double nW = winAfter_ > 0 ? static_cast<double>(winAfter_) : 1;
+    const double nLost = loseAfter_ > 0 ? static_cast<double>(loseAfter_) : 1;
     double total = 0;
     const int count = static_cast<int>(state.monsters.size());
     for (int c = 0; c < count; ++c) {

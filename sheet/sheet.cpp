@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
+#include <iterator>
 
 namespace sheet {
 
@@ -25,15 +25,14 @@ std::string wholeNumber(double v)
     return digits;
 }
 
-// The rules as the file names them, in the order the sheet shows them.
-const std::pair<const char*, std::string fight::SpecialRulesInput::*> kRules[] = {
-    {"fluchtAbRunde", &fight::SpecialRulesInput::fleeFrom},
-    {"endetNachRunden", &fight::SpecialRulesInput::roundLimit},
-    {"siegNachGewonnenenRunden", &fight::SpecialRulesInput::winAfter},
-    {"niederlageNachVerlorenenRunden", &fight::SpecialRulesInput::loseAfter},
-    {"monsterGibtAufBeiStaerke", &fight::SpecialRulesInput::surrenderAt},
-    {"heldGehtZuBodenBeiStaerke", &fight::SpecialRulesInput::knockedOutAt},
-};
+// The rules as the file names them, in the order of fight::kRuleFields.
+const char* const kRules[] = {"fluchtAbRunde",
+                              "endetNachRunden",
+                              "siegNachGewonnenenRunden",
+                              "niederlageNachVerlorenenRunden",
+                              "monsterGibtAufBeiStaerke",
+                              "heldGehtZuBodenBeiStaerke"};
+static_assert(std::size(kRules) == std::size(fight::kRuleFields));
 
 bool hasRules(const fight::SpecialRulesInput& rules) { return rules != fight::SpecialRulesInput{}; }
 
@@ -70,8 +69,8 @@ void writeFight(const FightSetup& fight, json& object)
     // Only where one is set: a fight without stays as files have always had it.
     if (hasRules(in.rules)) {
         json rules = json::object();
-        for (const auto& [key, text] : kRules)
-            rules[key] = in.rules.*text;
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            rules[kRules[i]] = in.rules.*fight::kRuleFields[i].text;
         object["sonderregeln"] = std::move(rules);
     }
 }
@@ -103,8 +102,8 @@ FightSetup readFight(const Reader& file)
     }
     if (file.has("sonderregeln")) {
         const Reader rules = file.object("sonderregeln");
-        for (const auto& [key, text] : kRules)
-            in.rules.*text = rules.string(key, kMaxText);
+        for (std::size_t i = 0; i < std::size(kRules); ++i)
+            in.rules.*fight::kRuleFields[i].text = rules.string(kRules[i], kMaxText);
     }
     return setup;
 }

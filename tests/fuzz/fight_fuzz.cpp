@@ -80,9 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.extraDamage = value(in);
     s.roundDamage = value(in);
     // The book's own rules, mostly off or small.
-    for (std::int32_t* rule : {&s.rules.fleeFrom, &s.rules.roundLimit, &s.rules.winAfter, &s.rules.loseAfter,
-                               &s.rules.surrenderAt, &s.rules.knockedOutAt})
-        *rule = in.ConsumeBool() ? 0 : value(in);
+    for (const fight::RuleField& f : fight::kRuleFields)
+        s.rules.*f.value = in.ConsumeBool() ? 0 : value(in);
     DrawnHost host(in);
     host.simultaneous = in.ConsumeBool();
     fight::Fight f(s, host);

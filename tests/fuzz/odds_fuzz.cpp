@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.roundDamage = in.ConsumeIntegralInRange(-1, 2);
     const bool simultaneous = in.ConsumeBool();
     // The rules, mostly off (the older corpus ends here: all off).
-    for (std::int32_t* rule : {&s.rules.fleeFrom, &s.rules.roundLimit, &s.rules.winAfter, &s.rules.loseAfter,
-                               &s.rules.surrenderAt, &s.rules.knockedOutAt})
-        *rule = in.ConsumeBool() ? in.ConsumeIntegralInRange(-1, 6) : 0;
+    for (const fight::RuleField& f : fight::kRuleFields)
+        s.rules.*f.value = in.ConsumeBool() ? in.ConsumeIntegralInRange(-1, 6) : 0;
     const odds::Analysis a = odds::analyse(s, simultaneous, nullptr, 2'000'000);
     for (const auto& [outcome, refused] : {std::pair(&a.best, &a.bestRefused), std::pair(&a.noLuck, &a.noLuckRefused)}) {
         if (outcome->has_value() == refused->has_value())

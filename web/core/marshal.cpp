@@ -15,15 +15,9 @@ namespace {
 const char* const kFieldKinds[] = {"rowStamina", "rowSkill",    "rowDamage",  "heroStamina", "heroSkill",
                                    "luck",       "minLuck",     "extraDamage", "roundDamage", "fleeFrom",
                                    "roundLimit", "winAfter",    "loseAfter",  "surrenderAt", "knockedOutAt"};
+// The rules' names on the page, in the order of fight::kRuleFields.
 const char* const kRules[] = {"fleeFrom", "roundLimit", "winAfter", "loseAfter", "surrenderAt", "knockedOutAt"};
-
-std::string fight::SpecialRulesInput::* const kRuleTexts[] = {
-    &fight::SpecialRulesInput::fleeFrom,  &fight::SpecialRulesInput::roundLimit,  &fight::SpecialRulesInput::winAfter,
-    &fight::SpecialRulesInput::loseAfter, &fight::SpecialRulesInput::surrenderAt, &fight::SpecialRulesInput::knockedOutAt};
-
-std::int32_t fight::SpecialRules::* const kRuleMembers[] = {
-    &fight::SpecialRules::fleeFrom,  &fight::SpecialRules::roundLimit,  &fight::SpecialRules::winAfter,
-    &fight::SpecialRules::loseAfter, &fight::SpecialRules::surrenderAt, &fight::SpecialRules::knockedOutAt};
+static_assert(std::size(kRules) == std::size(fight::kRuleFields));
 const char* const kKinds[] = {"wounded", "wounding"};
 const char* const kPhases[] = {"main", "defence", "defenceAfterDeath", "flight"};
 const char* const kOutcomes[] = {"running", "victory", "heroDead", "draw", "stopped",
@@ -63,7 +57,7 @@ json toJson(const sheet::Sheet& s)
     if (in.rules != fight::SpecialRulesInput{}) {
         json rules = json::object();
         for (std::size_t i = 0; i < std::size(kRules); ++i)
-            rules[kRules[i]] = in.rules.*kRuleTexts[i];
+            rules[kRules[i]] = in.rules.*fight::kRuleFields[i].text;
         out["rules"] = rules;
     }
     // As the file holds it: the page keeps it whole between opening and saving.
@@ -91,7 +85,7 @@ sheet::Sheet sheetFrom(const json& j)
     s.simultaneous = field<bool>(j, "simultaneous");
     if (const auto r = j.find("rules"); r != j.end())
         for (std::size_t i = 0; i < std::size(kRules); ++i)
-            in.rules.*kRuleTexts[i] = field<std::string>(*r, kRules[i]);
+            in.rules.*fight::kRuleFields[i].text = field<std::string>(*r, kRules[i]);
     if (const auto a = j.find("adventure"); a != j.end()) {
         try {
             s.adventure = sheet::readAdventure(*a);
@@ -122,7 +116,7 @@ json toJson(const fight::TFightState& s)
     if (s.rules.any() || s.round != 0) {
         json rules = json::object();
         for (std::size_t i = 0; i < std::size(kRules); ++i)
-            rules[kRules[i]] = s.rules.*kRuleMembers[i];
+            rules[kRules[i]] = s.rules.*fight::kRuleFields[i].value;
         j["rules"] = rules;
         j["round"] = s.round;
         j["roundsWon"] = s.roundsWon;
@@ -150,7 +144,7 @@ fight::TFightState stateFrom(const json& j)
     if (j.contains("rules")) {
         const json& rules = field<json>(j, "rules");
         for (std::size_t i = 0; i < std::size(kRules); ++i)
-            s.rules.*kRuleMembers[i] = field<std::int32_t>(rules, kRules[i]);
+            s.rules.*fight::kRuleFields[i].value = field<std::int32_t>(rules, kRules[i]);
         s.round = field<std::int32_t>(j, "round");
         s.roundsWon = field<std::int32_t>(j, "roundsWon");
         s.roundsLost = field<std::int32_t>(j, "roundsLost");

@@ -45,9 +45,8 @@ void FightRules::showRules()
     }
     const fight::SpecialRulesInput texts = w_.rules();
     int set = 0;
-    for (const std::string* t : {&texts.fleeFrom, &texts.roundLimit, &texts.winAfter, &texts.loseAfter,
-                                 &texts.surrenderAt, &texts.knockedOutAt})
-        set += !t->empty();
+    for (const fight::RuleField& f : fight::kRuleFields)
+        set += !(texts.*f.text).empty();
     c_.edit->setText(set ? QStringLiteral("Sonderregeln (%1) …").arg(set) : QStringLiteral("Sonderregeln …"));
     c_.edit->setToolTip(set ? QString::fromStdString(summary)
                             : QStringLiteral("Keine Sonderregeln: der Kampf, wie ihn jedes Buch kennt."));

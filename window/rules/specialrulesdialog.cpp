@@ -7,27 +7,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
-using K = fight::Field::Kind;
-using Texts = fight::SpecialRulesInput;
+using fight::kRuleFields;
 
-struct Rule {
-    K kind;
-    std::string Texts::*text;
-    const char* label;
-    const char* hint;
+// Each rule's label and tool tip, in the order of kRuleFields (the order shown).
+const std::pair<const char*, const char*> kLabels[] = {
+    {"&Flucht ab Runde:", "Vor dieser Angriffsrunde und jeder weiteren darf der Held fliehen."},
+    {"Kampf &endet nach Runden:", "Wer nach so vielen Angriffsrunden lebt, hat überstanden."},
+    {"&Sieg nach gewonnenen Runden:", "So viele gewonnene Angriffsrunden sind ein Sieg."},
+    {"&Niederlage nach verlorenen Runden:", "So viele verlorene Angriffsrunden sind eine Niederlage."},
+    {"&Monster gibt auf bei Stärke ≤", "Ein Monster mit so wenig Stärke gibt auf, als wäre es tot."},
+    {"&Held geht zu Boden bei Stärke ≤", "Ein Held mit so wenig Stärke verliert, ohne zu sterben."},
 };
-
-// In the order setupFight reads them, which is the order shown.
-const Rule kRules[] = {
-    {K::FleeFrom, &Texts::fleeFrom, "&Flucht ab Runde:", "Vor dieser Angriffsrunde und jeder weiteren darf der Held fliehen."},
-    {K::RoundLimit, &Texts::roundLimit, "Kampf &endet nach Runden:", "Wer nach so vielen Angriffsrunden lebt, hat überstanden."},
-    {K::WinAfter, &Texts::winAfter, "&Sieg nach gewonnenen Runden:", "So viele gewonnene Angriffsrunden sind ein Sieg."},
-    {K::LoseAfter, &Texts::loseAfter, "&Niederlage nach verlorenen Runden:", "So viele verlorene Angriffsrunden sind eine Niederlage."},
-    {K::SurrenderAt, &Texts::surrenderAt, "&Monster gibt auf bei Stärke ≤", "Ein Monster mit so wenig Stärke gibt auf, als wäre es tot."},
-    {K::KnockedOutAt, &Texts::knockedOutAt, "&Held geht zu Boden bei Stärke ≤", "Ein Held mit so wenig Stärke verliert, ohne zu sterben."},
-};
+static_assert(std::size(kLabels) == std::size(kRuleFields));
 
 } // namespace
 
@@ -39,12 +35,12 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
     intro->setWordWrap(true);
     auto* form = new QFormLayout;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        QLineEdit* field = fields[i] = new QLineEdit(QString::fromStdString(rules.*kRules[i].text));
-        field->setObjectName(QString::fromUtf8(fight::ruleName(kRules[i].kind)));
+        QLineEdit* field = fields[i] = new QLineEdit(QString::fromStdString(rules.*kRuleFields[i].text));
+        field->setObjectName(QString::fromUtf8(kRuleFields[i].name));
         field->setPlaceholderText(QStringLiteral("aus"));
         field->setMaxLength(64); // as every field of a hero file
-        field->setToolTip(QString::fromUtf8(kRules[i].hint));
-        form->addRow(QString::fromUtf8(kRules[i].label), field);
+        field->setToolTip(QString::fromUtf8(kLabels[i].second));
+        form->addRow(QString::fromUtf8(kLabels[i].first), field);
     }
     problem = new QLabel;
     problem->setObjectName(QStringLiteral("problem"));
@@ -70,16 +66,16 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
 
 fight::SpecialRulesInput SpecialRulesDialog::rules() const
 {
-    Texts texts;
+    fight::SpecialRulesInput texts;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        texts.*kRules[i].text = fields[i]->text().toStdString();
+        texts.*kRuleFields[i].text = fields[i]->text().toStdString();
     return texts;
 }
 
 void SpecialRulesDialog::focusRule(fight::Field::Kind kind)
 {
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (kRules[i].kind == kind) {
+        if (kRuleFields[i].kind == kind) {
             fields[i]->setFocus(Qt::OtherFocusReason);
             fields[i]->selectAll();
         }

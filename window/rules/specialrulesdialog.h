@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <iterator>
 #include <optional>
 
 class QLabel;
@@ -22,6 +23,6 @@ public:
     void focusRule(fight::Field::Kind kind);
     void accept() override;
 
-    std::array<QLineEdit*, 6> fields{};
+    std::array<QLineEdit*, std::size(fight::kRuleFields)> fields{};
     QLabel* problem = nullptr;
 };
