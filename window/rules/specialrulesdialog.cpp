@@ -47,6 +47,9 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
     problem->setWordWrap(true);
     problem->setStyleSheet(QStringLiteral("color: #c00000"));
     problem->hide();
+    // A refusal belongs to the text refused: typing anew takes it away.
+    for (QLineEdit* field : fields)
+        connect(field, &QLineEdit::textEdited, problem, &QWidget::hide);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QPushButton* off = buttons->addButton(QStringLiteral("Alle &aus"), QDialogButtonBox::ResetRole);
     off->setObjectName(QStringLiteral("allOff"));

@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
         int step = 0;
         QString refusal;
-        bool refusedStaysOpen = false;
+        bool refusedStaysOpen = false, refusalGoes = false;
         dialogs->otherDialog = [&](QDialog* d) {
             auto* rules = qobject_cast<SpecialRulesDialog*>(d);
             QVERIFY(rules);
@@ -50,6 +50,8 @@ private slots:
                 rules->accept();
                 refusal = rules->problem->isVisible() ? rules->problem->text() : QString();
                 refusedStaysOpen = rules->isVisible() && rules->focusWidget() == rules->fields[0];
+                QTest::keyClicks(rules->fields[0], QStringLiteral("5")); // typing anew: the refusal goes
+                refusalGoes = !rules->problem->isVisible();
                 step = 1;
             } else if (step == 1) {
                 rules->fields[0]->setText(QStringLiteral("2"));
@@ -62,6 +64,7 @@ private slots:
         dialogs->otherDialog = {};
         QCOMPARE(refusal, QStringLiteral("„Flucht ab Runde“ darf nicht negativ sein."));
         QVERIFY(refusedStaysOpen);
+        QVERIFY(refusalGoes);
         QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln (2) …"));
         QCOMPARE(w->rulesButton->toolTip(), QStringLiteral("Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3"));
         QCOMPARE(w->readInput().rules.fleeFrom, std::string("2"));
