@@ -102,8 +102,7 @@ FightResult Fight::result() const
 
 bool Fight::canFlee() const
 {
-    return s_.rules.fleeFrom > 0 && outcome_ == FightResult::Outcome::Running && !stopRequested_
-        && std::int64_t{s_.round} + 1 >= s_.rules.fleeFrom;
+    return mayFlee(s_) && outcome_ == FightResult::Outcome::Running && !stopRequested_;
 }
 
 void Fight::requestFlight()
@@ -207,7 +206,7 @@ bool Fight::endAlive(FightResult::Outcome outcome)
 bool Fight::flee()
 {
     line("Du fliehst", LineKind::Fled);
-    s_.heroStamina = subSat(s_.heroStamina, 2);
+    s_.heroStamina = subSat(s_.heroStamina, kFlightWound);
     if (s_.luck >= s_.minLuck && !luckTestWounded(s_.monsters[s_.current], PendingLuckTest::Phase::Flight))
         return false;
     line("Du wurdest verletzt. Neue Stärke: ", s_.heroStamina, LineKind::HeroWounded);

@@ -25,6 +25,9 @@ struct SpecialRules {
     bool operator==(const SpecialRules&) const = default;
 };
 
+// A flight costs the hero the usual wound, on which luck may be tried as on any.
+inline constexpr std::int32_t kFlightWound = 2;
+
 // The rules as typed; an empty text is a rule not set.
 struct SpecialRulesInput {
     std::string fleeFrom, roundLimit, winAfter, loseAfter, surrenderAt, knockedOutAt;

@@ -76,6 +76,11 @@ TFightState setupFight(const FightInput& input)
     return s;
 }
 
+bool mayFlee(const TFightState& s)
+{
+    return s.rules.fleeFrom > 0 && std::int64_t{s.round} + 1 >= s.rules.fleeFrom;
+}
+
 SpecialRules readRules(const SpecialRulesInput& texts)
 {
     SpecialRules rules;

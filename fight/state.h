@@ -35,6 +35,10 @@ struct TFightState {
     bool operator==(const TFightState&) const = default;
 };
 
+// The rules let the hero flee before the next attack round (the round count
+// is that of the rounds begun).
+bool mayFlee(const TFightState& s);
+
 // What the window shows at the moment "KAMPF" is pressed.
 struct MonsterRowInput {
     std::string stamina;

@@ -112,8 +112,8 @@ bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const f
     return heroFits && now.heroStamina <= hMax(li) && now.monsters[c].stamina <= mMax(c, li);
 }
 
-std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
-                                           const fight::RoundStart& at) const
+std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState& now, bool simultaneous,
+                                                        const fight::RoundStart& at) const
 {
     if (!sameRules(now, simultaneous) || now.heroStamina <= 0)
         return std::nullopt;
@@ -131,12 +131,26 @@ std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool s
         || m > mMax(c, l) || !k || (at.phase == Phase::Main && roundLimit_ > 0 && now.round >= roundLimit_))
         return std::nullopt;
     switch (at.phase) {
-    case Phase::Main: return value(Target::main(c, m, now.heroStamina, l, *k));
-    case Phase::Defence: return value(Target::defence(c, at.attacker, m, now.heroStamina, l, *k));
-    case Phase::DefenceAfterDeath: return value(Target::dead(c, at.attacker, now.heroStamina, l, *k));
+    case Phase::Main: return Target::main(c, m, now.heroStamina, l, *k);
+    case Phase::Defence: return Target::defence(c, at.attacker, m, now.heroStamina, l, *k);
+    case Phase::DefenceAfterDeath: return Target::dead(c, at.attacker, now.heroStamina, l, *k);
     case Phase::Flight: break; // no round starts with a flight
     }
     return std::nullopt;
+}
+
+std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
+                                           const fight::RoundStart& at) const
+{
+    const std::optional<Target> t = roundTarget(now, simultaneous, at);
+    return t ? std::optional<double>(value(*t)) : std::nullopt;
+}
+
+std::optional<double> FightOdds::deathAt(const fight::TFightState& now, bool simultaneous,
+                                         const fight::RoundStart& at) const
+{
+    const std::optional<Target> t = deaths_ ? roundTarget(now, simultaneous, at) : std::nullopt;
+    return t ? std::optional<double>(deathValue(*t)) : std::nullopt;
 }
 
 } // namespace odds

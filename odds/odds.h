@@ -98,6 +98,11 @@ public:
     // afterwards; `now` already holds the wound that prompted the question.
     // Throws std::out_of_range unless covered.
     Chances atLuckTest(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
+    // Where the rules let the hero flee: the chance of dying from the start
+    // of the round `at` when fighting on to the end (never fleeing, luck as
+    // solved); none where the fight has no flight or it does not fit.
+    std::optional<double> deathAt(const fight::TFightState& now, bool simultaneous,
+                                  const fight::RoundStart& at) const;
     // Whether the question `test` at `now`, later in the same fight or in one
     // with the same values, can be answered from what was solved.
     bool covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const;
@@ -117,6 +122,7 @@ private:
     struct Cluster;
     struct Target;
     struct ValueSink;
+    struct DeathSink;
     class Flow;
     struct Foe {
         fight::TMonster monster;
@@ -130,6 +136,7 @@ private:
         int defenders = 0;                    // waiting monsters that attack in its rounds
         Doubles main;                         // main round, then each defence, per state
         Doubles dead;                         // defences after it died
+        Doubles mainDeath, deadDeath;         // the chances of dying, laid out alike (with a flight only)
     };
 
     int lIndex(std::int64_t luck) const;
@@ -176,7 +183,13 @@ private:
     void defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, int k, Sink& sink) const;
 
     double value(const Target& t) const;
+    double deathValue(const Target& t) const;
     void solveCluster(Cluster& cl);
+    // After the cluster's victory chances: its chances of dying under the answers they give.
+    void solveDeaths(Cluster& cl);
+    // The state a round `at` of the fight at `now` starts from; none where it lies outside the solve.
+    std::optional<Target> roundTarget(const fight::TFightState& now, bool simultaneous,
+                                      const fight::RoundStart& at) const;
 
     std::vector<Foe> foes_;
     std::vector<double> luckChances_; // of a luck test, per luck class
@@ -187,6 +200,7 @@ private:
     std::int64_t knockedOut_ = 0; // a hero at or below, and above 0, is down
     std::int32_t roundLimit_ = 0, winAfter_ = 0, loseAfter_ = 0;
     int nR_ = 1, nW_ = 1, nLost_ = 1, nK_ = 1; // counts per rule, and all together
+    bool deaths_ = false; // the chances of dying are solved too, for the flight's advice
     int lTop_ = 0;
     std::int64_t nH_ = 0;
     std::size_t states_ = 0;

@@ -1,5 +1,7 @@
 #include "odds/oddstext.h"
 
+#include "fight/int32.h"
+
 #include <cmath>
 
 namespace odds {
@@ -67,6 +69,51 @@ std::string refusalReasons(const Analysis& a)
 std::string duringFightText(std::optional<double> chance)
 {
     return "Siegchance jetzt: " + (chance ? percentText(*chance) : std::string("–"));
+}
+
+namespace {
+
+// The hero after the flight's wound: alive with a Stärke, down, or dead.
+std::string afterFlight(std::int32_t stamina, const fight::TFightState& now, bool named)
+{
+    if (stamina <= 0)
+        return "tot";
+    if (stamina <= now.rules.knockedOutAt)
+        return "zu Boden";
+    return (named ? "Stärke " : "") + std::to_string(stamina);
+}
+
+} // namespace
+
+std::string flightAdviceText(std::optional<double> victory, std::optional<double> death,
+                             const fight::TFightState& now)
+{
+    auto chance = [](std::optional<double> p) { return p ? percentText(*p) : std::string("–"); };
+    std::string text = "Weiterkämpfen: Sieg " + chance(victory) + " · Tod " + chance(death) + " — Fliehen: ";
+    const std::int32_t wounded = fight::subSat(now.heroStamina, fight::kFlightWound);
+    text += afterFlight(wounded, now, true);
+    // The flight's wound gets the luck question as any wound does.
+    if (now.luck >= now.minLuck) {
+        const std::int32_t lucky = fight::addSat(wounded, 1), unlucky = fight::subSat(wounded, 1);
+        const bool bothAlive = lucky > now.rules.knockedOutAt && unlucky > now.rules.knockedOutAt && unlucky > 0;
+        text += " (mit Glück: " + afterFlight(lucky, now, !bothAlive) + " oder " + afterFlight(unlucky, now, !bothAlive)
+            + ")";
+    }
+    return text;
+}
+
+std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
+                            const fight::RoundStart& at)
+{
+    // Before the first round the fight stands where its solve began.
+    const fight::RoundStart start =
+        at.attacker < 0 ? fight::RoundStart{fight::PendingLuckTest::Phase::Main, static_cast<int>(now.monsters.size()) - 1}
+                        : at;
+    const std::optional<double> victory =
+        !odds ? std::nullopt : at.attacker < 0 ? std::optional<double>(odds->victory()) : odds->victoryAt(now, simultaneous, start);
+    if (!fight::mayFlee(now))
+        return duringFightText(victory);
+    return flightAdviceText(victory, odds ? odds->deathAt(now, simultaneous, start) : std::nullopt, now);
 }
 
 } // namespace odds

@@ -25,5 +25,14 @@ std::string liveText(const Analysis& a);
 std::string refusalReasons(const Analysis& a);
 // During a fight: "Siegchance jetzt: 62,3 %", or a dash where it is not known.
 std::string duringFightText(std::optional<double> chance);
+// While the hero may flee, both sides of the choice: "Weiterkämpfen: Sieg
+// 38,2 % · Tod 55,1 % — Fliehen: Stärke 6 (mit Glück: 7 oder 5)".
+std::string flightAdviceText(std::optional<double> victory, std::optional<double> death,
+                             const fight::TFightState& now);
+// The live display during a fight at the start of round `at` (attacker −1:
+// before the first), from the fight's solve where there is one: the chance
+// of victory now, or, where the hero may flee, the flight's advice.
+std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
+                            const fight::RoundStart& at);
 
 } // namespace odds

@@ -48,6 +48,7 @@ struct FightOdds::Cluster {
     int c = 0, l = 0, k = 0;
     std::int64_t m = 0, h = 0; // indices
     std::vector<Affine> defence; // each defence in terms of x
+    std::vector<Affine> deathDefence; // the chance of dying in each defence, in terms of the main round's
     double guess = 0;            // x for choosing luck answers that depend on it
     bool guessUsed = false;
 };

@@ -71,6 +71,35 @@ struct FightOdds::ValueSink {
     }
 };
 
+// The chances of dying of the successors: a + b·D inside the cluster being
+// solved (D its main round's), plain numbers elsewhere; each luck question
+// answered by the solved victory chances, as the outcome's pass answers it.
+struct FightOdds::DeathSink {
+    const FightOdds& odds;
+    const Cluster* cur;
+    Affine v{};
+
+    bool inside(const Target& t) const
+    {
+        return cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
+            && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
+            && std::max<std::int64_t>(t.m, 0) == cur->m && std::max<std::int64_t>(t.h, 0) == cur->h;
+    }
+    Affine value(const Target& t) const
+    {
+        if (inside(t))
+            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->deathDefence[static_cast<std::size_t>(t.i)];
+        return {odds.deathValue(t), 0};
+    }
+    void add(double w, const Target& t) { v = v + w * value(t); }
+    void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
+    {
+        const double yes = p * odds.value(success) + (1 - p) * odds.value(failure);
+        v = v + w * (takeTest(yes, odds.value(no), inside(no)) ? p * value(success) + (1 - p) * value(failure)
+                                                               : value(no));
+    }
+};
+
 FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates,
                      const std::atomic<bool>* cancel)
     : simultaneous_(simultaneous)
@@ -85,6 +114,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     , roundLimit_(std::max(state.rules.roundLimit, 0))
     , winAfter_(std::max(state.rules.winAfter, 0))
     , loseAfter_(std::max(state.rules.loseAfter, 0))
+    , deaths_(state.rules.fleeFrom > 0)
 {
     if (roundDamage_ < 0)
         throw Refused(Refused::Reason::ValuesCanGrow);
@@ -111,7 +141,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         total += nL * nH * (nM * (1 + d) + d);
     }
     total *= nR * nW * nLost;
-    if (total > static_cast<double>(maxStates))
+    // The chances of dying take as much room again.
+    if (total * (deaths_ ? 2 : 1) > static_cast<double>(maxStates))
         throw Refused(Refused::Reason::TooLarge);
     nR_ = static_cast<int>(nR);
     nW_ = static_cast<int>(nW);
@@ -159,6 +190,10 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
         f.main = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
         f.dead = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.defenders * nH_));
+        if (deaths_) {
+            f.mainDeath = Doubles(f.main.size());
+            f.deadDeath = Doubles(f.dead.size());
+        }
     }
 
     // Every step raises the rounds counted, or keeps them and lowers luck,
@@ -176,6 +211,11 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                         ValueSink sink{*this, nullptr};
                         defenceRound(c, i, false, 0, h, l, k, sink);
                         f.dead[deadSlot(c, i, h, l, k)] = sink.v.a;
+                        if (deaths_) {
+                            DeathSink death{*this, nullptr};
+                            defenceRound(c, i, false, 0, h, l, k, death);
+                            f.deadDeath[deadSlot(c, i, h, l, k)] = death.v.a;
+                        }
                     }
                 cl.c = c;
                 cl.l = l;
@@ -185,6 +225,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                     for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
                         checkCancel(cancel);
                         solveCluster(cl);
+                        if (deaths_)
+                            solveDeaths(cl);
                     }
             }
     if (count > 0)
@@ -243,6 +285,27 @@ void FightOdds::solveCluster(Cluster& cl)
         out.main[slot + 1 + i] = std::clamp(cl.defence[i].at(x), 0.0, 1.0);
 }
 
+void FightOdds::solveDeaths(Cluster& cl)
+{
+    const int c = cl.c, l = cl.l, k = cl.k;
+    const std::int64_t m = mValue(c, cl.m), h = cl.h;
+    Foe& f = foes_[c];
+    cl.deathDefence.resize(static_cast<std::size_t>(f.defenders));
+    for (int i = f.defenders - 1; i >= 0; --i) {
+        DeathSink sink{*this, &cl};
+        defenceRound(c, i, true, m, h, l, k, sink);
+        cl.deathDefence[i] = sink.v;
+    }
+    DeathSink sink{*this, &cl};
+    mainRound(c, m, h, l, k, sink);
+    // A cluster that can never be left is a fight without end: no death either.
+    const double d = 1 - sink.v.b < kEndless ? 0 : std::clamp(sink.v.a / (1 - sink.v.b), 0.0, 1.0);
+    const std::size_t slot = mainSlot(c, cl.m, cl.h, l, k);
+    f.mainDeath[slot] = d;
+    for (int i = 0; i < f.defenders; ++i)
+        f.mainDeath[slot + 1 + i] = std::clamp(cl.deathDefence[i].at(d), 0.0, 1.0);
+}
+
 int FightOdds::lIndex(std::int64_t luck) const { return luck < minLuck_ ? 0 : static_cast<int>(luck - minLuck_ + 1); }
 
 // The luck a hero has in class l: below minLuck only the entered value, or
@@ -290,6 +353,21 @@ double FightOdds::value(const Target& t) const
     case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l, t.k)];
     case Target::Kind::Victory: return 1;
     case Target::Kind::Death:
+    case Target::Kind::KnockedOut:
+    case Target::Kind::Survived:
+    case Target::Kind::Draw: return 0;
+    }
+    return 0;
+}
+
+double FightOdds::deathValue(const Target& t) const
+{
+    switch (t.kind) {
+    case Target::Kind::Main: return foes_[t.c].mainDeath[mainSlot(t.c, t.m, t.h, t.l, t.k)];
+    case Target::Kind::Defence: return foes_[t.c].mainDeath[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
+    case Target::Kind::Dead: return foes_[t.c].deadDeath[deadSlot(t.c, t.i, t.h, t.l, t.k)];
+    case Target::Kind::Death: return 1;
+    case Target::Kind::Victory:
     case Target::Kind::KnockedOut:
     case Target::Kind::Survived:
     case Target::Kind::Draw: return 0;

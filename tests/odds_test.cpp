@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -435,6 +437,55 @@ TEST(Odds, VictoryAtEachKindOfRound)
     EXPECT_GT(std::abs(expected.afterDeath(3) - expected.alone(3, 3)), 0.01);
 }
 
+// Where the hero may flee, the solve also knows the chance of dying from
+// each round on: at the start it is the whole outcome's death (a forward
+// pass, solved apart), and later that of a fight begun there.
+TEST(Odds, DeathFromEachRoundWhereTheHeroMayFlee)
+{
+    using Phase = PendingLuckTest::Phase;
+    const std::vector<TMonster> three{{6, 7, 2, 2}, {5, 8, 3, 1}, {7, 6, 2, 2}};
+    auto fleeing = [](TFightState s, std::int32_t surrender = 0, std::int32_t down = 0, std::int32_t limit = 0) {
+        s.rules.fleeFrom = 2;
+        s.rules.surrenderAt = surrender;
+        s.rules.knockedOutAt = down;
+        s.rules.roundLimit = limit;
+        return s;
+    };
+    const std::pair<TFightState, bool> fights[] = {
+        {fleeing(fightOf(12, 8, {{12, 8, 2, 2}}, 8, 6)), false},
+        {fleeing(fightOf(16, 9, three, 9, 6)), true},
+        {fleeing(withExtra(fightOf(14, 8, three, 9, 6), 0, 1)), false},
+        {fleeing(fightOf(16, 9, three, 9, 6), 2, 4, 9), true},
+        {fleeing(fightOf(5, kInt32Max, {{5, kInt32Max}, {5, 0}}, 12, 0)), true},
+    };
+    for (const auto& [state, simultaneous] : fights) {
+        const FightOdds solved(state, simultaneous);
+        const RoundStart first{Phase::Main, static_cast<int>(state.monsters.size()) - 1};
+        const std::optional<double> death = solved.deathAt(state, simultaneous, first);
+        ASSERT_TRUE(death);
+        EXPECT_NEAR(*death, solved.outcome().death, 1e-9);
+        // Without a flight the solve keeps no such chance.
+        TFightState staying = state;
+        staying.rules.fleeFrom = 0;
+        EXPECT_FALSE(FightOdds(staying, simultaneous).deathAt(staying, simultaneous, first));
+    }
+    // Later rounds of one fight, against fresh solves from there (no rule counts rounds here).
+    const TFightState start = fleeing(fightOf(10, 8, {{9, 8, 2, 2}}, 9, 6));
+    const FightOdds solved(start, false);
+    for (const auto& [hero, monster, luck] : {std::tuple{10, 9, 9}, {6, 3, 8}, {3, 7, 6}, {1, 1, 7}, {8, 9, 5}}) {
+        TFightState now = start;
+        now.heroStamina = hero;
+        now.monsters.back().stamina = monster;
+        now.luck = luck;
+        now.round = 4;
+        TFightState fresh = now;
+        fresh.round = 0;
+        const std::optional<double> death = solved.deathAt(now, false, {Phase::Main, 0});
+        ASSERT_TRUE(death) << hero << " " << monster;
+        EXPECT_NEAR(*death, FightOdds(fresh, false).outcome().death, 1e-9) << hero << " " << monster << " " << luck;
+    }
+}
+
 TEST(Odds, StateLimitRefusesBeforeAllocating)
 {
     const TFightState s = fightOf(200, 10, {{200, 10}}, 24, 0);
@@ -480,6 +531,43 @@ TEST(OddsText, PercentWithOneDecimalNeverCertain)
     EXPECT_EQ(odds::summaryText(0.776, 0.281), "Siegchance: 77,6 %\nOhne Glücksproben: 28,1 %");
     EXPECT_EQ(odds::summaryText(0.5, std::nullopt), "Siegchance: 50,0 %");
     EXPECT_EQ(odds::luckAdviceText({0.452, 1.0}), "Siegchance bei Ja: 45,2 %, bei Nein: 100 %");
+}
+
+// Both sides of the choice while the hero may flee: the flight's wound of 2,
+// with the luck question's two ends where luck can be tried.
+TEST(OddsText, FlightAdvice)
+{
+    struct Case {
+        std::int32_t stamina, luck, minLuck, down;
+        const char* flight;
+    };
+    const Case cases[] = {
+        {8, 7, 6, 0, "Stärke 6 (mit Glück: 7 oder 5)"},
+        {8, 5, 6, 0, "Stärke 6"},
+        {2, 0, kNoLuckTests, 0, "tot"},
+        {3, 7, 6, 0, "Stärke 1 (mit Glück: Stärke 2 oder tot)"},
+        {2, 7, 6, 0, "tot (mit Glück: Stärke 1 oder tot)"},
+        {6, 0, kNoLuckTests, 4, "zu Boden"},
+        {7, 9, 6, 4, "Stärke 5 (mit Glück: Stärke 6 oder zu Boden)"},
+    };
+    for (const Case& c : cases) {
+        TFightState now = fightOf(c.stamina, 8, {{9, 8}}, c.luck, c.minLuck);
+        now.rules.knockedOutAt = c.down;
+        EXPECT_EQ(odds::flightAdviceText(0.382, 0.551, now),
+                  std::string("Weiterkämpfen: Sieg 38,2 % · Tod 55,1 % — Fliehen: ") + c.flight);
+    }
+    TFightState now = fightOf(8, 8, {{9, 8}});
+    EXPECT_EQ(odds::flightAdviceText(std::nullopt, std::nullopt, now), "Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke 6");
+    // Only from the round the rule names on: before it, the chance alone.
+    now.rules.fleeFrom = 3;
+    now.round = 1;
+    const FightOdds solved(now, false);
+    const RoundStart at{PendingLuckTest::Phase::Main, 0};
+    EXPECT_EQ(odds::duringFightText(&solved, now, false, at), odds::duringFightText(solved.victoryAt(now, false, at)));
+    now.round = 2;
+    EXPECT_EQ(odds::duringFightText(&solved, now, false, at),
+              odds::flightAdviceText(solved.victoryAt(now, false, at), solved.deathAt(now, false, at), now));
+    EXPECT_EQ(odds::duringFightText(nullptr, now, false, at), odds::flightAdviceText(std::nullopt, std::nullopt, now));
 }
 
 } // namespace

@@ -238,15 +238,11 @@ void LiveOdds::showFight()
     const fight::Fight* f = source_.runningFight();
     if (!f || !fightStart_)
         return;
-    std::optional<double> chance;
-    if (question_) {
-        chance = std::max(question_->yes, question_->no);
-    } else if (fightOdds_) {
-        const fight::RoundStart& at = f->roundStart();
-        chance = at.attacker < 0 ? fightOdds_->victory()
-                                 : fightOdds_->victoryAt(f->state(), source_.simultaneous(), at);
-    }
-    display_->setText(QString::fromStdString(odds::duringFightText(chance)));
+    // A luck question shows its better answer; else the chance now, or the flight's advice.
+    const std::string text =
+        question_ ? odds::duringFightText(std::max(question_->yes, question_->no))
+                  : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart());
+    display_->setText(QString::fromStdString(text));
     display_->setToolTip(QString());
     display_->setEnabled(fightOdds_ != nullptr || !running_[Fight]);
 }

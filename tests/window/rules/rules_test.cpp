@@ -97,10 +97,15 @@ private slots:
             w->Edit4->setText(QStringLiteral("10"));
             w->Edit4->setFocus();
             bool shown = false, open = false, rulesHidden = false;
+            QString advice;
             Dice dice{{2, 12}}; // round 1: 2 against 12, the hero wins it
             dice.at = [&](int roll) {
                 if (roll != 2)
                     return;
+                // Both sides of the choice, once the fight's solve is there (an even fight).
+                for (int waited = 0; waited < 5000 && !w->oddsDisplay->text().startsWith(QStringLiteral("Weiter")); waited += 10)
+                    QTest::qWait(10);
+                advice = w->oddsDisplay->text();
                 shown = w->fleeButton->isVisible();
                 open = w->fleeButton->isEnabled() && w->menu.flee->isEnabled();
                 rulesHidden = !w->rulesButton->isVisible();
@@ -112,6 +117,7 @@ private slots:
             fixture.useDice(dice);
             w->Button1->click();
             QVERIFY(shown && open && rulesHidden);
+            QCOMPARE(advice, QStringLiteral("Weiterkämpfen: Sieg 50,0 % · Tod 50,0 % — Fliehen: Stärke 8"));
             QVERIFY(!dice.ranOut);
             QCOMPARE(w->statusText(), QStringLiteral("Geflohen mit Stärke 8"));
             QVERIFY(!w->fleeButton->isVisible());
