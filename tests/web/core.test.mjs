@@ -34,12 +34,17 @@ const fights = [
   { name: 'a text that is not a number', sheet: sheetOf({ luck: 'zehn', luckTicked: true }, [['4', '0x1G']]), seed: 11 },
   { name: 'an empty hero field', sheet: sheetOf({ stamina: '' }, [['4', '5']]), seed: 12 },
   { name: "the core's own dice from a seed", sheet: three(true), answers: ['ja', 'nein', 'ja'], seed: 13, coreDice: 2026 },
+  // "Fliehen" during round 2's first roll: the flight comes before round 3, its wound with a luck question.
+  { name: 'a flight', seed: 14, answers: Array(6).fill('ja'), fleeAtRoll: 3,
+    sheet: { ...sheetOf({ stamina: '20', luckTicked: true, luck: '9', fast: false }, [['20', '8']]),
+      rules: { fleeFrom: '2', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '' } } },
 ];
 
 test('fights play line for line as in the native engine', async (t) => {
   const jobs = fights.map((f) => ({
     op: 'fight', sheet: f.sheet, answers: f.answers ?? [], dice: diceFor(f.seed, f.dice ?? 600), chances: true,
     ...(f.coreDice ? { seed: f.coreDice } : {}),
+    ...(f.fleeAtRoll ? { fleeAtRoll: f.fleeAtRoll } : {}),
   }));
   const expected = native(jobs);
   for (const [i, f] of fights.entries()) {
@@ -58,6 +63,25 @@ test('fights play line for line as in the native engine', async (t) => {
   assert.ok(outcome('README fight, luck taken').questions.some((q) => q.chances));
   assert.ok(outcome('three monsters at once').questions.some((q) => q.victoryAt !== null));
   assert.deepEqual(outcome('a text that is not a number').error.field, { kind: 'rowSkill', row: 0 });
+  // The flight, said outright (the reference shares the marshalling).
+  const fled = outcome('a flight');
+  assert.equal(fled.result.outcome, 'fled');
+  assert.equal(fled.result.rounds, 1); // the third roll was round 1's luck test
+  const flightQuestion = fled.questions.at(-1);
+  assert.equal(flightQuestion.pending.phase, 'flight');
+  assert.equal(flightQuestion.canFlee, true);
+  assert.match(flightQuestion.display, /^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: Stärke \d+ \(mit Glück: \d+ oder \d+\)$/);
+  assert.ok(fled.lines.some(([kind, text]) => kind === 9 && text === 'Du fliehst'));
+});
+
+test("the rules' button: their summary and count, or why a text is no rule", () => {
+  const rules = (typed) => ({ fleeFrom: '', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '', ...typed });
+  assert.deepEqual(core.rulesSummary(rules({})), { summary: '', count: 0 });
+  assert.deepEqual(core.rulesSummary(rules({ fleeFrom: '2', surrenderAt: '3' })),
+    { summary: 'Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2 });
+  assert.deepEqual(core.rulesSummary(rules({ roundLimit: '-1' })),
+    { error: { field: { kind: 'roundLimit', row: -1 }, message: '„Kampf endet nach Runden“ darf nicht negativ sein.' }, count: 1 });
+  assert.equal(core.rulesSummary(rules({ winAfter: 'drei' })).error.field.kind, 'winAfter');
 });
 
 const analyses = [

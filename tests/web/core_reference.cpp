@@ -9,6 +9,7 @@
 #include "fight/fight.h"
 #include "fight/random.h"
 #include "odds/odds.h"
+#include "odds/oddstext.h"
 
 #include <chrono>
 #include <iostream>
@@ -22,6 +23,7 @@ public:
     ScriptedHost(const json& job, bool simultaneous, bool luckTicked)
         : dice_(job.value("dice", json::array()))
         , answers_(job.value("answers", json::array()))
+        , fleeAtRoll_(job.value("fleeAtRoll", 0))
         , simultaneous_(simultaneous)
         , luckTicked_(luckTicked)
     {
@@ -40,6 +42,8 @@ public:
             fight->requestStop();
             return 2;
         }
+        if (++rolls_ == fleeAtRoll_) // "Fliehen" pressed while the dice tumble
+            fight->requestFlight();
         return dice_[nextDie_++].get<int>();
     }
     void appendLine(std::string_view text, fight::LineKind kind) override
@@ -56,7 +60,9 @@ public:
             const std::optional<double> now = solve->victoryAt(fight->state(), simultaneous_, fight->roundStart());
             q["roundStart"] = marshal::toJson(fight->roundStart());
             q["victoryAt"] = now ? json(*now) : json(nullptr);
+            q["display"] = odds::duringFightText(solve.get(), fight->state(), simultaneous_, fight->roundStart());
         }
+        q["canFlee"] = fight->canFlee();
         questions.push_back(std::move(q));
         if (answer == "stop")
             fight->requestStop();
@@ -68,6 +74,7 @@ public:
 
 private:
     json dice_, answers_;
+    int fleeAtRoll_, rolls_ = 0;
     std::size_t nextDie_ = 0, nextAnswer_ = 0;
     bool simultaneous_, luckTicked_;
 };

@@ -56,7 +56,12 @@ export async function playInModule(core, oddsCore, job) {
   const lines = [];
   const questions = [];
   let handle = null;
-  const next = () => (dice.length ? dice.shift() : -1); // -1: the script ends, and so does the fight
+  let rolls = 0;
+  const next = () => {
+    if (!dice.length) return -1; // the script ends, and so does the fight
+    if (++rolls === job.fleeAtRoll) handle.flee(); // "Fliehen" pressed while the dice tumble
+    return dice.shift();
+  };
   handle = core.fight(job.sheet, {
     lines: (batch) => {
       const texts = batch.texts();
@@ -70,8 +75,11 @@ export async function playInModule(core, oddsCore, job) {
         const chances = oddsCore.luckChances(solve, snapshot.state, job.sheet.simultaneous, snapshot.pending);
         if (chances) q.chances = chances;
         q.roundStart = snapshot.roundStart;
-        q.victoryAt = oddsCore.victoryAt(solve, snapshot.state, job.sheet.simultaneous, snapshot.roundStart).chance;
+        const now = oddsCore.victoryAt(solve, snapshot.state, job.sheet.simultaneous, snapshot.roundStart);
+        q.victoryAt = now.chance;
+        q.display = now.text;
       }
+      q.canFlee = snapshot.canFlee ?? false;
       questions.push(q);
       const answer = answers.length ? answers.shift() : 'nein';
       if (answer === 'stop') {

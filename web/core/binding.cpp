@@ -149,19 +149,30 @@ EMSCRIPTEN_KEEPALIVE const char* fd_luck_chances(int solve, const char* stateJso
     });
 }
 
-// {"chance": p or null, "text": "Siegchance jetzt: …"}.
+// {"chance": p or null, "text": "Siegchance jetzt: …" or the flight's advice}.
 EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson, int simultaneous,
                                                const char* roundStartJson)
 {
     static std::string out;
     return guarded(out, [&] {
         const auto it = solves.find(solve);
-        std::optional<double> p;
-        if (it != solves.end())
-            p = it->second->victoryAt(marshal::stateFrom(parsed(stateJson)), simultaneous != 0,
-                                      marshal::roundStartFrom(parsed(roundStartJson)));
-        return json{{"chance", p ? json(*p) : json(nullptr)}, {"text", odds::duringFightText(p)}};
+        const odds::FightOdds* solved = it != solves.end() ? it->second.get() : nullptr;
+        const fight::TFightState now = marshal::stateFrom(parsed(stateJson));
+        const fight::RoundStart at = marshal::roundStartFrom(parsed(roundStartJson));
+        const std::optional<double> p = !solved ? std::nullopt
+            : at.attacker < 0                   ? std::optional<double>(solved->victory())
+                                                : solved->victoryAt(now, simultaneous != 0, at);
+        // Where the hero may flee, the text weighs both sides of that choice.
+        return json{{"chance", p ? json(*p) : json(nullptr)},
+                    {"text", odds::duringFightText(solved, now, simultaneous != 0, at)}};
     });
+}
+
+// What the rules' button says (see marshal::rulesSummary).
+EMSCRIPTEN_KEEPALIVE const char* fd_rules_summary(const char* rulesJson)
+{
+    static std::string out;
+    return guarded(out, [&] { return marshal::rulesSummary(marshal::rulesFrom(parsed(rulesJson))); });
 }
 
 // The carry-over rules of a page, by number: "new" makes them (its answer

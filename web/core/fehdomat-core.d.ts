@@ -79,7 +79,11 @@ export interface PendingLuckTest { kind: 'wounded' | 'wounding'; phase: Phase; a
 export interface RoundStart { phase: Phase; attacker: number }
 
 /** Where the fight stands, at a question or an event pass. */
-export interface Snapshot { state: FightState; roundStart: RoundStart; pending?: PendingLuckTest }
+export interface Snapshot {
+  state: FightState; roundStart: RoundStart; pending?: PendingLuckTest;
+  /** The rules let the hero flee before the next round ("Fliehen"). */
+  canFlee?: true;
+}
 
 export interface FightResult {
   outcome: 'running' | 'victory' | 'heroDead' | 'draw' | 'stopped' | 'survived' | 'defeated' | 'knockedOut' | 'fled';
@@ -92,7 +96,7 @@ export interface FightResult {
   text: string; // "Sieg mit Stärke 19, Glück 6", …
 }
 
-/** Line kinds 0 … 8, coloured as on the desktop. */
+/** Line kinds 0 … 9, coloured as on the desktop. */
 export class LineBatch {
   readonly bytes: Uint8Array; // UTF-8 texts joined by "\n"
   readonly kinds: Uint8Array;
@@ -255,14 +259,18 @@ export interface FehdomatCore {
   /** Two dice (2 … 12) against the luck field's text: at most the value is lucky; the value goes down by one. */
   testLuck(luckText: string, roll: number):
     { lucky: boolean; luckAfter: number; text: string; error?: never } | { error: string };
-  /** One fight; stop() ends it at once, also during a question or a roll. */
-  fight(sheet: Sheet, host: FightHost, options?: FightOptions): { done: Promise<FightEnd>; stop(): void };
+  /** One fight; stop() ends it at once, also during a question or a roll; flee() asks for the
+   *  flight before the next round, taken at the fight's next roll, question or pass (while it can flee). */
+  fight(sheet: Sheet, host: FightHost, options?: FightOptions): { done: Promise<FightEnd>; stop(): void; flee(): void };
+  /** What the rules' button says, or why a text is no rule. */
+  rulesSummary(rules: SpecialRulesTexts):
+    { summary: string; count: number; error?: never } | { error: SetupError; count: number; summary?: never };
   /** Both policies; the best-luck solve is kept under `solve` until released. */
   analyse(state: FightState, simultaneous: boolean, options?: { maxStates?: number; pollMs?: number }):
     { done: Promise<Solved>; cancel(): void };
   /** Chances after Ja and Nein, or null where the solve does not cover the question. */
   luckChances(solve: number, now: FightState, simultaneous: boolean, pending: PendingLuckTest): Chances | null;
-  /** "Siegchance jetzt" at a round's start. */
+  /** "Siegchance jetzt" at a round's start; where the hero may flee, the text weighs both sides. */
   victoryAt(solve: number, now: FightState, simultaneous: boolean, at: RoundStart): { chance: number | null; text: string };
   release(solve: number): void;
 }

@@ -191,6 +191,7 @@ class FehdomatCore {
   fight(sheet, host, options = {}) {
     this.#refuseWhileBusy();
     let stopped = false;
+    let fleeing = false; // "Fliehen" pressed, taken at the fight's next wait for the page
     let wake = null; // ends a wait for the page when the fight is stopped
     const stopSignal = new Promise((resolve) => { wake = resolve; });
     const stop = () => {
@@ -258,6 +259,11 @@ class FehdomatCore {
         if (!stopped) await orStop(Promise.resolve(pass(JSON.parse(snapshot))));
         return stopped ? STOP : 0;
       }),
+      fleeRequested: () => {
+        const asked = fleeing;
+        fleeing = false;
+        return asked ? 1 : 0;
+      },
       simultaneous: guard(() => (host.simultaneous() ? 1 : 0)),
       luckTicked: guard(() => (host.luckTicked() ? 1 : 0)),
     };
@@ -273,7 +279,7 @@ class FehdomatCore {
       this.#busy = null;
       this.#m.fdHost = null;
     });
-    return { done, stop };
+    return { done, stop, flee: () => { fleeing = true; } };
   }
 
   analyse(state, simultaneous, options = {}) {
@@ -293,6 +299,10 @@ class FehdomatCore {
   luckChances(solve, state, simultaneous, pending) {
     return this.#json('fd_luck_chances', ['number', 'string', 'number', 'string'],
       [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(pending)]);
+  }
+
+  rulesSummary(rules) {
+    return this.#json('fd_rules_summary', ['string'], [JSON.stringify(rules)]);
   }
 
   victoryAt(solve, state, simultaneous, roundStart) {

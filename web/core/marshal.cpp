@@ -84,8 +84,7 @@ sheet::Sheet sheetFrom(const json& j)
                            field<std::string>(r, "damage"), field<bool>(r, "oneHit")});
     s.simultaneous = field<bool>(j, "simultaneous");
     if (const auto r = j.find("rules"); r != j.end())
-        for (std::size_t i = 0; i < std::size(kRules); ++i)
-            in.rules.*fight::kRuleFields[i].text = field<std::string>(*r, kRules[i]);
+        in.rules = rulesFrom(*r);
     if (const auto a = j.find("adventure"); a != j.end()) {
         try {
             s.adventure = sheet::readAdventure(*a);
@@ -263,14 +262,42 @@ json toJson(const odds::Analysis& a)
             {"refusalReasons", odds::refusalReasons(a)}};
 }
 
+namespace {
+
+json fieldError(const fight::FieldError& e)
+{
+    return {{"field", {{"kind", kFieldKinds[static_cast<int>(e.where.kind)]}, {"row", e.where.row}}},
+            {"message", e.message()}};
+}
+
+} // namespace
+
+fight::SpecialRulesInput rulesFrom(const json& j)
+{
+    fight::SpecialRulesInput in;
+    for (std::size_t i = 0; i < std::size(kRules); ++i)
+        in.*fight::kRuleFields[i].text = field<std::string>(j, kRules[i]);
+    return in;
+}
+
+json rulesSummary(const fight::SpecialRulesInput& texts)
+{
+    int set = 0;
+    for (const fight::RuleField& f : fight::kRuleFields)
+        set += !(texts.*f.text).empty();
+    try {
+        return {{"summary", fight::rulesSummary(fight::readRules(texts))}, {"count", set}};
+    } catch (const fight::FieldError& e) {
+        return {{"error", fieldError(e)}, {"count", set}};
+    }
+}
+
 json setup(const sheet::Sheet& s)
 {
     try {
         return {{"state", toJson(fight::setupFight(s.input))}};
     } catch (const fight::FieldError& e) {
-        return {{"error",
-                 {{"field", {{"kind", kFieldKinds[static_cast<int>(e.where.kind)]}, {"row", e.where.row}}},
-                  {"message", e.message()}}}};
+        return {{"error", fieldError(e)}};
     }
 }
 

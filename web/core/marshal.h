@@ -50,6 +50,11 @@ json toJson(const odds::Chances& c);
 // Both policies with their refusals and the live text.
 json toJson(const odds::Analysis& a);
 
+// The rules as the page names them ("fleeFrom", …).
+fight::SpecialRulesInput rulesFrom(const json& j);
+// What the rules' button says: {"summary": "Flucht ab Runde 2 · …", "count": rules typed},
+// or for a text that is no rule {"error": {"field", "message"}, "count"}.
+json rulesSummary(const fight::SpecialRulesInput& texts);
 // {"state": …} or {"error": {"field": {"kind", "row"}, "message"}}.
 json setup(const sheet::Sheet& s);
 // {"sheet": …} or {"error": "…"}.

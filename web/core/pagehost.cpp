@@ -24,6 +24,7 @@ EM_ASYNC_JS(int, fd_js_pass, (const char* snapshot), { return await Module.fdHos
 EM_JS(int, fd_js_simultaneous, (), { return Module.fdHost.simultaneous(); });
 EM_JS(int, fd_js_luck_ticked, (), { return Module.fdHost.luckTicked(); });
 EM_ASYNC_JS(void, fd_js_yield, (), { await Module.fdYield(); });
+EM_JS(int, fd_js_flight_requested, (), { return Module.fdHost.fleeRequested(); });
 
 namespace pagehost {
 
@@ -49,6 +50,8 @@ public:
             flush();
         // A visible roll takes long: the page hears where the fight stands at each one.
         const int r = fast ? fd_js_roll_fast() : fd_js_roll_animated(snapshot().c_str());
+        if (!fast)
+            takeFlightRequest();
         if (r == kStop) {
             fight_->requestStop();
             return 2;
@@ -69,6 +72,7 @@ public:
     {
         flush();
         const int answer = fd_js_ask(text.c_str(), snapshot().c_str());
+        takeFlightRequest();
         lastPass_ = emscripten_get_now();
         if (answer == kStop)
             fight_->requestStop();
@@ -82,6 +86,7 @@ public:
         flush();
         if (fd_js_pass(snapshot().c_str()) == kStop)
             fight_->requestStop();
+        takeFlightRequest();
         lastPass_ = emscripten_get_now();
     }
     bool simultaneousMode() const override { return fd_js_simultaneous() == 1; }
@@ -101,6 +106,12 @@ public:
     }
 
 private:
+    // "Fliehen" on the page, pressed while the fight waited for it: before the next round.
+    void takeFlightRequest()
+    {
+        if (fd_js_flight_requested() == 1)
+            fight_->requestFlight();
+    }
     // What the page needs to show chances during the fight, as JSON text.
     std::string snapshot() const
     {
@@ -108,6 +119,8 @@ private:
                             {"roundStart", marshal::toJson(fight_->roundStart())}};
         if (fight_->pendingLuckTest())
             s["pending"] = marshal::toJson(*fight_->pendingLuckTest());
+        if (fight_->canFlee())
+            s["canFlee"] = true;
         return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 
