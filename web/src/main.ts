@@ -17,6 +17,7 @@ import { LuckDialog } from './question/luckdialog';
 import { keep, restore } from './sheet/keep';
 import type { SheetChange } from './sheet/sheetform';
 import { SheetForm } from './sheet/sheetform';
+import { FightRules } from './rules/fightrules';
 import { absorbDoubleTaps } from './taps';
 import { registerServiceWorker } from './offline';
 import { BetweenFights } from './betweenfights';
@@ -25,7 +26,6 @@ import { wireAdventure } from './adventure/page';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
-const form = new SheetForm();
 const log = new LogView($('ListBox1'));
 const dice = new DiceStrip($('PaintBox1'));
 const question = new LuckDialog($('luckDialog'));
@@ -49,6 +49,10 @@ loaded.catch((error) => {
   statusText.textContent = loadFailedText;
   void messages.show(loadFailedText, loadFailedReason(error));
 });
+
+// ---- The sheet: the hero, the monsters and the book's own rules ----
+const rules = new FightRules(core, [$<HTMLButtonElement>('flee'), $<HTMLButtonElement>('fleeMenu')], () => fight.flee());
+const form = new SheetForm(rules);
 
 function showStatus(text: string) {
   statusText.textContent = text;
@@ -115,14 +119,16 @@ const fight = new FightClient({
     statusText.textContent = LOADING_TEXT;
   },
   refused({ error }) {
-    void messages.show(`${error.message}.`).then(() => {
+    // A conversion message gets its full stop; a rule's message has its own.
+    void messages.show(error.message.endsWith('.') ? error.message : `${error.message}.`).then(() => {
       const field = form.field(error.field.kind, error.field.row);
       field?.focus();
       field?.select();
     });
   },
-  started() {
+  started(flight) {
     fighting = true;
+    rules.fightStarted(flight);
     adventure.fightStarted(fightSheet, fightChance);
     autoAnswer = false;
     question.fightStarted();
@@ -153,13 +159,15 @@ const fight = new FightClient({
     autoAnswer ||= answer !== 'abort' && question.autoAnswerTicked;
     return answer;
   },
-  odds(text, known) {
+  odds(text, known, canFlee) {
+    rules.canFlee(canFlee);
     if (question.open) return;
     oddsDisplay.textContent = text;
     oddsDisplay.classList.toggle('pending', !known);
   },
   finished(message) {
     fighting = false;
+    rules.fightFinished();
     for (const b of stopButtons) b.disabled = true;
     stopButtons[0].hidden = true;
     let result: FightResult | null = null;

@@ -4,11 +4,13 @@ import type { FromFight, LiveStates, Sheet, ToFight } from './messages';
 
 export interface FightPage {
   refused(message: Extract<FromFight, { type: 'refused' }>): void;
-  started(): void;
+  /** `flight`: the fight's rules let the hero flee at some round. */
+  started(flight: boolean): void;
   lines(bytes: Uint8Array, kinds: Uint8Array): void;
   roll(signal: AbortSignal): Promise<number>;
   ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
-  odds(text: string, known: boolean): void;
+  /** `canFlee`: the hero may flee before the next round. */
+  odds(text: string, known: boolean, canFlee: boolean): void;
   finished(message: Extract<FromFight, { type: 'done' | 'failed' }>): void;
   /** KAMPF was pressed a while ago and the fight has not begun: its core is still busy loading. */
   waitingForCore?(): void;
@@ -56,6 +58,11 @@ export class FightClient {
     if (this.#running) this.#send({ type: 'stop', fight: this.#current });
   }
 
+  /** "Fliehen": the fight under way ends before its next round, where its rules allow. */
+  flee() {
+    if (this.#running) this.#send({ type: 'flee', fight: this.#current });
+  }
+
   liveStatesChanged(live: LiveStates) {
     this.#send({ type: 'live', live });
   }
@@ -94,7 +101,7 @@ export class FightClient {
         this.page.refused(message);
         break;
       case 'started':
-        this.page.started();
+        this.page.started(message.flight);
         break;
       case 'lines':
         this.page.lines(message.bytes, message.kinds);
@@ -113,7 +120,7 @@ export class FightClient {
         );
         break;
       case 'odds':
-        this.page.odds(message.text, message.known);
+        this.page.odds(message.text, message.known, message.canFlee);
         break;
       case 'done':
       case 'failed':

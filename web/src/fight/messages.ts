@@ -14,6 +14,7 @@ export type ToFight =
   | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
   | { type: 'live'; live: LiveStates }
   | { type: 'stop'; fight: number }
+  | { type: 'flee'; fight: number } // "Fliehen": before the next round
   | { type: 'took'; fight: number; buffer?: ArrayBuffer } // the page has taken one batch of lines; its text buffer back
   | { type: 'rolled'; fight: number; total: number }
   | { type: 'answer'; fight: number; answer: 'yes' | 'no' | 'abort' };
@@ -21,10 +22,10 @@ export type ToFight =
 export type FromFight =
   | { type: 'ready'; fight: 0 } // the worker's cores are loaded
   | { type: 'refused'; fight: number; error: SetupError }
-  | { type: 'started'; fight: number }
+  | { type: 'started'; fight: number; flight: boolean } // flight: its rules let the hero flee at some round
   | { type: 'lines'; fight: number; bytes: Uint8Array; kinds: Uint8Array }
   | { type: 'roll'; fight: number }
   | { type: 'ask'; fight: number; text: string; chances: Chances | null }
-  | { type: 'odds'; fight: number; text: string; known: boolean }
+  | { type: 'odds'; fight: number; text: string; known: boolean; canFlee: boolean }
   | { type: 'done'; fight: number; end: FightEnd }
   | { type: 'failed'; fight: number; message: string };

@@ -29,6 +29,7 @@ function lineBuffer(bytes: number) {
 interface Running {
   fight: number;
   stop(): void;
+  flee(): void;
   took(): void;
   rolled?: (total: number) => void;
   answered?: (answer: 'yes' | 'no' | 'abort') => void;
@@ -43,6 +44,7 @@ const cores = coresFromPage(2);
 // The fight's best-luck solve, once there is one.
 class FightOdds {
   solve = 0;
+  #settled = false; // solved, refused or given up: the core is free again
   #ready: Promise<void>;
   #cancel: () => void = () => {};
   #released = false;
@@ -58,7 +60,7 @@ class FightOdds {
         }
       },
       () => {},
-    );
+    ).finally(() => { this.#settled = true; });
   }
 
   ready() {
@@ -70,8 +72,9 @@ class FightOdds {
     return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending);
   }
 
+  /** The chance now, or the flight's advice (its flight side also where no solve could be had). */
   victoryText(now: Snapshot): { text: string; known: boolean } {
-    if (!this.solve) return { text: 'Siegchance jetzt: –', known: false };
+    if (!this.#settled || this.#released) return { text: 'Siegchance jetzt: –', known: false };
     const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart);
     return { text: at.text, known: at.chance !== null };
   }
@@ -92,7 +95,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     post({ type: 'refused', fight, error: setup.error });
     return;
   }
-  post({ type: 'started', fight });
+  post({ type: 'started', fight, flight: (setup.state.rules?.fleeFrom ?? 0) > 0 });
   const odds = new FightOdds(oddsCore, setup.state, live.simultaneous);
   // "Siegchance jetzt": the messages are throttled, not the state; the newest
   // state always follows, at the latest ODDS_EVERY_MS later.
@@ -104,7 +107,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     oddsTimer = undefined;
     if (!newest || finished) return;
     lastOdds = performance.now();
-    post({ type: 'odds', fight, ...odds.victoryText(newest) });
+    post({ type: 'odds', fight, ...odds.victoryText(newest), canFlee: newest.canFlee === true });
   };
   const showOdds = (now: Snapshot) => {
     newest = now;
@@ -127,7 +130,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
         resolve();
       };
     });
-  const me: Running = { fight, stop: () => {}, took: linesTaken };
+  const me: Running = { fight, stop: () => {}, flee: () => {}, took: linesTaken };
   const game = core.fight(message.sheet, {
     lineBuffer,
     lines(batch) {
@@ -159,6 +162,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     game.stop();
     roomForLines?.(); // a fight waiting for the page stops at once
   };
+  me.flee = () => game.flee();
   running = me;
   try {
     const end = await game.done;
@@ -195,6 +199,9 @@ scope.onmessage = (event: MessageEvent<ToFight>) => {
       break;
     case 'stop':
       if (running?.fight === message.fight) running.stop();
+      break;
+    case 'flee':
+      if (running?.fight === message.fight) running.flee();
       break;
     case 'took':
       if (message.buffer && spareBuffers.length < SPARE_BUFFERS) spareBuffers.push(message.buffer);

@@ -1,6 +1,7 @@
 // The hero's fields and the monster rows, read as a sheet and set from one.
 // Reports every change (typed or set) and every change the player made.
-import type { FieldKind, Sheet, SpecialRulesTexts } from '@core/fehdomat-core.js';
+import type { FieldKind, Sheet } from '@core/fehdomat-core.js';
+import type { FightRules } from '../rules/fightrules';
 
 // Characters in one field, as a hero file keeps them; rows as a file holds them.
 export const MAX_TEXT = 64;
@@ -40,9 +41,15 @@ export class SheetForm extends EventTarget {
   #list = byId<HTMLElement>('monsterRows');
   #rows: RowControls[] = [];
 
-  constructor() {
+  /** `rules`: the book's own rules, part of the sheet. */
+  constructor(readonly rules: FightRules) {
     super();
     for (const field of [this.Edit4, this.Edit5, this.Edit8, this.Edit1, this.Edit6, this.Edit7]) this.#watch(field);
+    for (const field of Object.values(rules.fields)) this.#watch(field);
+    rules.off.addEventListener('click', () => {
+      rules.clear();
+      this.#changed(true);
+    });
     for (const box of [this.CheckBox1, this.CheckBox2, this.attackNacheinander, this.attackOneDefendAll]) this.#watch(box);
     this.Button2.addEventListener('click', () => {
       this.addRow(EMPTY_ROW);
@@ -60,11 +67,8 @@ export class SheetForm extends EventTarget {
     return this.CheckBox2.checked;
   }
 
-  // The book's own rules of an opened fight, kept whole until the page can set them.
-  #rules: SpecialRulesTexts | undefined;
-
   read(): Sheet {
-    return {
+    const sheet: Sheet = {
       hero: {
         stamina: this.Edit4.value,
         skill: this.Edit5.value,
@@ -77,12 +81,13 @@ export class SheetForm extends EventTarget {
       },
       rows: this.#rows.map((r) => ({ stamina: r.stamina.value, skill: r.skill.value, damage: r.damage.value, oneHit: r.oneHit.checked })),
       simultaneous: this.attackOneDefendAll.checked,
-      ...(this.#rules ? { rules: this.#rules } : {}),
     };
+    const rules = this.rules.read();
+    return rules ? { ...sheet, rules } : sheet;
   }
 
   apply(sheet: Sheet) {
-    this.#rules = sheet.rules;
+    this.rules.apply(sheet.rules);
     const h = sheet.hero;
     this.Edit4.value = h.stamina;
     this.Edit5.value = h.skill;
@@ -146,8 +151,7 @@ export class SheetForm extends EventTarget {
       case 'minLuck': return this.Edit1;
       case 'extraDamage': return this.Edit6;
       case 'roundDamage': return this.Edit7;
-      // The fight's own rules are not among the sheet's fields.
-      default: return null;
+      default: return this.rules.field(kind);
     }
   }
 

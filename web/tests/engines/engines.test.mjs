@@ -1,6 +1,6 @@
 // The web app's core steps in Firefox and WebKit, on a phone-sized window:
 // it loads, the README's live chance, a fight with its luck questions, a
-// hero file and a link, a reload that keeps the sheet, the adventure sheet
+// flight the book's rules allow, a hero file and a link, a reload that keeps the sheet, the adventure sheet
 // kept in IndexedDB, and offline.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -24,15 +24,16 @@ async function fillSheet(page, hero, rows, simultaneous = false) {
   await toSheet(page);
   await page.fill('#Edit4', hero.stamina);
   await page.fill('#Edit5', hero.skill);
+  // A boolean: WebDriver hands an undefined argument over as null.
   await page.run((luck, fast, together) => {
     const set = (id, on) => {
       const box = document.getElementById(id);
       if (box.checked !== on) box.click();
     };
-    set('CheckBox2', luck !== undefined);
+    set('CheckBox2', luck);
     set('CheckBox1', fast);
     set(together ? 'attackOneDefendAll' : 'attackNacheinander', true);
-  }, hero.luck, hero.fast ?? true, simultaneous);
+  }, hero.luck !== undefined, hero.fast ?? true, simultaneous);
   if (hero.luck !== undefined) await page.fill('#Edit8', hero.luck);
   if (hero.minLuck !== undefined) await page.fill('#Edit1', hero.minLuck);
   const count = () => page.run(() => document.querySelectorAll('.monster-row').length);
@@ -81,6 +82,27 @@ async function steps(t, open) {
       const won = status.match(/Glück (\d+)$/);
       if (won) assert.equal(Number(won[1]), 9 - asked); // every Ja tested luck
       assert.ok(await page.run(() => document.getElementById('ListBox1').dataset.lines > 5));
+    });
+
+    await t.test("the book's rules: Flucht ab Runde 1, and the hero flees", async () => {
+      await fillSheet(page, { stamina: '20', skill: '8', fast: false }, [['30', '8']]);
+      // Scrolled up from under the phone's bottom bars, as a thumb does.
+      await page.run(() => document.getElementById('specialRules').scrollIntoView({ block: 'center' }));
+      await page.click('#specialRules > summary');
+      await until(page, () => document.getElementById('specialRules').open, [], 'the rules unfolded');
+      await page.fill('#fleeFrom', '1');
+      await until(page, () => document.getElementById('rulesSummary').textContent === '(1) Flucht ab Runde 1', [], 'the summary');
+      await page.click('#Button1');
+      await until(page, () => !document.getElementById('flee').disabled
+        && document.getElementById('oddsDisplay').textContent.startsWith('Weiterkämpfen: Sieg '), [], 'the flight offered');
+      await page.click('#flee');
+      await until(page, () => {
+        const dialog = document.getElementById('luckDialog');
+        if (dialog.open) document.getElementById('luckNo').click();
+        return /^Geflohen mit Stärke \d+$/.test(document.getElementById('statusText').textContent);
+      }, [], 'Geflohen');
+      await toSheet(page);
+      await page.click('#rulesOff');
     });
 
     await t.test('a hero file and a link', async () => {

@@ -1,0 +1,104 @@
+// The book's own rules beside a fight: a section of the sheet, folded away
+// while none is set, its title saying what is (the core's summary, or why a
+// text is no rule); and "Fliehen" during a fight whose rules allow a flight.
+import type { FehdomatCore, FieldKind, SpecialRulesTexts } from '@core/fehdomat-core.js';
+
+// In the order the core lists them; each field's id is the rule's name.
+const RULES = ['fleeFrom', 'roundLimit', 'winAfter', 'loseAfter', 'surrenderAt', 'knockedOutAt'] as const;
+type Rule = (typeof RULES)[number];
+
+const byId = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
+
+export class FightRules {
+  readonly section = byId<HTMLDetailsElement>('specialRules');
+  readonly fields: Record<Rule, HTMLInputElement> = Object.fromEntries(
+    RULES.map((rule) => [rule, byId<HTMLInputElement>(rule)]),
+  ) as Record<Rule, HTMLInputElement>;
+  readonly off = byId<HTMLButtonElement>('rulesOff');
+  #summary = byId<HTMLElement>('rulesSummary');
+  #fleeButtons: HTMLButtonElement[];
+  #core: FehdomatCore | null = null;
+  #flightAllowed = false;
+  #fleeing = false;
+
+  /** `flee`: the bar's button first, then the menu's item. */
+  constructor(core: Promise<FehdomatCore>, flee: HTMLButtonElement[], private requestFlight: () => void) {
+    this.#fleeButtons = flee;
+    core.then((c) => {
+      this.#core = c;
+      this.showRules();
+    }, () => {});
+    for (const rule of RULES) this.fields[rule].addEventListener('input', () => this.showRules());
+    for (const b of flee)
+      b.addEventListener('click', () => {
+        if (!this.#flightAllowed || this.#fleeing) return;
+        this.#fleeing = true; // taken before the next round: asked once
+        this.requestFlight();
+        this.#showFlight(false);
+      });
+    this.showRules();
+  }
+
+  /** The rules as typed; none while every field is empty (an untouched fight stays the plain one). */
+  read(): SpecialRulesTexts | undefined {
+    const texts = Object.fromEntries(RULES.map((rule) => [rule, this.fields[rule].value])) as unknown as SpecialRulesTexts;
+    return RULES.some((rule) => texts[rule] !== '') ? texts : undefined;
+  }
+
+  apply(rules: SpecialRulesTexts | undefined) {
+    for (const rule of RULES) this.fields[rule].value = rules?.[rule] ?? '';
+    // A fight opened with rules shows them; one without folds them away.
+    this.section.open = rules !== undefined;
+    this.showRules();
+  }
+
+  /** "Alle aus": every field emptied, the section left open. */
+  clear() {
+    for (const rule of RULES) this.fields[rule].value = '';
+    this.showRules();
+  }
+
+  /** The field of a rule the fight refused, unfolded; null for the sheet's other fields. */
+  field(kind: FieldKind): HTMLInputElement | null {
+    if (!(RULES as readonly string[]).includes(kind)) return null;
+    this.section.open = true;
+    return this.fields[kind as Rule];
+  }
+
+  /** The title: "(2) Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3", or what is wrong. */
+  showRules() {
+    const texts = this.read();
+    if (!texts) {
+      this.#summary.textContent = '';
+      this.#summary.classList.remove('error');
+      return;
+    }
+    const said = this.#core?.rulesSummary(texts);
+    const count = said?.count ?? RULES.filter((rule) => texts[rule] !== '').length;
+    this.#summary.textContent = `(${count})${said ? ` ${said.error ? said.error.message : said.summary}` : ''}`;
+    this.#summary.classList.toggle('error', said?.error !== undefined);
+  }
+
+  /** A fight began; `flightAllowed`: its rules let the hero flee at some round. */
+  fightStarted(flightAllowed: boolean) {
+    this.#flightAllowed = flightAllowed;
+    this.#fleeing = false;
+    this.#fleeButtons[0].hidden = !flightAllowed;
+    this.#showFlight(false);
+  }
+
+  /** Where the fight stands now: the hero may flee before the next round. */
+  canFlee(now: boolean) {
+    this.#showFlight(now && this.#flightAllowed && !this.#fleeing);
+  }
+
+  fightFinished() {
+    this.#flightAllowed = false;
+    this.#fleeButtons[0].hidden = true;
+    this.#showFlight(false);
+  }
+
+  #showFlight(enabled: boolean) {
+    for (const b of this.#fleeButtons) b.disabled = !enabled;
+  }
+}

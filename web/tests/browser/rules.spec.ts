@@ -1,0 +1,75 @@
+// The book's own rules on the page: set in their section of the sheet, said in
+// its title, refused with the reason at the field, kept over a reload; and the
+// flight they allow, with both sides of the choice in view, carried over.
+import { expect, test } from '@playwright/test';
+import { answerAll, fillSheet, toSheet } from './sheet';
+
+test.beforeEach(async ({ page }) => {
+  await page.goto('./');
+});
+
+test('Flucht ab Runde 2: the advice in view, "Fliehen" before the next round, the Stärke carried over', async ({ page }) => {
+  await fillSheet(page, { stamina: '20', skill: '8', fast: false }, [['30', '8']]);
+  await page.click('#specialRules > summary');
+  await page.fill('#fleeFrom', '2');
+  await expect(page.locator('#rulesSummary')).toHaveText('(1) Flucht ab Runde 2');
+  await page.click('#Button1');
+  const flee = page.locator('#flee');
+  // From round 1 on the hero may flee before round 2; the display weighs both sides.
+  await expect(flee).toBeEnabled({ timeout: 20_000 });
+  const advice = page.locator('#oddsDisplay');
+  await expect(advice).toHaveText(/^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: (Stärke \d+|tot)$/);
+  await flee.click();
+  await expect(flee).toBeDisabled();
+  await answerAll(page, 'n');
+  const status = page.locator('#statusText');
+  await expect(status).toHaveText(/^Geflohen mit Stärke \d+$/);
+  const left = (await status.textContent())!.match(/\d+/)![0];
+  await expect(page.locator('#ListBox1 .log-line.kind-9').first()).toHaveText('Du fliehst');
+  await expect(flee).toBeHidden();
+  // Carried over as a victory's Stärke is.
+  if (test.info().project.name === 'telefon') await page.click('#carryOverBar');
+  else {
+    await page.click('summary:has-text("Bearbeiten")');
+    await page.click('#carryOver');
+  }
+  await toSheet(page);
+  await expect(page.locator('#Edit4')).toHaveValue(left);
+});
+
+test('a rule that is no rule is refused at its field; the rules stay over a reload, and go with "Neuer Kampf"', async ({ page }) => {
+  await fillSheet(page, { stamina: '12', skill: '9' }, [['6', '7']]);
+  const section = page.locator('#specialRules');
+  await expect(section).not.toHaveAttribute('open');
+  await section.locator('summary').click();
+  await page.fill('#roundLimit', '-3');
+  await expect(page.locator('#rulesSummary')).toHaveText('(1) „Kampf endet nach Runden“ darf nicht negativ sein.');
+  await page.click('#Button1');
+  await expect(page.locator('#messageText')).toHaveText('„Kampf endet nach Runden“ darf nicht negativ sein.');
+  await page.click('#messageOk');
+  await expect(page.locator('#roundLimit')).toBeFocused();
+  await page.fill('#roundLimit', '4');
+  await page.fill('#surrenderAt', '2');
+  await expect(page.locator('#rulesSummary')).toHaveText('(2) Kampf endet nach 4 Runden · Monster gibt auf bei Stärke ≤ 2');
+  // Kept with the sheet: a reload shows them, unfolded.
+  await page.waitForTimeout(400); // the page keeps the sheet a moment after the last change
+  await page.reload();
+  await expect(section).toHaveAttribute('open');
+  await expect(page.locator('#roundLimit')).toHaveValue('4');
+  await expect(page.locator('#surrenderAt')).toHaveValue('2');
+  // "Alle aus" empties them all.
+  await page.click('#rulesOff');
+  await expect(page.locator('#rulesSummary')).toHaveText('');
+  await expect(page.locator('#roundLimit')).toHaveValue('');
+  // The rules belong to the fight they were printed beside.
+  await page.fill('#fleeFrom', '3');
+  await page.click('summary:has-text("Bearbeiten")');
+  await page.click('#newFight');
+  await expect(page.locator('#fleeFrom')).toHaveValue('');
+  await expect(section).not.toHaveAttribute('open');
+  // A fight whose rules allow no flight shows no "Fliehen".
+  await fillSheet(page, { stamina: '12', skill: '9' }, [['6', '7']]);
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#flee')).toBeHidden();
+});
