@@ -21,6 +21,7 @@ fight::TFightState withoutLuckTests(fight::TFightState s)
 {
     s.luck = fight::kInt32Min;
     s.minLuck = fight::kInt32Max;
+    s.rules.fleeFrom = 0; // the flight's advice comes from the best-luck solve only
     return s;
 }
 
@@ -31,6 +32,7 @@ Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::
 {
     Analysis a;
     a.luckTests = state.luck >= state.minLuck;
+    a.neverFlees = state.rules.fleeFrom > 0;
     // Without luck tests the solve needs one luck class only: it fits where
     // the best use of luck may not.
     try {

@@ -221,6 +221,7 @@ double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, st
 // else the reason. The best-luck solve is kept for the fight that follows.
 struct Analysis {
     bool luckTests = false; // the fight offers luck tests at all
+    bool neverFlees = false; // the rules allow a flight: these are the chances of never taking it
     std::optional<Outcome> best, noLuck;
     std::optional<Refused> bestRefused, noLuckRefused;
     std::shared_ptr<const FightOdds> bestOdds;

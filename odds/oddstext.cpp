@@ -57,6 +57,11 @@ std::string liveText(const Analysis& a)
     return text;
 }
 
+std::string flightNote(const Analysis& a)
+{
+    return a.neverFlees ? "Gerechnet für einen Helden, der nie flieht." : "";
+}
+
 std::string refusalReasons(const Analysis& a)
 {
     std::string text;

@@ -143,6 +143,7 @@ export interface Analysis {
   best: Outcome | null; noLuck: Outcome | null;
   bestRefused: string | null; noLuckRefused: string | null;
   liveText: string; // "Siegchance: 40,4 % · ohne Glück: 5,6 %"
+  flightNote: string; // where the rules allow a flight: the chances are those of never fleeing; else empty
   refusalReasons: string;
 }
 

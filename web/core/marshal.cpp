@@ -259,6 +259,7 @@ json toJson(const odds::Analysis& a)
             {"bestRefused", refusal(a.bestRefused)},
             {"noLuckRefused", refusal(a.noLuckRefused)},
             {"liveText", odds::liveText(a)},
+            {"flightNote", odds::flightNote(a)},
             {"refusalReasons", odds::refusalReasons(a)}};
 }
 

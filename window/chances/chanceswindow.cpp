@@ -181,6 +181,8 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
                        QStringLiteral("erreicht ohne Glück"), QStringLiteral("stirbt dort ohne Glück")});
     staminaChart_ = chartView(QStringLiteral("Stärke am Ende eines gewonnenen Kampfes"));
     deathChart_ = chartView(QStringLiteral("Tod im Kampf gegen …"));
+    endChart_ = chartView(QStringLiteral("Ausgang des Kampfes"));
+    endChart_->hide();
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* copyButton = buttons->addButton(QStringLiteral("&Kopieren"), QDialogButtonBox::ActionRole);
@@ -198,6 +200,7 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     charts->setContentsMargins(0, 0, 0, 0);
     charts->addWidget(staminaChart_);
     charts->addWidget(deathChart_);
+    charts->addWidget(endChart_);
     chartsRefused_ = new QLabel;
     chartsRefused_->setObjectName(QStringLiteral("chartsRefused"));
     chartsRefused_->setTextFormat(Qt::PlainText);
@@ -246,6 +249,7 @@ void ChancesWindow::refresh()
         summary_->setText(live_->inputError().isEmpty() ? QStringLiteral("Siegchance: –") : live_->inputError());
         showBars(staminaChart_, {}, {}, {}, {});
         showBars(deathChart_, {}, {}, {}, {});
+        endChart_->hide();
         return;
     }
     const odds::Analysis& a = latest->analysis;
@@ -258,6 +262,8 @@ void ChancesWindow::refresh()
     QString first = best ? QString::fromStdString(odds::summaryText(best->victory, std::nullopt)) : bestWhy;
     if (a.luckTests)
         first += QStringLiteral("\nOhne Glücksproben: ") + (a.noLuck ? percent(a.noLuck->victory) : noneWhy);
+    if (const std::string note = odds::flightNote(a); !note.empty())
+        first += u'\n' + QString::fromStdString(note);
     summary_->setText(first);
     // Too large for either policy: the reason instead of two empty charts.
     const bool charted = best || none;
@@ -348,4 +354,21 @@ void ChancesWindow::refresh()
     showBars(staminaChart_, staminas, staminaSets, QStringLiteral("Stärke nach dem Sieg"),
              QStringLiteral("Wahrscheinlichkeit"));
     showBars(deathChart_, names, deathSets, QStringLiteral("Monster"), QStringLiteral("Wahrscheinlichkeit"));
+
+    // The ends side by side, where the rules bring more than the plain three.
+    const bool moreEnds = rows.size() > 3;
+    endChart_->setVisible(moreEnds);
+    if (moreEnds) {
+        QStringList ends;
+        QList<qreal> bestEnds, noneEnds;
+        for (const auto& [name, figure] : rows) {
+            ends << QString::fromUtf8(name);
+            bestEnds << (best ? best->*figure : 0);
+            noneEnds << (none ? none->*figure : 0);
+        }
+        QList<std::pair<QString, QList<qreal>>> endSets{{QStringLiteral("bestes Glück"), bestEnds}};
+        if (a.luckTests)
+            endSets.append({QStringLiteral("ohne Glücksproben"), noneEnds});
+        showBars(endChart_, ends, endSets, QStringLiteral("Ausgang"), QStringLiteral("Wahrscheinlichkeit"));
+    }
 }

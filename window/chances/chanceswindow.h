@@ -23,6 +23,8 @@ public:
     QTableWidget* monsterTable() const { return monsters_; }
     QChartView* staminaChart() const { return staminaChart_; }
     QChartView* deathChart() const { return deathChart_; }
+    // How the fight ends; shown only where its rules bring ends beyond Sieg, Tod and Unentschieden.
+    QChartView* endChart() const { return endChart_; }
     // Where no chart can be drawn (the fight is too large), why, in their place.
     QLabel* chartsRefused() const { return chartsRefused_; }
 
@@ -38,6 +40,7 @@ private:
     QTableWidget* monsters_;
     QChartView* staminaChart_;
     QChartView* deathChart_;
+    QChartView* endChart_;
     QWidget* charts_;
     QLabel* chartsRefused_;
 };

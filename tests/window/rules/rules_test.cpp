@@ -3,7 +3,17 @@
 // flight they allow, by key and by button, during a fight; offscreen.
 #include "window_fixture.h"
 
+#include "window/chances/chanceswindow.h"
 #include "window/rules/specialrulesdialog.h"
+
+#include "odds/odds.h"
+#include "odds/oddstext.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QTableWidget>
 
 #include <QAction>
 #include <QLabel>
@@ -85,6 +95,46 @@ private slots:
 
     // Flucht ab Runde 2: from round 1 on "Fliehen" stands in the rules'
     // place; the hero flees before round 2 with the flight's wound.
+    // The ends the rules bring are in the whole outcome, its table and a chart of
+    // its own, said to be the chances of a hero who never flees.
+    void theChancesWindowShowsTheRulesEnds()
+    {
+        fillHero(*w, "12", "8");
+        fillRow(*w, 0, "14", "9");
+        setRules({QStringLiteral("2"), QStringLiteral("6"), QString(), QStringLiteral("3")});
+        w->Button3->click();
+        ChancesWindow* c = w->chancesWindow();
+        QVERIFY(c);
+        const odds::Analysis a = odds::analyse(fight::setupFight(w->readInput()), false);
+        QVERIFY(a.best && a.best->defeat > 0 && a.best->survived > 0);
+        QTRY_COMPARE(c->summary(), QStringLiteral("Siegchance: %1\nGerechnet für einen Helden, der nie flieht.")
+                                       .arg(QString::fromStdString(odds::percentText(a.best->victory))));
+        QTableWidget* outcomes = c->outcomeTable();
+        const QStringList ends{"Sieg", "Tod", "Niederlage", "Überstanden", "Unentschieden"};
+        const double odds::Outcome::*figures[] = {&odds::Outcome::victory, &odds::Outcome::death, &odds::Outcome::defeat,
+                                                  &odds::Outcome::survived, &odds::Outcome::draw};
+        for (int row = 0; row < ends.size(); ++row) {
+            QCOMPARE(outcomes->item(row, 0)->text(), ends[row]);
+            QCOMPARE(outcomes->item(row, 1)->text(), QString::fromStdString(odds::percentText((*a.best).*figures[row])));
+        }
+        QVERIFY(c->endChart()->isVisibleTo(c));
+        auto* bars = qobject_cast<QAbstractBarSeries*>(c->endChart()->chart()->series().value(0));
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().value(0)->count(), 5);
+        QCOMPARE(bars->barSets().value(0)->at(2), a.best->defeat * 100); // in per cent
+        // Without the rules the plain three ends, no chart of them, no note.
+        dialogs->otherDialog = [](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("allOff"))->click();
+            d->accept();
+        };
+        w->rulesButton->click();
+        dialogs->otherDialog = {};
+        QTRY_VERIFY(!c->summary().contains(QStringLiteral("flieht")));
+        QTRY_VERIFY(!c->endChart()->isVisibleTo(c));
+        QCOMPARE(outcomes->item(2, 0)->text(), QStringLiteral("Unentschieden"));
+        dialogs->answers = {QMessageBox::Discard};
+    }
+
     void theHeroFleesByKeyAndByButton()
     {
         setRules({QStringLiteral("2")});

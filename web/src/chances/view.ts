@@ -15,6 +15,7 @@ const MAX_BARS = 40;
 const COLOURS = ['rgb(0, 102, 0)', 'rgb(120, 120, 120)'];
 
 type Policy = { name: string; outcome: Outcome };
+type End = [name: string, figure: (o: Outcome) => number];
 
 // A table in a box of its own, which scrolls sideways where the screen is too narrow.
 function table(caption: string, head: string[], rows: string[][]): HTMLElement {
@@ -91,6 +92,11 @@ export class ChancesView {
     }
     note.textContent = a.liveText + (pending ? ' (wird neu berechnet …)' : '');
     this.#body.append(note);
+    if (a.flightNote) {
+      const flight = document.createElement('p');
+      flight.textContent = a.flightNote;
+      this.#body.append(flight);
+    }
     if (a.refusalReasons) {
       const why = document.createElement('p');
       why.textContent = a.refusalReasons;
@@ -101,13 +107,16 @@ export class ChancesView {
     if (a.luckTests && a.noLuck) policies.push({ name: 'Ohne Glücksproben', outcome: a.noLuck });
     if (!policies.length) return;
     const head = ['Ausgang', ...policies.map((p) => p.name)];
+    // The ends only the fight's rules bring, where they can come.
+    const ends: End[] = [
+      ['Sieg', (o) => o.victory],
+      ['Tod', (o) => o.death],
+      ...(policies.some((p) => p.outcome.defeat > 0) ? [['Niederlage', (o) => o.defeat] as End] : []),
+      ...(policies.some((p) => p.outcome.survived > 0) ? [['Überstanden', (o) => o.survived] as End] : []),
+      ['Unentschieden', (o) => o.draw],
+    ];
     this.#body.append(table('Der ganze Kampf', head, [
-      ['Sieg', ...policies.map((p) => percentText(p.outcome.victory))],
-      ['Tod', ...policies.map((p) => percentText(p.outcome.death))],
-      // The ends only the fight's rules bring, where they can come.
-      ...(policies.some((p) => p.outcome.defeat > 0) ? [['Niederlage', ...policies.map((p) => percentText(p.outcome.defeat))]] : []),
-      ...(policies.some((p) => p.outcome.survived > 0) ? [['Überstanden', ...policies.map((p) => percentText(p.outcome.survived))]] : []),
-      ['Unentschieden', ...policies.map((p) => percentText(p.outcome.draw))],
+      ...ends.map(([name, figure]) => [name, ...policies.map((p) => percentText(figure(p.outcome)))]),
       ['Stärke nach einem Sieg, im Mittel', ...policies.map((p) => (p.outcome.victory > 0 ? decimal(p.outcome.expectedStamina) : '–'))],
       ['Glück nach einem Sieg, im Mittel', ...policies.map((p) => (p.outcome.victory > 0 ? decimal(p.outcome.expectedLuck) : '–'))],
     ]));
@@ -124,6 +133,10 @@ export class ChancesView {
       policies.map((p, k) => ({ label: p.name, data: bars.sets[k] })));
     this.#chart(charts, 'Tod im Kampf gegen …', 'Monster', Array.from({ length: monsters }, (_, m) => `Monster ${m + 1}`),
       policies.map((p) => ({ label: p.name, data: p.outcome.diesAt.map((d) => d * 100) })));
+    // The ends side by side, where the rules bring more than the plain three.
+    if (ends.length > 3)
+      this.#chart(charts, 'Ausgang des Kampfes', 'Ausgang', ends.map(([name]) => name),
+        policies.map((p) => ({ label: p.name, data: ends.map(([, figure]) => figure(p.outcome) * 100) })));
   }
 
   #chart(into: HTMLElement, title: string, xTitle: string, labels: string[], sets: { label: string; data: number[] }[]) {

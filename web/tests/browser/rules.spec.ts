@@ -13,6 +13,10 @@ test('Flucht ab Runde 2: the advice in view, "Fliehen" before the next round, th
   await page.click('#specialRules > summary');
   await page.fill('#fleeFrom', '2');
   await expect(page.locator('#rulesSummary')).toHaveText('(1) Flucht ab Runde 2');
+  // The chances are those of a hero who never flees, and say so.
+  await page.click('#Button3');
+  await expect(page.locator('#chancesBody')).toContainText('Gerechnet für einen Helden, der nie flieht.');
+  await page.click('#chancesClose');
   await page.click('#Button1');
   const flee = page.locator('#flee');
   // From round 1 on the hero may flee before round 2; the display weighs both sides.
@@ -51,6 +55,13 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await page.fill('#roundLimit', '4');
   await page.fill('#surrenderAt', '2');
   await expect(page.locator('#rulesSummary')).toHaveText('(2) Kampf endet nach 4 Runden · Monster gibt auf bei Stärke ≤ 2');
+  // The round limit's end in the whole outcome, and the ends in a chart of their own.
+  await page.click('#Button3');
+  const body = page.locator('#chancesBody');
+  await expect(body.locator('tr', { hasText: 'Überstanden' })).toHaveText(/Überstanden\s*\d+,\d %/);
+  await expect(body.locator('canvas[aria-label="Ausgang des Kampfes"]')).toHaveCount(1);
+  await expect(body).not.toContainText('nie flieht');
+  await page.click('#chancesClose');
   // Kept with the sheet: a reload shows them, unfolded.
   await page.waitForTimeout(400); // the page keeps the sheet a moment after the last change
   await page.reload();
