@@ -43,6 +43,12 @@ fight::TFightState withWinAfter(fight::TFightState s, std::int32_t n)
     return s;
 }
 
+fight::TFightState withFleeFrom(fight::TFightState s, std::int32_t n)
+{
+    s.rules.fleeFrom = n;
+    return s;
+}
+
 double peakMegabytes()
 {
     rusage u{};
@@ -54,17 +60,19 @@ double peakMegabytes()
 void exactAnswer(benchmark::State& state, fight::TFightState s, bool simultaneous)
 {
     double best = 0, none = 0;
-    std::size_t states = 0;
+    std::size_t states = 0, solved = 0;
     for (auto _ : state) {
         const odds::FightOdds odds(s, simultaneous);
         best = odds.victory();
         states = odds.states();
+        solved = odds.solvedStates();
         none = odds::victoryWithoutLuck(s, simultaneous);
         benchmark::DoNotOptimize(none);
     }
     state.counters["victory"] = best;
     state.counters["without_luck"] = none;
     state.counters["states"] = static_cast<double>(states);
+    state.counters["solved"] = static_cast<double>(solved);
     state.counters["peak_MB"] = peakMegabytes();
 }
 
@@ -142,6 +150,11 @@ BENCHMARK_CAPTURE(exactAnswer, one_hundred_round_limit_20, withRoundLimit(heroAg
 BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous_round_limit_20, withRoundLimit(threeMonsters(), 20), true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous_win_after_3, withWinAfter(threeMonsters(), 3), true)
+    ->Unit(benchmark::kMillisecond);
+// A flight allowed: the solve keeps each state's chance of dying too, for the advice.
+BENCHMARK_CAPTURE(exactAnswer, three_simultaneous_flee_from_2, withFleeFrom(threeMonsters(), 2), true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous_flee_from_2, withFleeFrom(threeMonsters(), 2), true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(monteCarlo, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(monteCarlo, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,6 +3,7 @@
 #include "odds/rounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace odds {
@@ -36,8 +37,18 @@ std::optional<int> FightOdds::countsAtQuestion(const fight::TFightState& now, co
 
 Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::PendingLuckTest& test) const
 {
-    if (!covers(now, simultaneous_, test))
+    const std::optional<Chances> c = chancesAt(now, test);
+    if (!c)
         throw std::out_of_range("luck question outside the solved fight");
+    return *c;
+}
+
+std::optional<Chances> FightOdds::chancesAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const
+{
+    if (!fitsSolve(now, simultaneous_, test))
+        return std::nullopt;
+    // A state this solve's own fight could not reach was never solved.
+    auto solved = [](const Chances& c) { return std::isnan(c.yes) || std::isnan(c.no) ? std::nullopt : std::optional(c); };
     const int k = *countsAtQuestion(now, test);
     const int c = static_cast<int>(now.monsters.size()) - 1;
     const std::int64_t m = now.monsters[c].stamina, h = now.heroStamina;
@@ -51,7 +62,7 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
         // A hit that costs nothing, and no round injury nor count: No brings the round back.
         const bool noStays = std::int64_t{foes_[c].monster.woundSize} + extraDamage_ == 0 && roundDamage_ == 0
             && roundLimit_ == 0 && winAfter_ == 0;
-        return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
+        return solved({clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie});
     }
     auto then = [&](std::int64_t h2, int l2) {
         if (h2 <= 0)
@@ -69,7 +80,7 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
         && (test.phase == fight::PendingLuckTest::Phase::Main
                 ? roundDamage_ == 0 && roundLimit_ == 0 && loseAfter_ == 0
                 : test.phase == fight::PendingLuckTest::Phase::Defence);
-    return {clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie};
+    return solved({clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie});
 }
 
 // The main round's attacker is the current monster; a defence's, one still waiting.
@@ -98,6 +109,11 @@ bool FightOdds::sameRules(const fight::TFightState& now, bool simultaneous) cons
 }
 
 bool FightOdds::covers(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const
+{
+    return simultaneous == simultaneous_ && chancesAt(now, test).has_value();
+}
+
+bool FightOdds::fitsSolve(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const
 {
     if (!sameRules(now, simultaneous))
         return false;
@@ -139,18 +155,24 @@ std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState
     return std::nullopt;
 }
 
+namespace {
+
+std::optional<double> solvedValue(double v) { return std::isnan(v) ? std::nullopt : std::optional(v); }
+
+} // namespace
+
 std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
                                            const fight::RoundStart& at) const
 {
     const std::optional<Target> t = roundTarget(now, simultaneous, at);
-    return t ? std::optional<double>(value(*t)) : std::nullopt;
+    return t ? solvedValue(value(*t)) : std::nullopt;
 }
 
 std::optional<double> FightOdds::deathAt(const fight::TFightState& now, bool simultaneous,
                                          const fight::RoundStart& at) const
 {
     const std::optional<Target> t = deaths_ ? roundTarget(now, simultaneous, at) : std::nullopt;
-    return t ? std::optional<double>(deathValue(*t)) : std::nullopt;
+    return t ? solvedValue(deathValue(*t)) : std::nullopt;
 }
 
 } // namespace odds

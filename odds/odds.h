@@ -116,6 +116,8 @@ public:
     Outcome outcome(const std::atomic<bool>* cancel = nullptr) const;
 
     std::size_t states() const { return states_; }
+    // Of those, the ones solved: the rest no fight from this start can reach.
+    std::size_t solvedStates() const { return solved_; }
 
 private:
     struct Affine;
@@ -137,6 +139,8 @@ private:
         Doubles main;                         // main round, then each defence, per state
         Doubles dead;                         // defences after it died
         Doubles mainDeath, deadDeath;         // the chances of dying, laid out alike (with a flight only)
+        std::int64_t mostLost = 0;            // Stärke it can lose in one round, luck included
+        std::int64_t roundsBefore = 0;        // won rounds at least, to beat the monsters fought before it
     };
 
     int lIndex(std::int64_t luck) const;
@@ -163,6 +167,9 @@ private:
     Target heroWon(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     Target heroLost(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     bool sameRules(const fight::TFightState& now, bool simultaneous) const;
+    // The question lies inside the solve's bounds; chancesAt also needs it solved.
+    bool fitsSolve(const fight::TFightState& now, bool simultaneous, const fight::PendingLuckTest& test) const;
+    std::optional<Chances> chancesAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
     // k for these counts; none where a count lies outside the solve.
     std::optional<int> countsAt(std::int64_t r, std::int64_t w, std::int64_t lost) const;
     std::optional<int> countsAtQuestion(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
@@ -182,6 +189,11 @@ private:
     template <class Sink>
     void defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, int k, Sink& sink) const;
 
+    // Whether the fight can stand at a state whose current monster c has Stärke m
+    // (c beaten: at most the threshold) and the hero h, with the counts k: the
+    // rounds counted are at least the wounds it took to get there. States that
+    // fail are not solved (their values are NaN, so that nothing reads them unseen).
+    bool mayReach(int c, std::int64_t m, std::int64_t h, int k) const;
     double value(const Target& t) const;
     double deathValue(const Target& t) const;
     void solveCluster(Cluster& cl);
@@ -196,6 +208,10 @@ private:
     bool simultaneous_;
     std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_, startLuck_;
     std::int64_t heroStart_;
+    // Stärke the hero can lose in one round at most, luck included: in the
+    // main round when losing it, and beside it (the waiting monsters' attacks
+    // and the round injury) in any round.
+    std::int64_t heroMainLost_ = 0, heroSideLost_ = 0;
     std::int64_t surrender_ = 0;  // a monster at or below is beaten
     std::int64_t knockedOut_ = 0; // a hero at or below, and above 0, is down
     std::int32_t roundLimit_ = 0, winAfter_ = 0, loseAfter_ = 0;
@@ -203,7 +219,7 @@ private:
     bool deaths_ = false; // the chances of dying are solved too, for the flight's advice
     int lTop_ = 0;
     std::int64_t nH_ = 0;
-    std::size_t states_ = 0;
+    std::size_t states_ = 0, solved_ = 0;
     double root_ = 1;
 };
 

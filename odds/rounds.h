@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace odds::detail {
@@ -18,6 +19,8 @@ inline int ways(int sum) { return sum < 2 || sum > 12 ? 0 : 6 - std::abs(sum - 7
 constexpr double kEndless = 1e-12;
 // Chances closer than this are equal.
 constexpr double kTie = 1e-12;
+// The value of a state no fight can reach, which is not solved.
+constexpr double kUnreached = std::numeric_limits<double>::quiet_NaN();
 
 // Whether to take a luck test worth `yes` rather than not, worth `no`. On a
 // tie No keeps the luck, except where No stays in the loop of unchanged

@@ -9,6 +9,7 @@
 namespace odds {
 
 using detail::kEndless;
+using detail::kUnreached;
 using detail::takeTest;
 using detail::ways;
 using fight::addSat;
@@ -196,6 +197,23 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         }
     }
 
+    // What one round can take at most, for the states no fight can reach.
+    const std::int64_t lucky = lTop_ > 0 ? 1 : 0;
+    for (int c = 0; c < count; ++c) {
+        Foe& f = foes_[c];
+        f.mostLost = std::int64_t{f.monster.woundSize} + extraDamage_ + 2 * lucky;
+        std::int64_t beside = std::max<std::int64_t>(roundDamage_, 0);
+        for (int i = 0; i < f.defenders; ++i)
+            beside += foes_[i].monster.damage + lucky;
+        heroMainLost_ = std::max(heroMainLost_, f.monster.damage + lucky);
+        heroSideLost_ = std::max(heroSideLost_, beside);
+    }
+    for (int c = count - 2; c >= 0; --c) {
+        const Foe& before = foes_[c + 1];
+        const std::int64_t toBeat = std::max<std::int64_t>(std::int64_t{before.monster.stamina} - surrender_, 0);
+        foes_[c].roundsBefore = before.roundsBefore + (before.mostLost > 0 ? (toBeat + before.mostLost - 1) / before.mostLost : 0);
+    }
+
     // Every step raises the rounds counted, or keeps them and lowers luck,
     // or the current monster, or lowers or keeps each Stärke: solving in
     // this order finds every successor already solved, apart from the
@@ -208,6 +226,13 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                 for (std::int64_t h = 0; h <= hMax(l); ++h)
                     for (int i = f.defenders - 1; i >= 0; --i) {
                         checkCancel(cancel);
+                        if (!mayReach(c, std::min<std::int64_t>(surrender_, f.monster.stamina), h, k)) {
+                            f.dead[deadSlot(c, i, h, l, k)] = kUnreached;
+                            if (deaths_)
+                                f.deadDeath[deadSlot(c, i, h, l, k)] = kUnreached;
+                            continue;
+                        }
+                        ++solved_;
                         ValueSink sink{*this, nullptr};
                         defenceRound(c, i, false, 0, h, l, k, sink);
                         f.dead[deadSlot(c, i, h, l, k)] = sink.v.a;
@@ -224,6 +249,16 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                 for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
                     for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
                         checkCancel(cancel);
+                        if (!mayReach(c, mValue(c, cl.m), cl.h, k)) {
+                            const std::size_t slot = mainSlot(c, cl.m, cl.h, l, k);
+                            for (int i = 0; i <= f.defenders; ++i) {
+                                f.main[slot + i] = kUnreached;
+                                if (deaths_)
+                                    f.mainDeath[slot + i] = kUnreached;
+                            }
+                            continue;
+                        }
+                        solved_ += static_cast<std::size_t>(1 + f.defenders);
                         solveCluster(cl);
                         if (deaths_)
                             solveDeaths(cl);
@@ -274,7 +309,7 @@ void FightOdds::solveCluster(Cluster& cl)
         const Affine main = sink.v;
         // A cluster that can never be left is a fight without end: no victory.
         x = 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
-        if (!cl.guessUsed || std::abs(x - cl.guess) <= 1e-15)
+        if (!cl.guessUsed || std::abs(x - cl.guess) <= 1e-15 || std::isnan(x))
             break;
         cl.guess = x;
     }
@@ -304,6 +339,24 @@ void FightOdds::solveDeaths(Cluster& cl)
     f.mainDeath[slot] = d;
     for (int i = 0; i < f.defenders; ++i)
         f.mainDeath[slot + 1 + i] = std::clamp(cl.deathDefence[i].at(d), 0.0, 1.0);
+}
+
+bool FightOdds::mayReach(int c, std::int64_t m, std::int64_t h, int k) const
+{
+    const Foe& f = foes_[c];
+    auto atLeast = [](std::int64_t lost, std::int64_t perRound) {
+        return lost > 0 && perRound > 0 ? (lost + perRound - 1) / perRound : 0;
+    };
+    // Only a won main round wounds a monster. The hero loses at most main +
+    // side in a round lost, side in any other: lost·main + rounds·side, with
+    // no more rounds lost than rounds not won.
+    const std::int64_t won = f.roundsBefore + atLeast(std::int64_t{f.monster.stamina} - m, f.mostLost);
+    const std::int64_t rounds = std::max(
+        won, atLeast(std::max<std::int64_t>(heroStart_ - h, 0) + won * heroMainLost_, heroMainLost_ + heroSideLost_));
+    const int r = rOf(k), w = wOf(k), lost = lostOf(k);
+    if (roundLimit_ > 0 && (r < rounds || (winAfter_ > 0 ? w : 0) + (loseAfter_ > 0 ? lost : 0) > r))
+        return false;
+    return winAfter_ == 0 || w >= won;
 }
 
 int FightOdds::lIndex(std::int64_t luck) const { return luck < minLuck_ ? 0 : static_cast<int>(luck - minLuck_ + 1); }

@@ -486,6 +486,47 @@ TEST(Odds, DeathFromEachRoundWhereTheHeroMayFlee)
     }
 }
 
+// Where rules count rounds, the solve leaves out the states its fight cannot
+// reach in the rounds counted (a wound takes a round): asked about one, it
+// says it does not know, and at the edge of what can be reached it answers as
+// a solve begun there.
+TEST(Odds, CountedRoundsLeaveOutWhatCannotBeReached)
+{
+    using Phase = PendingLuckTest::Phase;
+    TFightState start = fightOf(12, 8, {{9, 8, 2, 2}}, 9, 6);
+    start.rules.roundLimit = 6;
+    const FightOdds solved(start, false);
+    const RoundStart main{Phase::Main, 0};
+    // Hero 12 → 4 takes three rounds at least (2, and 1 more without luck, per round).
+    TFightState now = start;
+    now.heroStamina = 4;
+    now.luck = 6;
+    for (int round : {0, 2}) {
+        now.round = round;
+        EXPECT_FALSE(solved.victoryAt(now, false, main)) << round;
+        EXPECT_FALSE(solved.covers(now, false, {PendingLuckTest::Kind::Wounded, Phase::Main, 0})) << round;
+    }
+    now.round = 3;
+    TFightState fresh = now;
+    fresh.round = 0;
+    fresh.rules.roundLimit = 3;
+    const std::optional<double> chance = solved.victoryAt(now, false, main);
+    ASSERT_TRUE(chance);
+    EXPECT_NEAR(*chance, FightOdds(fresh, false).victory(), 1e-12);
+    // A monster down from 9 to 1 needs two won rounds (2, and 2 more with luck, each).
+    TFightState won = start;
+    won.rules = {};
+    won.rules.winAfter = 3;
+    const FightOdds byWins(won, false);
+    TFightState late = won;
+    late.monsters.back().stamina = 1;
+    late.luck = 7;
+    late.roundsWon = 1;
+    EXPECT_FALSE(byWins.victoryAt(late, false, main));
+    late.roundsWon = 2;
+    EXPECT_TRUE(byWins.victoryAt(late, false, main));
+}
+
 TEST(Odds, StateLimitRefusesBeforeAllocating)
 {
     const TFightState s = fightOf(200, 10, {{200, 10}}, 24, 0);
