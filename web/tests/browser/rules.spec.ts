@@ -23,6 +23,14 @@ test('Flucht ab Runde 2: the advice in view, "Fliehen" before the next round, th
   await expect(flee).toBeEnabled({ timeout: 20_000 });
   const advice = page.locator('#oddsDisplay');
   await expect(advice).toHaveText(/^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: (Stärke \d+|tot)$/);
+  // Read whole, and the bar's buttons, one more now, each whole within the sheet's column.
+  expect(await advice.evaluate((e) => e.scrollWidth <= e.clientWidth + 1)).toBe(true);
+  const whole = await page.locator('#heroActions button:visible').evaluateAll((buttons) => {
+    const column = document.getElementById('heroActions')!.getBoundingClientRect();
+    return buttons.filter((b) => b.scrollWidth > b.clientWidth + 1 || b.getBoundingClientRect().right > column.right + 0.5)
+      .map((b) => b.textContent);
+  });
+  expect(whole).toEqual([]);
   await flee.click();
   await expect(flee).toBeDisabled();
   await answerAll(page, 'n');
