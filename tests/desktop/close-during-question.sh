@@ -4,6 +4,10 @@
 # window manager sends it) and once with Alt+F4 on the main window. The
 # program must end with status 0 each time.
 #
+# And with a hero changed since it was opened: the close asks whether to save
+# it, the luck question stepping aside; "Abbrechen" there (Escape) brings the
+# luck question back, and the program goes on.
+#
 #   close-during-question.sh PATH/TO/fehdomat
 set -euo pipefail
 program=$1
@@ -61,4 +65,31 @@ for how in "close button" "Alt+F4 on the main window"; do
   fi
   wait_exit "$started" "$how" || { failed=1; cat "$workdir/out"; }
 done
+# The save question, and "Abbrechen" in it.
+hero=$workdir/held.fehdomat
+hero_file "$hero" 2000 0 true 2000
+sed -i -e 's/"glueckAktiv": false/"glueckAktiv": true/' -e 's/"mindestglueck": "6"/"mindestglueck": "0"/' "$hero"
+open_hero "$program" "$hero"
+visible() { xdotool search --onlyvisible --name '^Fehdomat$' 2>/dev/null | sort; }
+xdotool key --clearmodifiers Tab Tab End 1 # the monster's Stärke changed: 20001
+xdotool key --clearmodifiers ctrl+Return
+question=$(window_named '^Fehdomat$')
+if [ -z "$question" ]; then
+  echo "FAIL: Abbrechen: no luck question"; failed=1
+else
+  wmctrl -i -c "$main"
+  for _ in $(seq 50); do [ "$(visible)" != "$question" ] && [ -n "$(visible)" ] && break; sleep 0.1; done
+  asked=$(visible)
+  if [ -z "$asked" ] || [ "$asked" = "$question" ]; then
+    echo "FAIL: Abbrechen: no save question in the luck question's place (visible: $asked)"; failed=1
+  else
+    xdotool windowactivate --sync "$asked" key Escape
+    for _ in $(seq 50); do [ "$(visible)" = "$question" ] && break; sleep 0.1; done
+    if [ "$(visible)" = "$question" ] && kill -0 "$app" 2>/dev/null; then
+      echo "ok: Abbrechen in the save question brings the luck question back"
+    else
+      echo "FAIL: Abbrechen: visible now: $(visible), running: $(kill -0 "$app" 2>/dev/null && echo yes || echo no)"; failed=1
+    fi
+  fi
+fi
 exit $failed

@@ -199,6 +199,38 @@ private slots:
         QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1)); // loading is not a fight
     }
 
+    // Started at once after an edit, the fight solves its own chance while it
+    // runs; that chance is the one its journal entry keeps. Another adventure
+    // opened takes the old journal out of the dock.
+    void theFightsOwnChanceGoesIntoTheJournal()
+    {
+        rollHero({4, 3, 5, 2});
+        w->CheckBox2->setChecked(false);
+        keeper()->goTo(QStringLiteral("12"));
+        fillHero(*w, "20", "12");
+        fillRow(*w, 0, "2", "0");
+        bool solvedDuringTheFight = false;
+        Dice dice{{2, 12}};
+        dice.at = [&](int roll) {
+            if (roll != 1)
+                return;
+            QVERIFY(w->liveOdds->busy()); // the window's own solve has not come
+            QTRY_VERIFY(w->liveOdds->fightOdds());
+            solvedDuringTheFight = true;
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        QVERIFY(solvedDuringTheFight);
+        QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1));
+        QVERIFY(keeper()->adventure().journal[0].chance);
+        QCOMPARE(*keeper()->adventure().journal[0].chance, 1.0);
+        QCOMPARE(dock()->journal->entries->count(), 1);
+
+        QVERIFY(files()->openFile(QStringLiteral(FEHDOMAT_FIXTURES "/herofiles/drei-gleichzeitig.fehdomat")));
+        QCOMPARE(dock()->journal->entries->count(), 0);
+        QVERIFY(dock()->way->visited->count() == 0);
+    }
+
     // "Gehe zu Abschnitt …" asks which; going back restores the sheet of arrival.
     void goingToSectionsAndBack()
     {
