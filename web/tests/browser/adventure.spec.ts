@@ -117,6 +117,8 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   const visits = page.locator('#visited li');
   await expect(visits).toHaveCount(2);
   await expect(visits.first()).toContainText('48 · ');
+  // Each value of arrival in its place.
+  await expect(visits.nth(1)).toContainText('1 · Stärke 20, Gewandheit 10, Glück 8');
   await visits.nth(1).getByRole('button', { name: /Zu Abschnitt 1 zurückkehren/ }).click();
   await expect(page.locator('#section')).toHaveText('Abschnitt 1');
   await expect(page.locator('#statusText')).toHaveText(
