@@ -1,7 +1,7 @@
 // The adventure sheet on the page at the edges a player meets: a fight
 // running, a fight lost for certain, the open adventure deleted, a third new
-// one, blank and fractional counts, notes typed just before a save, and
-// Ctrl+Z inside a text field.
+// one, blank and fractional counts, notes typed just before a save,
+// Ctrl+Z inside a text field, and a result carried over as a step of its own.
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { answerAll, fillSheet } from './sheet';
@@ -100,4 +100,23 @@ test('notes typed just before a save are in the file; Ctrl+Z in a text field und
   await page.locator('#newItemName').press('Control+z');
   await expect(page.locator('#newItemName')).toHaveValue('');
   await expect(page.locator('#gold')).toHaveValue('4');
+});
+
+test('a result carried over is a step of the adventure: Rückgängig names it, and the adventure keeps it', async ({ page }) => {
+  await sheetPanel(page, true);
+  await page.fill('#startStamina', '15');
+  await page.locator('#startStamina').press('Tab');
+  await sheetPanel(page, false);
+  await fillSheet(page, { stamina: '20', skill: '12' }, [['2', '1']]);
+  await page.click('#Button1');
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 20');
+  await clickIn(page, '#carryOver');
+  // Capped at the start, and named for what it did.
+  await expect(page.locator('#Edit4')).toHaveValue('15');
+  await expect(page.locator('#undoStep')).toContainText(/^Rückgängig: Ergebnis übernehmen/);
+  // Kept: after a reload the adventure shows the Stärke carried over.
+  await page.waitForTimeout(600);
+  await page.reload();
+  await sheetPanel(page, true);
+  await expect(page.locator('#currentStamina')).toHaveText('Stärke 15 von 15');
 });
