@@ -1,7 +1,8 @@
 // The adventure sheet on the page at the edges a player meets: a fight
 // running, a fight lost for certain, the open adventure deleted, a third new
 // one, blank and fractional counts, notes typed just before a save,
-// Ctrl+Z inside a text field, and a result carried over as a step of its own.
+// Ctrl+Z inside a text field, a result carried over as a step of its own, and
+// an action taken while the core still loads.
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { answerAll, fillSheet } from './sheet';
@@ -119,4 +120,21 @@ test('a result carried over is a step of the adventure: Rückgängig names it, a
   await page.reload();
   await sheetPanel(page, true);
   await expect(page.locator('#currentStamina')).toHaveText('Stärke 15 von 15');
+});
+
+test('an adventure action taken while the core still loads takes effect once it has', async ({ page }) => {
+  let release!: () => void;
+  const held = new Promise<void>((resolve) => { release = resolve; });
+  await page.route('**/*.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  await sheetPanel(page, true);
+  await page.fill('#startStamina', '18');
+  await page.locator('#startStamina').press('Tab');
+  await expect(page.locator('#statusText')).toHaveText('Rechenkern wird geladen …');
+  release();
+  await expect(page.locator('#currentStamina')).toHaveText(/von 18$/);
+  await expect(page.locator('#startStamina')).toHaveValue('18');
 });
