@@ -1,8 +1,8 @@
 // The adventure sheet on the page at the edges a player meets: a fight
 // running, a fight lost for certain, the open adventure deleted, a third new
 // one, blank and fractional counts, notes typed just before a save,
-// Ctrl+Z inside a text field, a result carried over as a step of its own, and
-// an action taken while the core still loads.
+// Ctrl+Z inside a text field, a result carried over as a step of its own, an
+// action taken while the core still loads, and a save the page had no time for.
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
 import { answerAll, fillSheet } from './sheet';
@@ -137,4 +137,37 @@ test('an adventure action taken while the core still loads takes effect once it 
   release();
   await expect(page.locator('#currentStamina')).toHaveText(/von 18$/);
   await expect(page.locator('#startStamina')).toHaveValue('18');
+});
+
+// A save the page had no time for waits in the synchronous storage; at the
+// next start it wins over the database's copy only where it is newer.
+test('a save put away unfinished wins at the next start where it is newer, not where it is older', async ({ page }) => {
+  const PENDING = 'fehdomat.abenteuer.ungespeichert';
+  const setGold = async (gold: string) => {
+    await page.fill('#gold', gold);
+    await page.locator('#gold').press('Tab');
+  };
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/); // the core is there
+  await sheetPanel(page, true);
+  await setGold('9');
+  // Put away at once, with no time for the database: the save waits in the synchronous storage.
+  await page.evaluate(() => {
+    IDBObjectStore.prototype.put = () => { throw new Error('put away'); };
+    dispatchEvent(new Event('pagehide'));
+  });
+  const pending = await page.evaluate((key) => localStorage.getItem(key), PENDING);
+  expect(JSON.parse(pending!).file).toContain('"gold": 9');
+  for (const [later, gold] of [[true, '9'], [false, '5']] as const) {
+    await page.reload();
+    await sheetPanel(page, true);
+    await setGold('5');
+    await page.waitForTimeout(1500); // saved: the database holds Gold 5
+    await page.evaluate(([key, text, later]) => {
+      const p = JSON.parse(text);
+      localStorage.setItem(key, JSON.stringify({ ...p, updated: Date.now() + (later ? 60_000 : -60_000) }));
+    }, [PENDING, pending!, later] as const);
+    await page.goto('./'); // no pagehide save of its own: the page is left as it stands
+    await sheetPanel(page, true);
+    await expect(page.locator('#gold')).toHaveValue(gold);
+  }
 });
