@@ -153,3 +153,38 @@ test('carry-over after "Neuer Kampf" and the next monster typed; refused after a
   await expect(page.locator('#statusText')).toHaveText('Ergebnis nicht übernommen: Stärke oder Glück wurden nach dem Kampf geändert.');
   await expect(page.locator('#Edit8')).toHaveValue('8');
 });
+
+// The fight's worker sends its lines in batches and waits while the page has
+// not taken the last few: a page that is busy for a moment is not buried
+// under a fast fight's lines, and its memory stays bounded.
+test('a fast fight waits for a busy page: a few batches on their way at most', async ({ page }) => {
+  await fillSheet(page, { stamina: '1000000000', skill: '10' }, [['1000000000', '10']]);
+  await page.click('#Button1');
+  await expect(page.locator('#stopFight')).toBeVisible();
+  // The fight's worker, with a count of the batches it posts.
+  let fightWorker = null as import('@playwright/test').Worker | null;
+  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Kampf') fightWorker = w;
+  expect(fightWorker).not.toBeNull();
+  await fightWorker!.evaluate(() => {
+    const scope = self as unknown as { postMessage(m: { type: string }, t?: Transferable[]): void; posted: number };
+    const post = scope.postMessage.bind(scope);
+    scope.posted = 0;
+    scope.postMessage = (m, t) => {
+      if (m.type === 'lines') scope.posted += 1;
+      post(m, t ?? []);
+    };
+  });
+  const posted = () => fightWorker!.evaluate(() => (self as unknown as { posted: number }).posted);
+  // The page busy for two seconds: after a few batches the worker waits.
+  const busy = page.evaluate(() => { const end = performance.now() + 2000; while (performance.now() < end); });
+  await page.waitForTimeout(700);
+  const early = await posted();
+  await page.waitForTimeout(800);
+  const late = await posted();
+  await busy;
+  expect(late - early).toBe(0);
+  // Taken again, the fight goes on, and stops.
+  await expect.poll(posted).toBeGreaterThan(late);
+  await page.click('#stopFight');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+});
