@@ -194,8 +194,13 @@ private:
     // rounds counted are at least the wounds it took to get there. States that
     // fail are not solved (their values are NaN, so that nothing reads them unseen).
     bool mayReach(int c, std::int64_t m, std::int64_t h, int k) const;
+    // A state's chance of victory, or of death; an end's is 1 where it is that end, else 0.
+    double lookup(const Target& t, bool death) const;
     double value(const Target& t) const;
     double deathValue(const Target& t) const;
+    template <class Sink>
+    Affine clusterPass(Cluster& cl, std::vector<Affine>& defences) const;
+    static double loopValue(const Affine& main);
     void solveCluster(Cluster& cl);
     // After the cluster's victory chances: its chances of dying under the answers they give.
     void solveDeaths(Cluster& cl);

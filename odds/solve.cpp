@@ -288,10 +288,34 @@ void FightOdds::checkCancel(const std::atomic<bool>* cancel)
         throw Cancelled();
 }
 
+// The cluster's rounds once with `Sink`: each defence in terms of the main
+// round's value x (into `defences`, last first, as each leads to the next),
+// and the main round's.
+template <class Sink>
+FightOdds::Affine FightOdds::clusterPass(Cluster& cl, std::vector<Affine>& defences) const
+{
+    const int c = cl.c;
+    const std::int64_t m = mValue(c, cl.m);
+    for (int i = foes_[c].defenders - 1; i >= 0; --i) {
+        Sink sink{*this, &cl};
+        defenceRound(c, i, true, m, cl.h, cl.l, cl.k, sink);
+        defences[static_cast<std::size_t>(i)] = sink.v;
+    }
+    Sink sink{*this, &cl};
+    mainRound(c, m, cl.h, cl.l, cl.k, sink);
+    return sink.v;
+}
+
+// x = a + b·x for the main round; a cluster that can never be left is a
+// fight without end, which neither wins nor kills.
+double FightOdds::loopValue(const Affine& main)
+{
+    return 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
+}
+
 void FightOdds::solveCluster(Cluster& cl)
 {
-    const int c = cl.c, l = cl.l, k = cl.k;
-    const std::int64_t m = mValue(c, cl.m), h = cl.h;
+    const int c = cl.c;
     const Foe& f = foes_[c];
     double x = 0;
     cl.guess = 0;
@@ -299,21 +323,12 @@ void FightOdds::solveCluster(Cluster& cl)
     // in closed form, and again until the answers no longer change it.
     for (int round = 0; round < 64; ++round) {
         cl.guessUsed = false;
-        for (int i = f.defenders - 1; i >= 0; --i) {
-            ValueSink sink{*this, &cl};
-            defenceRound(c, i, true, m, h, l, k, sink);
-            cl.defence[i] = sink.v;
-        }
-        ValueSink sink{*this, &cl};
-        mainRound(c, m, h, l, k, sink);
-        const Affine main = sink.v;
-        // A cluster that can never be left is a fight without end: no victory.
-        x = 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
+        x = loopValue(clusterPass<ValueSink>(cl, cl.defence));
         if (!cl.guessUsed || std::abs(x - cl.guess) <= 1e-15 || std::isnan(x))
             break;
         cl.guess = x;
     }
-    const std::size_t slot = mainSlot(c, cl.m, cl.h, l, k);
+    const std::size_t slot = mainSlot(c, cl.m, cl.h, cl.l, cl.k);
     Foe& out = foes_[c];
     out.main[slot] = x;
     for (int i = 0; i < f.defenders; ++i)
@@ -322,20 +337,11 @@ void FightOdds::solveCluster(Cluster& cl)
 
 void FightOdds::solveDeaths(Cluster& cl)
 {
-    const int c = cl.c, l = cl.l, k = cl.k;
-    const std::int64_t m = mValue(c, cl.m), h = cl.h;
+    const int c = cl.c;
     Foe& f = foes_[c];
     cl.deathDefence.resize(static_cast<std::size_t>(f.defenders));
-    for (int i = f.defenders - 1; i >= 0; --i) {
-        DeathSink sink{*this, &cl};
-        defenceRound(c, i, true, m, h, l, k, sink);
-        cl.deathDefence[i] = sink.v;
-    }
-    DeathSink sink{*this, &cl};
-    mainRound(c, m, h, l, k, sink);
-    // A cluster that can never be left is a fight without end: no death either.
-    const double d = 1 - sink.v.b < kEndless ? 0 : std::clamp(sink.v.a / (1 - sink.v.b), 0.0, 1.0);
-    const std::size_t slot = mainSlot(c, cl.m, cl.h, l, k);
+    const double d = loopValue(clusterPass<DeathSink>(cl, cl.deathDefence));
+    const std::size_t slot = mainSlot(c, cl.m, cl.h, cl.l, cl.k);
     f.mainDeath[slot] = d;
     for (int i = 0; i < f.defenders; ++i)
         f.mainDeath[slot + 1 + i] = std::clamp(cl.deathDefence[i].at(d), 0.0, 1.0);
@@ -398,35 +404,20 @@ std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int k) cons
     return static_cast<std::size_t>((kl * foes_[c].defenders + i) * nH_ + h);
 }
 
-double FightOdds::value(const Target& t) const
+double FightOdds::lookup(const Target& t, bool death) const
 {
+    const Foe& f = foes_[t.c];
     switch (t.kind) {
-    case Target::Kind::Main: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l, t.k)];
-    case Target::Kind::Defence: return foes_[t.c].main[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
-    case Target::Kind::Dead: return foes_[t.c].dead[deadSlot(t.c, t.i, t.h, t.l, t.k)];
-    case Target::Kind::Victory: return 1;
-    case Target::Kind::Death:
-    case Target::Kind::KnockedOut:
-    case Target::Kind::Survived:
-    case Target::Kind::Draw: return 0;
+    case Target::Kind::Main: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k)];
+    case Target::Kind::Defence: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
+    case Target::Kind::Dead: return (death ? f.deadDeath : f.dead)[deadSlot(t.c, t.i, t.h, t.l, t.k)];
+    default: return t.kind == (death ? Target::Kind::Death : Target::Kind::Victory) ? 1 : 0; // an end
     }
-    return 0;
 }
 
-double FightOdds::deathValue(const Target& t) const
-{
-    switch (t.kind) {
-    case Target::Kind::Main: return foes_[t.c].mainDeath[mainSlot(t.c, t.m, t.h, t.l, t.k)];
-    case Target::Kind::Defence: return foes_[t.c].mainDeath[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
-    case Target::Kind::Dead: return foes_[t.c].deadDeath[deadSlot(t.c, t.i, t.h, t.l, t.k)];
-    case Target::Kind::Death: return 1;
-    case Target::Kind::Victory:
-    case Target::Kind::KnockedOut:
-    case Target::Kind::Survived:
-    case Target::Kind::Draw: return 0;
-    }
-    return 0;
-}
+double FightOdds::value(const Target& t) const { return lookup(t, false); }
+
+double FightOdds::deathValue(const Target& t) const { return lookup(t, true); }
 
 FightOdds::Target FightOdds::mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {

@@ -177,8 +177,9 @@ TEST(Outcome, FiguresAddUp)
             EXPECT_LE(o.diesAt[i], o.reached[i] + 1e-12) << i;
             const double next = i + 1 < o.reached.size() ? o.reached[i + 1] : o.victory;
             EXPECT_LE(next, o.reached[i] - o.diesAt[i] + 1e-9) << i;
-            if (o.draw == 0)
+            if (o.draw == 0) {
                 EXPECT_NEAR(next, o.reached[i] - o.diesAt[i], 1e-9) << i;
+            }
         }
     }
     const odds::Outcome killedOnArrival = FightOdds(fightOf(2, 0, {{1, -20}, {10, 20}}), true).outcome();

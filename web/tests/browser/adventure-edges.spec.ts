@@ -5,7 +5,7 @@
 // action taken while the core still loads, and a save the page had no time for.
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
-import { answerAll, fillSheet } from './sheet';
+import { answerAll, fillSheet, holdCore } from './sheet';
 
 const phone = () => test.info().project.name === 'telefon';
 const clickIn = (page: Page, selector: string) => page.locator(selector).evaluate((b: HTMLElement) => b.click());
@@ -123,12 +123,7 @@ test('a result carried over is a step of the adventure: Rückgängig names it, a
 });
 
 test('an adventure action taken while the core still loads takes effect once it has', async ({ page }) => {
-  let release!: () => void;
-  const held = new Promise<void>((resolve) => { release = resolve; });
-  await page.route('**/*.wasm', async (route) => {
-    await held;
-    await route.continue();
-  });
+  const release = await holdCore(page);
   await page.reload({ waitUntil: 'domcontentloaded' });
   await sheetPanel(page, true);
   await page.fill('#startStamina', '18');

@@ -2,7 +2,7 @@
 // and never behind what the page offers; the same checks hold on a desktop screen.
 import { readFileSync } from 'node:fs';
 import { expect, test, type Locator, type Page } from '@playwright/test';
-import { answerAll, base64url, fillSheet, fixture, toSheet } from './sheet';
+import { answerAll, base64url, fillSheet, fixture, holdCore, toSheet } from './sheet';
 
 // Where the bars at the bottom begin: nothing the fight shows may lie below.
 const barsTop = (page: Page) => page.evaluate(() => {
@@ -141,12 +141,7 @@ test('a core that fails to load is retried, then explained', async ({ page }) =>
 });
 
 test('while the core loads the page says so', async ({ page }) => {
-  let release!: () => void;
-  const held = new Promise<void>((resolve) => { release = resolve; });
-  await page.route('**/*.wasm', async (route) => {
-    await held;
-    await route.continue();
-  });
+  const release = await holdCore(page);
   await page.reload({ waitUntil: 'domcontentloaded' });
   await expect(page.locator('#statusText')).toHaveText('Rechenkern wird geladen …');
   release();

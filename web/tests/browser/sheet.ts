@@ -53,3 +53,14 @@ export async function toSheet(page: Page) {
 export const fixture = (name: string) => fileURLToPath(new URL(`../../../tests/fixtures/herofiles/${name}`, import.meta.url));
 /** The bytes as a link holds them. */
 export const base64url = (bytes: Buffer) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
+
+/** Holds the core's WebAssembly back until the returned function is called (set up before a reload). */
+export async function holdCore(page: Page): Promise<() => void> {
+  let release!: () => void;
+  const held = new Promise<void>((resolve) => { release = resolve; });
+  await page.route('**/*.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
