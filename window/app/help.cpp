@@ -29,7 +29,11 @@ const char* const kQuickGuide =
     "Über das Menü „Datei“ lässt sich der Held speichern und wieder öffnen.</p>"
     "<p><b>Abenteuerblatt</b> (Ansicht, Strg+B): Anfangswerte, Proviant, Gold, Gegenstände, der Weg "
     "durch das Buch, ein Kampfbuch mit jedem beendeten Kampf und Notizen. Es wird mit dem Helden "
-    "gespeichert; Strg+Z nimmt jeden seiner Schritte zurück.</p>";
+    "gespeichert; Strg+Z nimmt jeden seiner Schritte zurück.</p>"
+    "<p><b>Sonderregeln …</b> (neben Chancen): was das Buch neben den Kampf druckt, etwa Flucht ab "
+    "einer Runde, ein Ende nach so vielen Runden, ein Monster, das aufgibt. Erlaubt das Buch die "
+    "Flucht, flieht der Held mit „Fliehen“ (Strg+F) vor der nächsten Runde und verliert dabei 2 "
+    "Stärkepunkte; unten stehen bis dahin beide Seiten der Wahl.</p>";
 
 } // namespace
 
