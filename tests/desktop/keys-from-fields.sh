@@ -120,6 +120,18 @@ save
 check "Ctrl+N from a field leaves one empty monster row" \
   eval '[ "$(saved monster staerke)" = "" ] && [ "$(grep -c "\"staerke\"" "$hero")" = 2 ]'
 
+# Ctrl+B from a field hides the Abenteuerblatt, whose keys then rest: Alt+V
+# and Alt+O reach no Gold, and the digits stay in the field. Again, it shows.
+press ctrl+b
+press alt+v
+press alt+o
+xdotool type --delay 50 55
+save
+check "Ctrl+B from a field hides the Abenteuerblatt" \
+  eval '! grep -q "\"gold\": 55" "$hero" && [ "$(saved monster staerke)" = 55 ]'
+press ctrl+z
+press ctrl+b
+
 # The adventure sheet's Gold, typed without Enter or Tab: what shows is what
 # Ctrl+S saves, and Ctrl+Q asks for it before it ends.
 press alt+v # the tab "Vorrat"
