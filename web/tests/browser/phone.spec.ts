@@ -137,7 +137,8 @@ test('a core that fails to load is retried, then explained', async ({ page }) =>
   await page.reload();
   await expect(page.locator('#messageText')).toContainText('Der Rechenkern konnte nicht geladen werden.');
   await expect(page.locator('#statusText')).toHaveText('Der Rechenkern konnte nicht geladen werden.');
-  expect(asked).toBeGreaterThanOrEqual(2);
+  // Tried exactly once more: each try fetches twice (streamed, then as bytes).
+  expect(asked).toBe(4);
 });
 
 test('while the core loads the page says so', async ({ page }) => {
