@@ -175,11 +175,11 @@ test('a fast fight waits for a busy page: a few batches on their way at most', a
     };
   });
   const posted = () => fightWorker!.evaluate(() => (self as unknown as { posted: number }).posted);
-  // The page busy for a second: after a few batches the worker waits.
-  const busy = page.evaluate(() => { const end = performance.now() + 1000; while (performance.now() < end); });
-  await page.waitForTimeout(400);
+  // The page busy for two seconds: after a few batches the worker waits.
+  const busy = page.evaluate(() => { const end = performance.now() + 2000; while (performance.now() < end); });
+  await page.waitForTimeout(700);
   const early = await posted();
-  await page.waitForTimeout(400);
+  await page.waitForTimeout(800);
   const late = await posted();
   await busy;
   expect(late - early).toBe(0);
