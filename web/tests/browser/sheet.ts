@@ -29,6 +29,11 @@ export const readmeChances = (page: Page) =>
 
 /** Plays to the end, answering every luck question with `key` (j, n or Escape); the questions asked. */
 export async function answerAll(page: Page, key: string): Promise<number> {
+  // First the fight just started, so that the last fight's status line is not taken for its end:
+  // under way, or its status line changed already (a fight too fast to be seen running).
+  const before = await page.locator('#statusText').textContent();
+  await page.waitForFunction((old) => !document.getElementById('stopFight')!.hidden
+    || document.getElementById('statusText')!.textContent !== old, before, { timeout: 2000 }).catch(() => {});
   let asked = 0;
   for (;;) {
     // The next question, or the end of the fight.
