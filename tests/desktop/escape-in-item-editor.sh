@@ -39,12 +39,7 @@ press Home F2
 xdotool type --delay 30 Fackel
 press Escape
 # The result is carried over once the fight has ended (refused before).
-for _ in $(seq 30); do
-  press ctrl+u
-  press ctrl+s
-  grep -q '"staerke": "97"' "$hero" && break
-  sleep 1
-done
+carried_over "$hero" 97 || true
 grep -q '"Laterne"' "$hero" && ! grep -q Fackel "$hero" && ok "Escape ended the edit only: the item keeps its name" ||
   fail "the item's name: $(grep -A2 '"gegenstaende"' "$hero" | tr -d '\n')"
 grep -q '"staerke": "97"' "$hero" && ok "the fight played on to its victory and was carried over" ||

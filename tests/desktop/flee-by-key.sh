@@ -18,12 +18,7 @@ press() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 open_hero "$program" "$hero"
 press ctrl+Return # KAMPF; the focus stays in "Neues Monster"
 press ctrl+f
-for _ in $(seq 30); do
-  press ctrl+u
-  press ctrl+s
-  grep -q '"staerke": "98"' "$hero" && break
-  sleep 1
-done
+carried_over "$hero" 98 || true
 if grep -q '"staerke": "98"' "$hero"; then
   echo "ok: Ctrl+F fled before the next round, with the wound of 2, carried over"
   exit 0

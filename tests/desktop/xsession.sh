@@ -71,3 +71,16 @@ open_hero() {
 window_named() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1
 }
+
+# Ctrl+U (carry the result over) and Ctrl+S, once a second for up to 30 s,
+# until the hero file FILE holds Stärke VALUE; fails where it never does.
+#   carried_over FILE VALUE
+carried_over() {
+  for _ in $(seq 30); do
+    xdotool key --clearmodifiers ctrl+u; sleep 0.3
+    xdotool key --clearmodifiers ctrl+s; sleep 0.3
+    grep -q "\"staerke\": \"$2\"" "$1" && return 0
+    sleep 1
+  done
+  return 1
+}
