@@ -43,44 +43,52 @@ Chances FightOdds::atLuckTest(const fight::TFightState& now, const fight::Pendin
     return *c;
 }
 
-std::optional<Chances> FightOdds::chancesAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const
+FightOdds::Answers FightOdds::answersAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const
 {
-    if (!fitsSolve(now, simultaneous_, test))
-        return std::nullopt;
-    // A state this solve's own fight could not reach was never solved.
-    auto solved = [](const Chances& c) { return std::isnan(c.yes) || std::isnan(c.no) ? std::nullopt : std::optional(c); };
     const int k = *countsAtQuestion(now, test);
     const int c = static_cast<int>(now.monsters.size()) - 1;
     const std::int64_t m = now.monsters[c].stamina, h = now.heroStamina;
     const int l = lIndex(now.luck);
-    const double p = luckChance(l);
-    auto clamp = [](double v) { return std::clamp(v, 0.0, 1.0); };
-    if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
-        const double yes =
-            p * value(heroWon(c, subSat(m, 2), h, l - 1, k)) + (1 - p) * value(heroWon(c, addSat(m, 1), h, l - 1, k));
-        const double no = value(heroWon(c, m, h, l, k));
-        // A hit that costs nothing, and no round injury nor count: No brings the round back.
-        const bool noStays = std::int64_t{foes_[c].monster.woundSize} + extraDamage_ == 0 && roundDamage_ == 0
-            && roundLimit_ == 0 && winAfter_ == 0;
-        return solved({clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie});
-    }
+    if (test.kind == fight::PendingLuckTest::Kind::Wounding)
+        return {heroWon(c, subSat(m, 2), h, l - 1, k), heroWon(c, addSat(m, 1), h, l - 1, k), heroWon(c, m, h, l, k)};
     auto then = [&](std::int64_t h2, int l2) {
         if (h2 <= 0)
-            return 0.0;
+            return Target::death(c);
         if (h2 <= knockedOut_)
-            return 0.0;
+            return Target::knockedOut();
         if (test.phase == fight::PendingLuckTest::Phase::Main)
-            return value(heroLost(c, m, h2, l2, k));
+            return heroLost(c, m, h2, l2, k);
         const bool alive = test.phase == fight::PendingLuckTest::Phase::Defence;
-        return value(afterDefence(c, test.attacker, alive, m, h2, l2, k));
+        return afterDefence(c, test.attacker, alive, m, h2, l2, k);
     };
-    const double yes = p * then(addSat(h, 1), l - 1) + (1 - p) * then(subSat(h, 1), l - 1), no = then(h, l);
-    // A wound that costs nothing brings the round back where No changes nothing else.
-    const bool noStays = foes_[test.attacker].monster.damage == 0
-        && (test.phase == fight::PendingLuckTest::Phase::Main
-                ? roundDamage_ == 0 && roundLimit_ == 0 && loseAfter_ == 0
-                : test.phase == fight::PendingLuckTest::Phase::Defence);
-    return solved({clamp(yes), clamp(no), takeTest(yes, no, noStays), noStays && yes <= kTie && no <= kTie});
+    return {then(addSat(h, 1), l - 1), then(subSat(h, 1), l - 1), then(h, l)};
+}
+
+std::optional<Chances> FightOdds::chancesAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const
+{
+    if (!fitsSolve(now, simultaneous_, test))
+        return std::nullopt;
+    const Answers a = answersAt(now, test);
+    // A state this solve's own fight could not reach was never solved.
+    if (!reached(a.won) || !reached(a.lost) || !reached(a.no))
+        return std::nullopt;
+    const double p = luckChance(lIndex(now.luck));
+    const double yes = p * value(a.won) + (1 - p) * value(a.lost), no = value(a.no);
+    const int c = static_cast<int>(now.monsters.size()) - 1;
+    bool noStays = false;
+    if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
+        // A hit that costs nothing, and no round injury nor count: No brings the round back.
+        noStays = std::int64_t{foes_[c].monster.woundSize} + extraDamage_ == 0 && roundDamage_ == 0
+            && roundLimit_ == 0 && winAfter_ == 0;
+    } else {
+        // A wound that costs nothing brings the round back where No changes nothing else.
+        noStays = foes_[test.attacker].monster.damage == 0
+            && (test.phase == fight::PendingLuckTest::Phase::Main
+                    ? roundDamage_ == 0 && roundLimit_ == 0 && loseAfter_ == 0
+                    : test.phase == fight::PendingLuckTest::Phase::Defence);
+    }
+    return Chances{std::clamp(yes, 0.0, 1.0), std::clamp(no, 0.0, 1.0), takeTest(yes, no, noStays),
+                   noStays && yes <= kTie && no <= kTie};
 }
 
 // The main round's attacker is the current monster; a defence's, one still waiting.
@@ -155,24 +163,18 @@ std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState
     return std::nullopt;
 }
 
-namespace {
-
-std::optional<double> solvedValue(double v) { return std::isnan(v) ? std::nullopt : std::optional(v); }
-
-} // namespace
-
 std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
                                            const fight::RoundStart& at) const
 {
     const std::optional<Target> t = roundTarget(now, simultaneous, at);
-    return t ? solvedValue(value(*t)) : std::nullopt;
+    return t && reached(*t) ? std::optional(value(*t)) : std::nullopt;
 }
 
 std::optional<double> FightOdds::deathAt(const fight::TFightState& now, bool simultaneous,
                                          const fight::RoundStart& at) const
 {
     const std::optional<Target> t = deaths_ ? roundTarget(now, simultaneous, at) : std::nullopt;
-    return t ? solvedValue(deathValue(*t)) : std::nullopt;
+    return t && reached(*t) ? std::optional(deathValue(*t)) : std::nullopt;
 }
 
 } // namespace odds

@@ -81,16 +81,17 @@ private:
 
 class FightOdds {
 public:
-    // Solves every state reachable from `state`, which stands before a main
-    // round of its current monster (the last element of `monsters`) or at a
-    // luck question inside a round. Throws Refused when a value could grow or
-    // the states would be more than `maxStates`, and Cancelled once `cancel`
-    // is raised. The rules that count rounds add the rounds played and won
+    // Solves every state a fight from `state` can reach, which stands before
+    // a main round of its current monster (the last element of `monsters`),
+    // or at the luck question `question` inside a round: then the states its
+    // answers lead to as well. Throws Refused when a value could grow or the
+    // states would be more than `maxStates`, and Cancelled once `cancel` is
+    // raised. The rules that count rounds add the rounds played and won
     // and lost to each state; a monster that gives up is beaten as a dead
     // one; a hero down at the rule's Stärke, or after the rounds lost, loses
     // without dying; the flight is never taken (it wins nothing).
     FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates,
-              const std::atomic<bool>* cancel = nullptr);
+              const std::atomic<bool>* cancel = nullptr, const fight::PendingLuckTest* question = nullptr);
 
     // Victory chance from `state` with the best use of luck.
     double victory() const { return root_; }
@@ -116,7 +117,8 @@ public:
     Outcome outcome(const std::atomic<bool>* cancel = nullptr) const;
 
     std::size_t states() const { return states_; }
-    // Of those, the ones solved: the rest no fight from this start can reach.
+    // Of those, the ones solved: the rest no fight from this start can reach
+    // (nor is asked about: a question there is not covered).
     std::size_t solvedStates() const { return solved_; }
 
 private:
@@ -125,6 +127,8 @@ private:
     struct Target;
     struct ValueSink;
     struct DeathSink;
+    struct ReachSink;
+    struct Answers;
     class Flow;
     struct Foe {
         fight::TMonster monster;
@@ -139,8 +143,10 @@ private:
         Doubles main;                         // main round, then each defence, per state
         Doubles dead;                         // defences after it died
         Doubles mainDeath, deadDeath;         // the chances of dying, laid out alike (with a flight only)
-        std::int64_t mostLost = 0;            // Stärke it can lose in one round, luck included
-        std::int64_t roundsBefore = 0;        // won rounds at least, to beat the monsters fought before it
+        // Whether a fight from the start can get to a main round and its
+        // defences (one flag for them all), and to each defence after the
+        // death; empty where every state is solved.
+        std::vector<std::uint8_t> reachedRounds, reachedDead;
     };
 
     int lIndex(std::int64_t luck) const;
@@ -149,6 +155,8 @@ private:
     std::int64_t hMax(int l) const { return std::max<std::int64_t>(heroStart_, 1) + (lTop_ - l); }
     std::int64_t mMax(int c, int l) const;
     std::int64_t mValue(int c, std::int64_t m) const;
+    // A main round and its defences, numbered together; their values lie at mainSlot, + 1 + i.
+    std::size_t roundsIndex(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     std::size_t deadSlot(int c, int i, std::int64_t h, int l, int k) const;
     // The rounds counted, as one index k: rounds begun r (0 … roundLimit),
@@ -189,11 +197,24 @@ private:
     template <class Sink>
     void defenceRound(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l, int k, Sink& sink) const;
 
-    // Whether the fight can stand at a state whose current monster c has Stärke m
-    // (c beaten: at most the threshold) and the hero h, with the counts k: the
-    // rounds counted are at least the wounds it took to get there. States that
-    // fail are not solved (their values are NaN, so that nothing reads them unseen).
-    bool mayReach(int c, std::int64_t m, std::int64_t h, int k) const;
+    // Every state, in the order a fight passes them (the reverse of the
+    // solving order, so that all ways into a state come before it): each
+    // main round with its defences, cluster(c, l, m, h, k) with m an index,
+    // then the defences after monster c died, dead(c, i, h, l, k).
+    template <class OnRounds, class OnDead>
+    void forward(OnRounds cluster, OnDead dead, const std::atomic<bool>* cancel) const;
+    // Where rules count rounds: marks the states a fight can get to from the
+    // start, or from the answers to `question`: every round's successors, and
+    // both answers of every luck question. States left unmarked are not
+    // solved, and a question about one is not covered.
+    void reach(const fight::TFightState& state, bool simultaneous, const fight::PendingLuckTest* question,
+               const std::atomic<bool>* cancel);
+    void markReached(const Target& t);
+    bool roundsReached(int c, std::int64_t m, std::int64_t h, int l, int k) const;
+    bool deadReached(int c, int i, std::int64_t h, int l, int k) const;
+    bool reached(const Target& t) const;
+    // Where the answers to the question `test` at `now` lead; it must fit the solve.
+    Answers answersAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
     // A state's chance of victory, or of death; an end's is 1 where it is that end, else 0.
     double lookup(const Target& t, bool death) const;
     double value(const Target& t) const;
@@ -213,10 +234,6 @@ private:
     bool simultaneous_;
     std::int32_t heroSkill_, minLuck_, extraDamage_, roundDamage_, startLuck_;
     std::int64_t heroStart_;
-    // Stärke the hero can lose in one round at most, luck included: in the
-    // main round when losing it, and beside it (the waiting monsters' attacks
-    // and the round injury) in any round.
-    std::int64_t heroMainLost_ = 0, heroSideLost_ = 0;
     std::int64_t surrender_ = 0;  // a monster at or below is beaten
     std::int64_t knockedOut_ = 0; // a hero at or below, and above 0, is down
     std::int32_t roundLimit_ = 0, winAfter_ = 0, loseAfter_ = 0;

@@ -103,6 +103,8 @@ void FightOdds::Flow::push(const Target& t, double mass)
 // weight s_j when nothing changes. Visits: v_j = a_j + s_{j−1}·v_{j−1}.
 void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h, int rk)
 {
+    if (!o_.roundsReached(c, mIndex, h, l, rk))
+        return;
     const Foe& f = o_.foes_[c];
     const int d = f.defenders, k = d + 1;
     const std::size_t slot = o_.mainSlot(c, mIndex, h, l, rk);
@@ -188,29 +190,20 @@ Outcome FightOdds::Flow::run()
         push(start, 1);
     }
     Outs outs;
-    for (int rk = 0; rk < o_.nK_; ++rk)
-        for (int l = o_.lTop_; l >= 0; --l)
-            for (int c = count - 1; c >= 0; --c) {
-                for (std::int64_t m = o_.mMax(c, l); m >= 0; --m)
-                    for (std::int64_t h = o_.hMax(l); h >= 0; --h) {
-                        checkCancel(cancel_);
-                        cluster(c, l, m, h, rk);
-                    }
-                // The defences after the monster died, which nothing inside the cluster loops back to.
-                const Foe& f = o_.foes_[c];
-                for (std::int64_t h = o_.hMax(l); h >= 0; --h)
-                    for (int i = 0; i < f.defenders; ++i) {
-                        checkCancel(cancel_);
-                        const double mass = dead_[c][o_.deadSlot(c, i, h, l, rk)];
-                        if (mass == 0)
-                            continue;
-                        outs.clear();
-                        Collect collect{o_, outs};
-                        o_.defenceRound(c, i, false, 0, h, l, rk, collect);
-                        for (const auto& [weight, t] : outs)
-                            push(t, mass * weight);
-                    }
-            }
+    o_.forward([&](int c, int l, std::int64_t m, std::int64_t h, int rk) { cluster(c, l, m, h, rk); },
+               [&](int c, int i, std::int64_t h, int l, int rk) {
+                   if (!o_.deadReached(c, i, h, l, rk))
+                       return;
+                   const double mass = dead_[c][o_.deadSlot(c, i, h, l, rk)];
+                   if (mass == 0)
+                       return;
+                   outs.clear();
+                   Collect collect{o_, outs};
+                   o_.defenceRound(c, i, false, 0, h, l, rk, collect);
+                   for (const auto& [weight, t] : outs)
+                       push(t, mass * weight);
+               },
+               cancel_);
     if (out_.victory > 0) {
         out_.expectedStamina = staminaSum_ / out_.victory;
         out_.expectedLuck = luckSum_ / out_.victory;

@@ -19,8 +19,6 @@ inline int ways(int sum) { return sum < 2 || sum > 12 ? 0 : 6 - std::abs(sum - 7
 constexpr double kEndless = 1e-12;
 // Chances closer than this are equal.
 constexpr double kTie = 1e-12;
-// The value of a state no fight can reach, which is not solved.
-constexpr double kUnreached = std::numeric_limits<double>::quiet_NaN();
 
 // Whether to take a luck test worth `yes` rather than not, worth `no`. On a
 // tie No keeps the luck, except where No stays in the loop of unchanged
@@ -86,6 +84,145 @@ struct FightOdds::Target {
     // c: the monster whose round would have come next.
     static Target survived(int c) { return {Kind::Survived, false, c, 0, 0, 0, 0, 0}; }
 };
+
+// Where each state's values lie. Stärke 0 or below stands for the value
+// entered: only an unwounded monster can stand there alive (a hero there is
+// dead). The hot path of every pass, hence here, inline.
+inline std::size_t FightOdds::roundsIndex(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    m = std::max<std::int64_t>(m, 0);
+    h = std::max<std::int64_t>(h, 0);
+    const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
+    return static_cast<std::size_t>((kl * foes_[c].nM + m) * nH_ + h);
+}
+
+inline std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    return roundsIndex(c, m, h, l, k) * static_cast<std::size_t>(1 + foes_[c].defenders);
+}
+
+inline std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int k) const
+{
+    h = std::max<std::int64_t>(h, 0);
+    const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
+    return static_cast<std::size_t>((kl * foes_[c].defenders + i) * nH_ + h);
+}
+
+inline double FightOdds::lookup(const Target& t, bool death) const
+{
+    const Foe& f = foes_[t.c];
+    switch (t.kind) {
+    case Target::Kind::Main: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k)];
+    case Target::Kind::Defence: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
+    case Target::Kind::Dead: return (death ? f.deadDeath : f.dead)[deadSlot(t.c, t.i, t.h, t.l, t.k)];
+    default: return t.kind == (death ? Target::Kind::Death : Target::Kind::Victory) ? 1 : 0; // an end
+    }
+}
+
+inline double FightOdds::value(const Target& t) const { return lookup(t, false); }
+
+inline double FightOdds::deathValue(const Target& t) const { return lookup(t, true); }
+
+inline bool FightOdds::roundsReached(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    const std::vector<std::uint8_t>& flags = foes_[c].reachedRounds;
+    return flags.empty() || flags[roundsIndex(c, m, h, l, k)] != 0;
+}
+
+inline bool FightOdds::deadReached(int c, int i, std::int64_t h, int l, int k) const
+{
+    const std::vector<std::uint8_t>& flags = foes_[c].reachedDead;
+    return flags.empty() || flags[deadSlot(c, i, h, l, k)] != 0;
+}
+
+inline bool FightOdds::reached(const Target& t) const
+{
+    switch (t.kind) {
+    case Target::Kind::Main:
+    case Target::Kind::Defence: return roundsReached(t.c, t.m, t.h, t.l, t.k);
+    case Target::Kind::Dead: return deadReached(t.c, t.i, t.h, t.l, t.k);
+    default: return true; // an end
+    }
+}
+
+// The rules of a round's steps.
+inline FightOdds::Target FightOdds::mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    return roundLimit_ > 0 && rOf(k) >= roundLimit_ ? Target::survived(c) : Target::main(c, m, h, l, k);
+}
+
+inline FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l, int k) const
+{
+    return c == 0 ? Target::victory(h, l) : mainOrEnd(c - 1, foes_[c - 1].monster.stamina, h, l, k);
+}
+
+inline FightOdds::Target FightOdds::heroWon(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    const int r = rOf(k) + (roundLimit_ > 0 ? 1 : 0), w = wOf(k) + (winAfter_ > 0 ? 1 : 0);
+    if (winAfter_ > 0 && w >= winAfter_)
+        return Target::victory(h, l); // at once, whatever the monster has left
+    return afterMain(c, m, h, l, kOf(r, w, lostOf(k)));
+}
+
+inline FightOdds::Target FightOdds::heroLost(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    const int r = rOf(k) + (roundLimit_ > 0 ? 1 : 0), lost = lostOf(k) + (loseAfter_ > 0 ? 1 : 0);
+    if (loseAfter_ > 0 && lost >= loseAfter_)
+        return Target::knockedOut(); // a defeat, as being down is
+    return afterMain(c, m, h, l, kOf(r, wOf(k), lost));
+}
+
+inline FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l, int k) const
+{
+    const Foe& f = foes_[c];
+    if (m <= surrender_) { // dead or given up; in the simultaneous mode the others strike once more
+        Target t = f.defenders > 0 ? Target::dead(c, 0, h, l, k) : nextMonster(c, h, l, k);
+        t.enters = true; // the next monster is reached once this one is dead
+        return t;
+    }
+    h = fight::subSat(h, roundDamage_);
+    if (h <= 0)
+        return Target::death(c);
+    if (h <= knockedOut_)
+        return Target::knockedOut();
+    return f.defenders > 0 ? Target::defence(c, 0, m, h, l, k) : mainOrEnd(c, m, h, l, k);
+}
+
+inline FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l,
+                                          int k) const
+{
+    if (i + 1 < foes_[c].defenders)
+        return alive ? Target::defence(c, i + 1, m, h, l, k) : Target::dead(c, i + 1, h, l, k);
+    // The next monster is reached already, when the monster died.
+    return alive ? mainOrEnd(c, m, h, l, k) : nextMonster(c, h, l, k);
+}
+
+// Where the answers to a luck question lead: Yes, when the test is won and
+// when it is lost, and No.
+struct FightOdds::Answers {
+    Target won, lost, no;
+};
+
+template <class OnRounds, class OnDead>
+void FightOdds::forward(OnRounds cluster, OnDead dead, const std::atomic<bool>* cancel) const
+{
+    const int count = static_cast<int>(foes_.size());
+    for (int k = 0; k < nK_; ++k)
+        for (int l = lTop_; l >= 0; --l)
+            for (int c = count - 1; c >= 0; --c) {
+                for (std::int64_t m = mMax(c, l); m >= 0; --m)
+                    for (std::int64_t h = hMax(l); h >= 0; --h) {
+                        checkCancel(cancel);
+                        cluster(c, l, m, h, k);
+                    }
+                // Nothing inside the clusters loops back to these.
+                for (std::int64_t h = hMax(l); h >= 0; --h)
+                    for (int i = 0; i < foes_[c].defenders; ++i) {
+                        checkCancel(cancel);
+                        dead(c, i, h, l, k);
+                    }
+            }
+}
 
 // The hero has just been wounded to `h`; `then(h, l)` goes on from there
 // unless the wound killed or took the hero down. A luck question follows where luck allows.

@@ -9,7 +9,6 @@
 namespace odds {
 
 using detail::kEndless;
-using detail::kUnreached;
 using detail::takeTest;
 using detail::ways;
 using fight::addSat;
@@ -101,8 +100,20 @@ struct FightOdds::DeathSink {
     }
 };
 
+// Marks the successors of a round, both answers of a luck question alike.
+struct FightOdds::ReachSink {
+    FightOdds& odds;
+    void add(double, const Target& t) { odds.markReached(t); }
+    void choose(double, const Target& no, double, const Target& won, const Target& lost)
+    {
+        odds.markReached(no);
+        odds.markReached(won);
+        odds.markReached(lost);
+    }
+};
+
 FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates,
-                     const std::atomic<bool>* cancel)
+                     const std::atomic<bool>* cancel, const fight::PendingLuckTest* question)
     : simultaneous_(simultaneous)
     , heroSkill_(state.heroSkill)
     , minLuck_(state.minLuck)
@@ -197,22 +208,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         }
     }
 
-    // What one round can take at most, for the states no fight can reach.
-    const std::int64_t lucky = lTop_ > 0 ? 1 : 0;
-    for (int c = 0; c < count; ++c) {
-        Foe& f = foes_[c];
-        f.mostLost = std::int64_t{f.monster.woundSize} + extraDamage_ + 2 * lucky;
-        std::int64_t beside = std::max<std::int64_t>(roundDamage_, 0);
-        for (int i = 0; i < f.defenders; ++i)
-            beside += foes_[i].monster.damage + lucky;
-        heroMainLost_ = std::max(heroMainLost_, f.monster.damage + lucky);
-        heroSideLost_ = std::max(heroSideLost_, beside);
-    }
-    for (int c = count - 2; c >= 0; --c) {
-        const Foe& before = foes_[c + 1];
-        const std::int64_t toBeat = std::max<std::int64_t>(std::int64_t{before.monster.stamina} - surrender_, 0);
-        foes_[c].roundsBefore = before.roundsBefore + (before.mostLost > 0 ? (toBeat + before.mostLost - 1) / before.mostLost : 0);
-    }
+    reach(state, simultaneous, question, cancel);
 
     // Every step raises the rounds counted, or keeps them and lowers luck,
     // or the current monster, or lowers or keeps each Stärke: solving in
@@ -226,12 +222,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                 for (std::int64_t h = 0; h <= hMax(l); ++h)
                     for (int i = f.defenders - 1; i >= 0; --i) {
                         checkCancel(cancel);
-                        if (!mayReach(c, std::min<std::int64_t>(surrender_, f.monster.stamina), h, k)) {
-                            f.dead[deadSlot(c, i, h, l, k)] = kUnreached;
-                            if (deaths_)
-                                f.deadDeath[deadSlot(c, i, h, l, k)] = kUnreached;
+                        if (!deadReached(c, i, h, l, k))
                             continue;
-                        }
                         ++solved_;
                         ValueSink sink{*this, nullptr};
                         defenceRound(c, i, false, 0, h, l, k, sink);
@@ -249,15 +241,8 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                 for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
                     for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
                         checkCancel(cancel);
-                        if (!mayReach(c, mValue(c, cl.m), cl.h, k)) {
-                            const std::size_t slot = mainSlot(c, cl.m, cl.h, l, k);
-                            for (int i = 0; i <= f.defenders; ++i) {
-                                f.main[slot + i] = kUnreached;
-                                if (deaths_)
-                                    f.mainDeath[slot + i] = kUnreached;
-                            }
+                        if (!roundsReached(c, cl.m, cl.h, l, k))
                             continue;
-                        }
                         solved_ += static_cast<std::size_t>(1 + f.defenders);
                         solveCluster(cl);
                         if (deaths_)
@@ -347,22 +332,48 @@ void FightOdds::solveDeaths(Cluster& cl)
         f.mainDeath[slot + 1 + i] = std::clamp(cl.deathDefence[i].at(d), 0.0, 1.0);
 }
 
-bool FightOdds::mayReach(int c, std::int64_t m, std::int64_t h, int k) const
+void FightOdds::reach(const fight::TFightState& state, bool simultaneous, const fight::PendingLuckTest* question,
+                      const std::atomic<bool>* cancel)
 {
-    const Foe& f = foes_[c];
-    auto atLeast = [](std::int64_t lost, std::int64_t perRound) {
-        return lost > 0 && perRound > 0 ? (lost + perRound - 1) / perRound : 0;
-    };
-    // Only a won main round wounds a monster. The hero loses at most main +
-    // side in a round lost, side in any other: lost·main + rounds·side, with
-    // no more rounds lost than rounds not won.
-    const std::int64_t won = f.roundsBefore + atLeast(std::int64_t{f.monster.stamina} - m, f.mostLost);
-    const std::int64_t rounds = std::max(
-        won, atLeast(std::max<std::int64_t>(heroStart_ - h, 0) + won * heroMainLost_, heroMainLost_ + heroSideLost_));
-    const int r = rOf(k), w = wOf(k), lost = lostOf(k);
-    if (roundLimit_ > 0 && (r < rounds || (winAfter_ > 0 ? w : 0) + (loseAfter_ > 0 ? lost : 0) > r))
-        return false;
-    return winAfter_ == 0 || w >= won;
+    // Without rules that count rounds most states can be reached, and
+    // finding which would cost more than solving them all.
+    if (nK_ == 1 || foes_.empty())
+        return;
+    for (Foe& f : foes_) {
+        f.reachedRounds.assign(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_), 0);
+        f.reachedDead.assign(f.dead.size(), 0);
+    }
+    markReached(Target::main(static_cast<int>(foes_.size()) - 1, state.monsters.back().stamina, heroStart_, lTop_, 0));
+    if (question && fitsSolve(state, simultaneous, *question)) {
+        const Answers a = answersAt(state, *question);
+        for (const Target& t : {a.won, a.lost, a.no})
+            markReached(t);
+    }
+    ReachSink sink{*this};
+    forward(
+        [&](int c, int l, std::int64_t m, std::int64_t h, int k) {
+            if (!roundsReached(c, m, h, l, k))
+                return;
+            const std::int64_t value = mValue(c, m);
+            for (int i = 0; i < foes_[c].defenders; ++i)
+                defenceRound(c, i, true, value, h, l, k, sink);
+            mainRound(c, value, h, l, k, sink);
+        },
+        [&](int c, int i, std::int64_t h, int l, int k) {
+            if (deadReached(c, i, h, l, k))
+                defenceRound(c, i, false, 0, h, l, k, sink);
+        },
+        cancel);
+}
+
+void FightOdds::markReached(const Target& t)
+{
+    switch (t.kind) {
+    case Target::Kind::Main:
+    case Target::Kind::Defence: foes_[t.c].reachedRounds[roundsIndex(t.c, t.m, t.h, t.l, t.k)] = 1; return;
+    case Target::Kind::Dead: foes_[t.c].reachedDead[deadSlot(t.c, t.i, t.h, t.l, t.k)] = 1; return;
+    default: return; // an end
+    }
 }
 
 int FightOdds::lIndex(std::int64_t luck) const { return luck < minLuck_ ? 0 : static_cast<int>(luck - minLuck_ + 1); }
@@ -384,90 +395,6 @@ std::int64_t FightOdds::mMax(int c, int l) const
 std::int64_t FightOdds::mValue(int c, std::int64_t m) const
 {
     return m == 0 ? std::min<std::int64_t>(foes_[c].monster.stamina, 0) : m;
-}
-
-// Stärke 0 or below stands for the value entered: only an unwounded monster
-// can stand there alive (a hero there is dead).
-std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, int l, int k) const
-{
-    const Foe& f = foes_[c];
-    m = std::max<std::int64_t>(m, 0);
-    h = std::max<std::int64_t>(h, 0);
-    const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
-    return static_cast<std::size_t>(((kl * f.nM + m) * nH_ + h) * (1 + f.defenders));
-}
-
-std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int k) const
-{
-    h = std::max<std::int64_t>(h, 0);
-    const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
-    return static_cast<std::size_t>((kl * foes_[c].defenders + i) * nH_ + h);
-}
-
-double FightOdds::lookup(const Target& t, bool death) const
-{
-    const Foe& f = foes_[t.c];
-    switch (t.kind) {
-    case Target::Kind::Main: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k)];
-    case Target::Kind::Defence: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
-    case Target::Kind::Dead: return (death ? f.deadDeath : f.dead)[deadSlot(t.c, t.i, t.h, t.l, t.k)];
-    default: return t.kind == (death ? Target::Kind::Death : Target::Kind::Victory) ? 1 : 0; // an end
-    }
-}
-
-double FightOdds::value(const Target& t) const { return lookup(t, false); }
-
-double FightOdds::deathValue(const Target& t) const { return lookup(t, true); }
-
-FightOdds::Target FightOdds::mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const
-{
-    return roundLimit_ > 0 && rOf(k) >= roundLimit_ ? Target::survived(c) : Target::main(c, m, h, l, k);
-}
-
-FightOdds::Target FightOdds::nextMonster(int c, std::int64_t h, int l, int k) const
-{
-    return c == 0 ? Target::victory(h, l) : mainOrEnd(c - 1, foes_[c - 1].monster.stamina, h, l, k);
-}
-
-FightOdds::Target FightOdds::heroWon(int c, std::int64_t m, std::int64_t h, int l, int k) const
-{
-    const int r = rOf(k) + (roundLimit_ > 0 ? 1 : 0), w = wOf(k) + (winAfter_ > 0 ? 1 : 0);
-    if (winAfter_ > 0 && w >= winAfter_)
-        return Target::victory(h, l); // at once, whatever the monster has left
-    return afterMain(c, m, h, l, kOf(r, w, lostOf(k)));
-}
-
-FightOdds::Target FightOdds::heroLost(int c, std::int64_t m, std::int64_t h, int l, int k) const
-{
-    const int r = rOf(k) + (roundLimit_ > 0 ? 1 : 0), lost = lostOf(k) + (loseAfter_ > 0 ? 1 : 0);
-    if (loseAfter_ > 0 && lost >= loseAfter_)
-        return Target::knockedOut(); // a defeat, as being down is
-    return afterMain(c, m, h, l, kOf(r, wOf(k), lost));
-}
-
-FightOdds::Target FightOdds::afterMain(int c, std::int64_t m, std::int64_t h, int l, int k) const
-{
-    const Foe& f = foes_[c];
-    if (m <= surrender_) { // dead or given up; in the simultaneous mode the others strike once more
-        Target t = f.defenders > 0 ? Target::dead(c, 0, h, l, k) : nextMonster(c, h, l, k);
-        t.enters = true; // the next monster is reached once this one is dead
-        return t;
-    }
-    h = subSat(h, roundDamage_);
-    if (h <= 0)
-        return Target::death(c);
-    if (h <= knockedOut_)
-        return Target::knockedOut();
-    return f.defenders > 0 ? Target::defence(c, 0, m, h, l, k) : mainOrEnd(c, m, h, l, k);
-}
-
-FightOdds::Target FightOdds::afterDefence(int c, int i, bool alive, std::int64_t m, std::int64_t h, int l,
-                                          int k) const
-{
-    if (i + 1 < foes_[c].defenders)
-        return alive ? Target::defence(c, i + 1, m, h, l, k) : Target::dead(c, i + 1, h, l, k);
-    // The next monster is reached already, when the monster died.
-    return alive ? mainOrEnd(c, m, h, l, k) : nextMonster(c, h, l, k);
 }
 
 } // namespace odds

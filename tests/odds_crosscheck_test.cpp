@@ -233,4 +233,69 @@ INSTANTIATE_TEST_SUITE_P(
                       Config{"RoundLimitOneAfterAnother", withRounds(fightOf(14, 8, kThree, 9, 6), 7, 0, 2), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Answers every luck question at random, and checks that the fight's solve
+// answers it: where rules count rounds the solve leaves out what the fight
+// cannot reach, so it must reach whatever answers are given. Every so many
+// questions, a solve begun at the question must cover it and agree.
+class RandomAnswers : public FightHost {
+public:
+    RandomAnswers(const odds::FightOdds& solved, bool simultaneous)
+        : solved_(solved)
+        , simultaneous_(simultaneous)
+    {
+    }
+    Fight* fight = nullptr;
+    long questions = 0, fresh = 0;
+
+    int rollDice(bool) override { return fastRoll(); }
+    void appendLine(std::string_view, LineKind) override {}
+    bool askYesNo(const std::string&) override
+    {
+        const TFightState& now = fight->state();
+        const PendingLuckTest& test = *fight->pendingLuckTest();
+        ++questions;
+        EXPECT_TRUE(solved_.covers(now, simultaneous_, test)) << "question " << questions;
+        if (questions % 499 == 0) {
+            ++fresh;
+            const odds::FightOdds there(now, simultaneous_, odds::kMaxStates, nullptr, &test);
+            EXPECT_TRUE(there.covers(now, simultaneous_, test));
+            if (solved_.covers(now, simultaneous_, test) && there.covers(now, simultaneous_, test)) {
+                const odds::Chances a = solved_.atLuckTest(now, test), b = there.atLuckTest(now, test);
+                EXPECT_NEAR(a.yes, b.yes, 1e-12);
+                EXPECT_NEAR(a.no, b.no, 1e-12);
+            }
+        }
+        return fastRoll() % 2 == 0;
+    }
+    void processPendingEvents() override {}
+    bool simultaneousMode() const override { return simultaneous_; }
+    bool luckTicked() const override { return true; }
+
+private:
+    const odds::FightOdds& solved_;
+    bool simultaneous_;
+};
+
+TEST(Odds, EveryQuestionOfAFightWithCountedRoundsIsCovered)
+{
+    const Config configs[] = {
+        {"EveryRuleSimultaneous", withRounds(withThresholds(fightOf(16, 9, kThree, 9, 6), 2, 3), 9, 5, 4), true},
+        {"RoundLimitOneAfterAnother", withRounds(withExtra(fightOf(14, 8, kThree, 9, 6), 1, 1), 7, 0, 2), false},
+    };
+    for (const Config& c : configs) {
+        SCOPED_TRACE(c.name);
+        const odds::FightOdds solved(c.state, c.simultaneous);
+        ASSERT_LT(solved.solvedStates(), solved.states()); // some are left out
+        seedRandom(20261217);
+        RandomAnswers host(solved, c.simultaneous);
+        for (int n = 0; n < 2000 && !::testing::Test::HasFailure(); ++n) {
+            Fight f(c.state, host);
+            host.fight = &f;
+            f.run();
+        }
+        EXPECT_GT(host.questions, 5000);
+        EXPECT_GT(host.fresh, 10);
+    }
+}
+
 } // namespace

@@ -241,7 +241,7 @@ TEST(Odds, CoversLaterQuestionsOfTheSameFightOnly)
     const TFightState start = fightOf(12, 8, {{6, 7}, {5, 8}}, 9, 6);
     const FightOdds odds(start, true);
     TFightState later = start;
-    later.heroStamina = 13; // one luck success more than lost
+    later.heroStamina = 9; // hit twice, lucky once
     later.luck = 8;
     later.monsters[1].stamina = 4;
     EXPECT_TRUE(odds.covers(later, true, wounded));
@@ -252,9 +252,9 @@ TEST(Odds, CoversLaterQuestionsOfTheSameFightOnly)
     EXPECT_TRUE(odds.covers(later, true, wounded));
     EXPECT_FALSE(odds.covers(later, true, wounding)); // alive below 1 only as entered
     EXPECT_THROW(odds.atLuckTest(later, wounding), std::out_of_range);
-    later.heroStamina = 14; // more than luck could have given
+    later.heroStamina = 14; // more than the hero ever has
     EXPECT_FALSE(odds.covers(later, true, wounded));
-    later.heroStamina = 13;
+    later.heroStamina = 9;
     later.luck = 5; // below minLuck: no question
     EXPECT_FALSE(odds.covers(later, true, wounded));
 
@@ -318,7 +318,9 @@ TEST(Odds, SolveCoversOnlyTheSameRules)
     const P question{P::Kind::Wounded, P::Phase::Main, 0};
     const TFightState start = withExtra(fightOf(12, 8, {{6, 7}}, 9, 6), 1, 1);
     const FightOdds odds(start, false);
-    ASSERT_TRUE(odds.covers(start, false, question));
+    TFightState hit = start;
+    hit.heroStamina = 10;
+    ASSERT_TRUE(odds.covers(hit, false, question));
     const std::pair<const char*, void (*)(TFightState&)> changes[] = {
         {"Mindestglück", [](TFightState& s) { s.minLuck = 5; }},
         {"Extraschaden", [](TFightState& s) { s.extraDamage = 2; }},
@@ -331,7 +333,7 @@ TEST(Odds, SolveCoversOnlyTheSameRules)
         {"Held geht zu Boden", [](TFightState& s) { s.rules.knockedOutAt = 3; }},
     };
     for (const auto& [what, change] : changes) {
-        TFightState other = start;
+        TFightState other = hit;
         change(other);
         EXPECT_FALSE(odds.covers(other, false, question)) << what;
     }
@@ -412,9 +414,9 @@ TEST(Odds, VictoryAtEachKindOfRound)
         {"a later main round", 4, 2, {Phase::Main, 1}, expected.main(2, 4)},
         {"B attacks, A alive", 4, 2, {Phase::Defence, 0}, expected.defence(2, 4)},
         {"B attacks, A alive, hero at 2", 2, 4, {Phase::Defence, 0}, expected.defence(4, 2)},
-        {"B attacks right after A died", 3, 0, {Phase::DefenceAfterDeath, 0}, expected.afterDeath(3)},
-        {"A died below 0", 5, -1, {Phase::DefenceAfterDeath, 0}, expected.afterDeath(5)},
-        {"B alone", 3, kGone, {Phase::Main, 0}, expected.alone(3, 3)},
+        {"B attacks right after A died", 4, 0, {Phase::DefenceAfterDeath, 0}, expected.afterDeath(4)},
+        {"A died below 0", 6, -1, {Phase::DefenceAfterDeath, 0}, expected.afterDeath(6)},
+        {"B alone", 4, kGone, {Phase::Main, 0}, expected.alone(3, 4)},
         {"hero at 0, main round", 0, 4, {Phase::Main, 1}, std::nullopt},
         {"hero at 0, B attacks", 0, 2, {Phase::Defence, 0}, std::nullopt},
         {"hero below 0 after A died", -1, 0, {Phase::DefenceAfterDeath, 0}, std::nullopt},
@@ -435,7 +437,7 @@ TEST(Odds, VictoryAtEachKindOfRound)
     }
     // The kinds of round do differ here, so that reading one as another shows.
     EXPECT_GT(std::abs(expected.main(2, 4) - expected.defence(2, 4)), 0.01);
-    EXPECT_GT(std::abs(expected.afterDeath(3) - expected.alone(3, 3)), 0.01);
+    EXPECT_GT(std::abs(expected.afterDeath(4) - expected.alone(3, 4)), 0.01);
 }
 
 // Where the hero may flee, the solve also knows the chance of dying from
@@ -473,7 +475,7 @@ TEST(Odds, DeathFromEachRoundWhereTheHeroMayFlee)
     // Later rounds of one fight, against fresh solves from there (no rule counts rounds here).
     const TFightState start = fleeing(fightOf(10, 8, {{9, 8, 2, 2}}, 9, 6));
     const FightOdds solved(start, false);
-    for (const auto& [hero, monster, luck] : {std::tuple{10, 9, 9}, {6, 3, 8}, {3, 7, 6}, {1, 1, 7}, {8, 9, 5}}) {
+    for (const auto& [hero, monster, luck] : {std::tuple{10, 9, 9}, {6, 3, 8}, {3, 7, 6}, {1, 1, 7}, {8, 9, 7}}) {
         TFightState now = start;
         now.heroStamina = hero;
         now.monsters.back().stamina = monster;
@@ -498,9 +500,9 @@ TEST(Odds, CountedRoundsLeaveOutWhatCannotBeReached)
     start.rules.roundLimit = 6;
     const FightOdds solved(start, false);
     const RoundStart main{Phase::Main, 0};
-    // Hero 12 → 4 takes three rounds at least (2, and 1 more without luck, per round).
+    // Hero 12 → 3 takes three rounds at least (2, and 1 more for an unlucky test, per round).
     TFightState now = start;
-    now.heroStamina = 4;
+    now.heroStamina = 3;
     now.luck = 6;
     for (int round : {0, 2}) {
         now.round = round;

@@ -55,7 +55,7 @@ std::optional<odds::Chances> TForm1::luckChances()
         if (!luckOdds_ || !luckOdds_->covers(now, simultaneous, test)) {
             luckOdds_.reset();
             const WaitCursor wait;
-            luckOdds_ = std::make_unique<odds::FightOdds>(now, simultaneous);
+            luckOdds_ = std::make_unique<odds::FightOdds>(now, simultaneous, odds::kMaxStates, nullptr, &test);
         }
         return luckOdds_->atLuckTest(now, test);
     } catch (const odds::Refused&) {
