@@ -1,6 +1,7 @@
 // The live chances in the window, measured:
 //   keystroke  from a key that changes the typical fight to its new value on
-//              screen, less the pause in typing the window waits for;
+//              screen, less the pause in typing the window waits for; then
+//              the same with "Kampf endet nach 20 Runden";
 //   typing     while the largest fight solves in the background and a key comes
 //              every 50 ms: the longest time between two event passes;
 //   cancel     from raising a solve's cancel flag to the solve giving up, at
@@ -60,9 +61,11 @@ void typeKey(QLineEdit* field, Qt::Key key, const QString& text)
     QCoreApplication::sendEvent(field, &release);
 }
 
-void fill(TForm1& form, const char* hero, std::vector<fight::MonsterRowInput> rows, bool simultaneous)
+void fill(TForm1& form, const char* hero, std::vector<fight::MonsterRowInput> rows, bool simultaneous,
+          const char* roundLimit = "")
 {
     herofile::Sheet sheet{{}, simultaneous, {}};
+    sheet.input.rules.roundLimit = roundLimit;
     sheet.input.heroStamina = hero;
     sheet.input.heroSkill = "10";
     sheet.input.luckTicked = true;
@@ -74,9 +77,10 @@ void fill(TForm1& form, const char* hero, std::vector<fight::MonsterRowInput> ro
 
 // The typical fight, its hero's Stärke typed anew each time: 24, then 25 (a
 // fight not solved yet), then back (solved again, as the last one was another).
-void keystroke(TForm1& form)
+// Then the same with "Kampf endet nach 20 Runden".
+void keystroke(TForm1& form, const char* roundLimit)
 {
-    fill(form, "2", {{"12", "8"}, {"10", "9"}, {"8", "10"}}, true);
+    fill(form, "2", {{"12", "8"}, {"10", "9"}, {"8", "10"}}, true, roundLimit);
     settle(500);
     std::vector<double> beyondPause;
     for (int n = 0; n < 20; ++n) {
@@ -90,7 +94,9 @@ void keystroke(TForm1& form)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         beyondPause.push_back(msSince(typed) - LiveOdds::kPauseMs);
     }
-    printFigures("keystroke to new value, beyond the 150 ms pause", beyondPause);
+    printFigures(*roundLimit ? "keystroke to new value, beyond the 150 ms pause, Kampf endet nach 20 Runden"
+                             : "keystroke to new value, beyond the 150 ms pause",
+                 beyondPause);
 }
 
 void typing(TForm1& form)
@@ -170,8 +176,10 @@ int main(int argc, char* argv[])
     TForm1 form;
     form.show();
     settle(300);
-    if (!std::strcmp(what, "keystroke"))
-        keystroke(form);
+    if (!std::strcmp(what, "keystroke")) {
+        keystroke(form, "");
+        keystroke(form, "20");
+    }
     else
         typing(form);
     return 0;

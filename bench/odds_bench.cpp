@@ -136,8 +136,9 @@ BENCHMARK_CAPTURE(exactAnswer, three_simultaneous, threeMonsters(), true)->Unit(
 BENCHMARK_CAPTURE(exactAnswer, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeOutcome, three_simultaneous, threeMonsters(), true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeOutcome, two_hundred, twoHundred(), false)->Unit(benchmark::kMillisecond);
-// Rules that count rounds multiply the states (and so time and memory): by
-// 21 for a round limit of 20, by 3 for "Sieg nach 3 gewonnenen Runden".
+// Rules that count rounds multiply the states: by 21 for a round limit of 20,
+// by 3 for "Sieg nach 3 gewonnenen Runden". Of those the solve takes only the
+// ones the fight can reach (the counter "solved").
 BENCHMARK_CAPTURE(exactAnswer, three_simultaneous_round_limit_20, withRoundLimit(threeMonsters(), 20), true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exactAnswer, three_simultaneous_win_after_3, withWinAfter(threeMonsters(), 3), true)

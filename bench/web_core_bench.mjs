@@ -1,6 +1,6 @@
 // The WebAssembly core under Node.js beside the native core, in one run:
 // µs per line of a fast fight, and analyse() for the three-monster fight and
-// for 200 against 200. Then the adventure sheet of a long book in the module:
+// with a round limit of 20, and for 200 against 200. Then the adventure sheet of a long book in the module:
 // one step (what the page waits for at every action) and its hero file
 // (what the page writes a second after a change). The two sides take turns, several times, as this
 // machine's speed varies from minute to minute: each side's best run, and the
@@ -15,6 +15,9 @@ const luck = { luckTicked: true, minLuck: '0', skill: '10' };
 const solves = [
   { name: 'three monsters, gleichzeitig', sheet: sheetOf({ ...luck, stamina: '24', luck: '12' },
     [['12', '8'], ['10', '9'], ['8', '10']], true) },
+  { name: 'the same, Kampf endet nach 20 Runden', sheet: { ...sheetOf({ ...luck, stamina: '24', luck: '12' },
+    [['12', '8'], ['10', '9'], ['8', '10']], true),
+  rules: { fleeFrom: '', roundLimit: '20', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '' } } },
   { name: '200 against 200', sheet: sheetOf({ ...luck, stamina: '200', luck: '24' }, [['200', '10']]) },
 ];
 
