@@ -61,8 +61,11 @@ struct Outcome {
 // 20 million values take 160 MB and about a second to solve.
 constexpr std::size_t kMaxStates = 20'000'000;
 
-// Zeroed doubles whose pages the system supplies only when first touched:
-// a large solve then spends its time where it can be cancelled.
+// Zeroed doubles. A large block comes from the system, whose pages it
+// supplies only when first touched (a large solve then spends its time where
+// it can be cancelled); a middling one is taken, zeroed, from the blocks the
+// last solves left behind, as a page touched the first time costs more than
+// zeroing it.
 class Doubles {
 public:
     Doubles() = default;
@@ -73,6 +76,7 @@ public:
 
 private:
     struct Free {
+        std::size_t capacity; // doubles in the block, size() or more
         void operator()(double* p) const;
     };
     std::unique_ptr<double[], Free> data_;

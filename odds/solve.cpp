@@ -29,16 +29,6 @@ const char* refusalText(Refused::Reason reason)
 
 } // namespace
 
-Doubles::Doubles(std::size_t n)
-    : data_(static_cast<double*>(std::calloc(std::max<std::size_t>(n, 1), sizeof(double))))
-    , size_(n)
-{
-    if (!data_)
-        throw std::bad_alloc();
-}
-
-void Doubles::Free::operator()(double* p) const { std::free(p); }
-
 Refused::Refused(Reason reason)
     : std::runtime_error(refusalText(reason))
     , reason(reason)

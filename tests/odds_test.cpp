@@ -30,6 +30,22 @@ constexpr double kEps = 1e-12;
 constexpr double kTie = 146.0 / 1296;
 constexpr double kEqualWin = (1 - kTie) / 2;
 
+// The blocks a solve leaves behind serve the next one: zeroed again, whatever
+// the last one wrote, and of the size asked for.
+TEST(Odds, BlocksComeZeroed)
+{
+    for (const std::size_t n : {std::size_t{1}, std::size_t{100'000}, std::size_t{1'000'000}, std::size_t{3'000'000}}) {
+        for (int round = 0; round < 3; ++round) {
+            odds::Doubles block(n);
+            ASSERT_EQ(block.size(), n);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(block[i], 0.0) << n << " at " << i;
+            for (std::size_t i = 0; i < n; ++i)
+                block[i] = 1.5;
+        }
+    }
+}
+
 TEST(Odds, SmallFightsSolvedByHand)
 {
     // Equal skills, one decisive round left for each side; ties repeat the round.
