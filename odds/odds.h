@@ -226,6 +226,7 @@ private:
     template <class Sink>
     Affine clusterPass(Cluster& cl, std::vector<Affine>& defences) const;
     static double loopValue(const Affine& main);
+    void solveStates(Cluster& cl, const std::atomic<bool>* cancel);
     void solveCluster(Cluster& cl);
     // After the cluster's victory chances: its chances of dying under the answers they give.
     void solveDeaths(Cluster& cl);

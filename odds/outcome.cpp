@@ -57,7 +57,12 @@ private:
     const FightOdds& o_;
     const std::atomic<bool>* cancel_;
     std::vector<Doubles> main_, dead_; // mass per state, laid out as the values
-    std::vector<Outs> outs_;                       // per round of the cluster at hand
+    // The cluster at hand and its rounds' outcomes, and a defence's after a
+    // death: members, so that the hot loop has no object of its own to destroy
+    // (the browser's module sends each call through JavaScript where it has).
+    Cluster here_;
+    std::vector<Outs> outs_;
+    Outs deadOuts_;
     std::vector<double> stay_, once_, before_;
     double staminaSum_ = 0, luckSum_ = 0;
     Outcome out_;
@@ -116,7 +121,7 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h,
         return;
     auto entering = [&](int j) { return mass[slot + (j == d ? 0 : 1 + j)]; };
     const std::int64_t m = o_.mValue(c, mIndex);
-    Cluster here;
+    Cluster& here = here_;
     here.c = c;
     here.l = l;
     here.m = mIndex;
@@ -189,7 +194,7 @@ Outcome FightOdds::Flow::run()
         start.enters = true;
         push(start, 1);
     }
-    Outs outs;
+    Outs& outs = deadOuts_;
     o_.forward([&](int c, int l, std::int64_t m, std::int64_t h, int rk) { cluster(c, l, m, h, rk); },
                [&](int c, int i, std::int64_t h, int l, int rk) {
                    if (!o_.deadReached(c, i, h, l, rk))

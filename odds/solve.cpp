@@ -200,11 +200,24 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
 
     reach(state, simultaneous, question, cancel);
 
-    // Every step raises the rounds counted, or keeps them and lowers luck,
-    // or the current monster, or lowers or keeps each Stärke: solving in
-    // this order finds every successor already solved, apart from the
-    // cluster's own rounds.
     Cluster cl;
+    solveStates(cl, cancel);
+    if (count > 0)
+        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_, 0));
+    else if (heroStart_ > 0 && heroStart_ <= knockedOut_)
+        root_ = 0;
+}
+
+// Every step raises the rounds counted, or keeps them and lowers luck,
+// or the current monster, or lowers or keeps each Stärke: solving in
+// this order finds every successor already solved, apart from the
+// cluster's own rounds.
+// Apart from the constructor, and with no object of its own to destroy, so
+// that nothing here needs unwinding: in the browser's module each call made
+// where an exception would have to run destructors goes through JavaScript.
+void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
+{
+    const int count = static_cast<int>(foes_.size());
     for (int k = nK_ - 1; k >= 0; --k)
         for (int l = 0; l <= lTop_; ++l)
             for (int c = 0; c < count; ++c) {
@@ -239,10 +252,6 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
                             solveDeaths(cl);
                     }
             }
-    if (count > 0)
-        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_, 0));
-    else if (heroStart_ > 0 && heroStart_ <= knockedOut_)
-        root_ = 0;
 }
 
 namespace {
