@@ -11,7 +11,7 @@ namespace odds {
 
 namespace {
 
-// Blocks from 512 KiB to 32 MiB are kept for the next solve, up to 96 MiB in
+// Blocks from 512 KiB to 32 MiB are kept for the next solve, up to 48 MiB in
 // all: below, the system's pages are few; above, zeroing a block at once
 // would keep a cancelled solve from stopping promptly.
 constexpr std::size_t kKeptFrom = (512u << 10) / sizeof(double);
@@ -21,7 +21,7 @@ constexpr std::size_t kKeptUpTo = (32u << 20) / sizeof(double);
 // serve nothing else: none is kept.
 constexpr std::size_t kKeptInAll = 0;
 #else
-constexpr std::size_t kKeptInAll = (96u << 20) / sizeof(double);
+constexpr std::size_t kKeptInAll = (48u << 20) / sizeof(double);
 #endif
 
 struct Kept {
