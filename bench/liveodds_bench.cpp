@@ -90,8 +90,10 @@ void keystroke(TForm1& form, const char* roundLimit)
         const QString before = form.oddsDisplay->text();
         const auto typed = Clock::now();
         typeKey(form.Edit4, four ? Qt::Key_4 : Qt::Key_5, four ? QStringLiteral("4") : QStringLiteral("5"));
+        // Idle until the next event, as the window's own loop is: a loop that
+        // spins here would take a processor from the solve.
         while (!(form.oddsDisplay->isEnabled() && !form.liveOdds->busy() && form.oddsDisplay->text() != before))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         beyondPause.push_back(msSince(typed) - LiveOdds::kPauseMs);
     }
     printFigures(*roundLimit ? "keystroke to new value, beyond the 150 ms pause, Kampf endet nach 20 Runden"
