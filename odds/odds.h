@@ -173,6 +173,8 @@ private:
     int rOf(int k) const { return k / (nW_ * nLost_); }
     int wOf(int k) const { return k / nLost_ % nW_; }
     int lostOf(int k) const { return k % nLost_; }
+    // The fight's first round: a main round of the last monster, nothing counted yet.
+    Target start() const;
     // The next main round's state, or the end the round limit brings.
     Target mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     // After the main round: the hero won it, lost it (a wound not fatal), or it was a tie.

@@ -190,7 +190,7 @@ Outcome FightOdds::Flow::run()
             main_[c] = Doubles(o_.foes_[c].main.size());
             dead_[c] = Doubles(o_.foes_[c].dead.size());
         }
-        Target start = Target::main(count - 1, o_.foes_.back().monster.stamina, o_.heroStart_, o_.lTop_, 0);
+        Target start = o_.start();
         start.enters = true;
         push(start, 1);
     }

@@ -146,6 +146,11 @@ inline bool FightOdds::reached(const Target& t) const
 }
 
 // The rules of a round's steps.
+inline FightOdds::Target FightOdds::start() const
+{
+    return Target::main(static_cast<int>(foes_.size()) - 1, foes_.back().monster.stamina, heroStart_, lTop_, 0);
+}
+
 inline FightOdds::Target FightOdds::mainOrEnd(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {
     return roundLimit_ > 0 && rOf(k) >= roundLimit_ ? Target::survived(c) : Target::main(c, m, h, l, k);

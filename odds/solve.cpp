@@ -203,7 +203,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     Cluster cl;
     solveStates(cl, cancel);
     if (count > 0)
-        root_ = value(Target::main(count - 1, state.monsters.back().stamina, heroStart_, lTop_, 0));
+        root_ = value(start());
     else if (heroStart_ > 0 && heroStart_ <= knockedOut_)
         root_ = 0;
 }
@@ -211,10 +211,10 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
 // Every step raises the rounds counted, or keeps them and lowers luck,
 // or the current monster, or lowers or keeps each Stärke: solving in
 // this order finds every successor already solved, apart from the
-// cluster's own rounds.
-// Apart from the constructor, and with no object of its own to destroy, so
-// that nothing here needs unwinding: in the browser's module each call made
-// where an exception would have to run destructors goes through JavaScript.
+// cluster's own rounds. This runs apart from the constructor and has no
+// object of its own to destroy, so that nothing here needs unwinding: in the
+// browser's module each call made where an exception would have to run
+// destructors goes through JavaScript.
 void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
 {
     const int count = static_cast<int>(foes_.size());
@@ -342,7 +342,7 @@ void FightOdds::reach(const fight::TFightState& state, bool simultaneous, const 
         f.reachedRounds.assign(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_), 0);
         f.reachedDead.assign(f.dead.size(), 0);
     }
-    markReached(Target::main(static_cast<int>(foes_.size()) - 1, state.monsters.back().stamina, heroStart_, lTop_, 0));
+    markReached(start());
     if (question && fitsSolve(state, simultaneous, *question)) {
         const Answers a = answersAt(state, *question);
         for (const Target& t : {a.won, a.lost, a.no})
