@@ -86,6 +86,9 @@ void keystroke(TForm1& form, const char* roundLimit)
     for (int n = 0; n < 20; ++n) {
         const bool four = n % 2 == 0;
         form.Edit4->setText(QStringLiteral("2"));
+        // The window shows a value set by the program from its start; a player
+        // types at its end.
+        form.Edit4->end(false);
         settle(300);
         const QString before = form.oddsDisplay->text();
         const auto typed = Clock::now();
