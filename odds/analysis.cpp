@@ -27,14 +27,20 @@ fight::TFightState withoutLuckTests(fight::TFightState s)
 
 } // namespace
 
+Victories victoriesOf(const Analysis& a)
+{
+    auto victory = [](const std::optional<Outcome>& o) { return o ? std::optional(o->victory) : std::nullopt; };
+    return {a.luckTests, victory(a.best), victory(a.noLuck), a.bestRefused, a.noLuckRefused};
+}
+
 Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel,
-                 std::size_t maxStates)
+                 std::size_t maxStates, const std::function<void(const Victories&)>& solved)
 {
     Analysis a;
     a.luckTests = state.luck >= state.minLuck;
     a.neverFlees = state.rules.fleeFrom > 0;
     // Without luck tests the solve needs one luck class only: it fits where
-    // the best use of luck may not.
+    // the best use of luck may not. Its outcome costs next to nothing.
     try {
         const FightOdds none(withoutLuckTests(state), simultaneous, maxStates, cancel);
         a.noLuck = none.outcome(cancel);
@@ -47,9 +53,16 @@ Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::
     if (!a.luckTests) {
         a.best = a.noLuck;
         a.bestRefused = a.noLuckRefused;
+        if (solved)
+            solved(victoriesOf(a)); // the best-luck solve below serves only the fight
     }
     try {
         auto best = std::make_shared<const FightOdds>(state, simultaneous, maxStates, cancel);
+        if (solved && a.luckTests) {
+            Victories early = victoriesOf(a);
+            early.best = best->victory();
+            solved(early);
+        }
         if (a.luckTests)
             a.best = best->outcome(cancel);
         a.bestOdds = std::move(best);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -271,8 +272,20 @@ struct Analysis {
     std::optional<Refused> bestRefused, noLuckRefused;
     std::shared_ptr<const FightOdds> bestOdds;
 };
-// Throws Cancelled once `cancel` is raised.
+// The victory chances of both policies, or why there is none: what the
+// live display shows.
+struct Victories {
+    bool luckTests = false;
+    std::optional<double> best, noLuck;
+    std::optional<Refused> bestRefused, noLuckRefused;
+};
+// The victory chances of a whole analysis, from its outcomes.
+Victories victoriesOf(const Analysis& a);
+// Throws Cancelled once `cancel` is raised. `solved`, where given, hears the
+// victory chances as soon as both solves are done, before the best-luck
+// outcome, whose pass takes about a quarter of the time: the live display
+// need not wait for it.
 Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel = nullptr,
-                 std::size_t maxStates = kMaxStates);
+                 std::size_t maxStates = kMaxStates, const std::function<void(const Victories&)>& solved = {});
 
 } // namespace odds

@@ -42,34 +42,38 @@ std::string shortRefusal(const Refused& r)
 
 namespace {
 
-std::string chanceOrRefusal(const std::optional<Outcome>& o, const std::optional<Refused>& r)
+std::string chanceOrRefusal(const std::optional<double>& p, const std::optional<Refused>& r)
 {
-    return o ? percentText(o->victory) : r ? shortRefusal(*r) : "–";
+    return p ? percentText(*p) : r ? shortRefusal(*r) : "–";
 }
 
 } // namespace
 
-std::string liveText(const Analysis& a)
+std::string liveText(const Victories& v)
 {
-    std::string text = "Siegchance: " + chanceOrRefusal(a.best, a.bestRefused);
-    if (a.luckTests)
-        text += " · ohne Glück: " + chanceOrRefusal(a.noLuck, a.noLuckRefused);
+    std::string text = "Siegchance: " + chanceOrRefusal(v.best, v.bestRefused);
+    if (v.luckTests)
+        text += " · ohne Glück: " + chanceOrRefusal(v.noLuck, v.noLuckRefused);
     return text;
 }
+
+std::string liveText(const Analysis& a) { return liveText(victoriesOf(a)); }
 
 std::string flightNote(const Analysis& a)
 {
     return a.neverFlees ? "Gerechnet für einen Helden, der nie flieht." : "";
 }
 
-std::string refusalReasons(const Analysis& a)
+std::string refusalReasons(const Victories& v)
 {
     std::string text;
-    for (const std::optional<Refused>& r : {a.bestRefused, a.noLuckRefused})
+    for (const std::optional<Refused>& r : {v.bestRefused, v.noLuckRefused})
         if (r && text.find(r->what()) == std::string::npos)
             text += (text.empty() ? "" : "\n") + std::string(r->what());
     return text;
 }
+
+std::string refusalReasons(const Analysis& a) { return refusalReasons(victoriesOf(a)); }
 
 std::string duringFightText(std::optional<double> chance)
 {

@@ -20,10 +20,12 @@ std::string luckAdviceText(const Chances& c);
 std::string shortRefusal(const Refused& r);
 // The window's live display: "Siegchance: 40,4 % · ohne Glück: 5,6 %"
 // (the second part only where luck tests can be offered).
+std::string liveText(const Victories& v);
 std::string liveText(const Analysis& a);
 // Under the whole outcome where the rules allow a flight; empty where they do not.
 std::string flightNote(const Analysis& a);
-// The reasons of the refusals in `a`, one per line; empty when there are none.
+// The reasons of the refusals, one per line; empty when there are none.
+std::string refusalReasons(const Victories& v);
 std::string refusalReasons(const Analysis& a);
 // During a fight: "Siegchance jetzt: 62,3 %", or a dash where it is not known.
 std::string duringFightText(std::optional<double> chance);

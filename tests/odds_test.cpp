@@ -576,6 +576,56 @@ TEST(Odds, APollLooksInAndCanCancel)
     EXPECT_EQ(polls, 3);
 }
 
+// The live display need not wait for the whole outcome: the victory chances
+// come first, once, and read as the finished analysis's do; work is still to
+// follow then, as a cancel raised on hearing them shows.
+TEST(Analysis, VictoriesComeBeforeTheOutcome)
+{
+    TFightState limited = fightOf(24, 10, {{12, 8}, {10, 9}, {8, 10}}, 12, 0);
+    limited.rules.roundLimit = 20;
+    TFightState flight = fightOf(12, 10, {{10, 10}}, 9, 0);
+    flight.rules.fleeFrom = 2;
+    struct Case {
+        const char* name;
+        TFightState state;
+        bool simultaneous;
+        std::size_t maxStates;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"luck", fightOf(14, 10, {{12, 9}}, 11, 0), false, odds::kMaxStates, true},
+        {"no luck tests", fightOf(14, 10, {{12, 9}}), false, odds::kMaxStates, true},
+        {"round limit, three at once", limited, true, odds::kMaxStates, true},
+        {"flight", flight, false, odds::kMaxStates, true},
+        {"certain victory", fightOf(10, 12, {{4, 0}}, 5, 0), false, odds::kMaxStates, true},
+        {"certain death", fightOf(2, 0, {{40, 12}}, 5, 0), false, odds::kMaxStates, true},
+        // No outcome pass to wait for: the analysis itself comes at once.
+        {"best luck too large", fightOf(200, 10, {{200, 10}}, 24, 0), false, 200'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int heard = 0;
+        odds::Victories early;
+        const odds::Analysis a = odds::analyse(c.state, c.simultaneous, nullptr, c.maxStates,
+                                               [&](const odds::Victories& v) {
+                                                   ++heard;
+                                                   early = v;
+                                               });
+        EXPECT_EQ(heard, c.heard ? 1 : 0);
+        if (!c.heard)
+            continue;
+        EXPECT_EQ(odds::liveText(early), odds::liveText(a));
+        EXPECT_EQ(odds::refusalReasons(early), odds::refusalReasons(a));
+        ASSERT_TRUE(early.best && a.best);
+        EXPECT_NEAR(*early.best, a.best->victory, kEps);
+
+        std::atomic<bool> cancel{false};
+        EXPECT_THROW(odds::analyse(c.state, c.simultaneous, &cancel, c.maxStates,
+                                   [&](const odds::Victories&) { cancel = true; }),
+                     odds::Cancelled);
+    }
+}
+
 } // namespace
 
 namespace {
