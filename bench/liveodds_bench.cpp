@@ -95,7 +95,9 @@ void keystroke(TForm1& form, const char* roundLimit)
         typeKey(form.Edit4, four ? Qt::Key_4 : Qt::Key_5, four ? QStringLiteral("4") : QStringLiteral("5"));
         // Idle until the next event, as the window's own loop is: a loop that
         // spins here would take a processor from the solve.
-        while (!(form.oddsDisplay->isEnabled() && !form.liveOdds->busy() && form.oddsDisplay->text() != before))
+        // The value is on screen once the display is no longer greyed; the
+        // whole outcome may still be under way.
+        while (!(form.oddsDisplay->isEnabled() && form.oddsDisplay->text() != before))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         beyondPause.push_back(msSince(typed) - LiveOdds::kPauseMs);
     }

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QLabel>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,7 +17,9 @@ struct LiveOdds::Job {
     bool simultaneous = false;
     bool forFight = false; // the best-luck solve of a fight, rather than the whole analysis
     std::atomic<bool> cancel{false};
-    QFuture<void> done; // the UI thread's handle on the worker
+    // The UI thread's handle on the worker, with the victory chances it
+    // reports ahead of the whole analysis.
+    QFuture<odds::Victories> done;
     // Written by the worker before it finishes.
     std::optional<odds::Analysis> analysis;
     std::shared_ptr<const odds::FightOdds> odds;
@@ -28,13 +31,14 @@ struct LiveOdds::Job {
         return odds ? odds : analysis ? analysis->bestOdds : nullptr;
     }
 
-    void run()
+    void run(QPromise<odds::Victories>& promise)
     {
         try {
             if (forFight)
                 odds = std::make_shared<const odds::FightOdds>(state, simultaneous, odds::kMaxStates, &cancel);
             else
-                analysis = odds::analyse(state, simultaneous, &cancel);
+                analysis = odds::analyse(state, simultaneous, &cancel, odds::kMaxStates,
+                                         [&](const odds::Victories& v) { promise.addResult(v); });
         } catch (const odds::Cancelled&) {
             cancelled = true;
         } catch (const odds::Refused&) { // a fight without an exact solve: no chance shown
@@ -128,12 +132,14 @@ void LiveOdds::start(Kind kind, fight::TFightState state, bool simultaneous)
     job->simultaneous = simultaneous;
     job->forFight = kind == Fight;
     running_[kind] = job;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcher<void>::finished, this, [this, job, watcher] {
+    auto* watcher = new QFutureWatcher<odds::Victories>(this);
+    connect(watcher, &QFutureWatcher<odds::Victories>::resultReadyAt, this,
+            [this, job, watcher](int i) { showVictories(job, watcher->resultAt(i)); });
+    connect(watcher, &QFutureWatcher<odds::Victories>::finished, this, [this, job, watcher] {
         watcher->deleteLater();
         solved(job);
     });
-    job->done = QtConcurrent::run([job] { job->run(); });
+    job->done = QtConcurrent::run([job](QPromise<odds::Victories>& promise) { job->run(promise); });
     watcher->setFuture(job->done);
 }
 
@@ -160,6 +166,16 @@ void LiveOdds::solved(const std::shared_ptr<Job>& job)
         showWindowValues();
         emit analysisChanged();
     }
+}
+
+void LiveOdds::showVictories(const std::shared_ptr<Job>& job, const odds::Victories& v)
+{
+    // Only for the values still in the window, and not while a fight has the display.
+    if (job != running_[Window] || fightStart_)
+        return;
+    display_->setText(QString::fromStdString(odds::liveText(v)));
+    display_->setToolTip(QString::fromStdString(odds::refusalReasons(v)));
+    display_->setEnabled(true);
 }
 
 std::shared_ptr<const odds::FightOdds> LiveOdds::awaitFightOdds()

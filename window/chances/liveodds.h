@@ -1,7 +1,8 @@
 #pragma once
 // The chance of victory, always in view: solved off the UI thread a moment
-// after the player stops typing, a newer change cancelling an older solve;
-// during a fight read from the fight's own solve, round by round.
+// after the player stops typing, a newer change cancelling an older solve,
+// and shown as soon as it is solved, before the whole outcome is; during a
+// fight read from the fight's own solve, round by round.
 #include "fight/fight.h"
 #include "fight/state.h"
 #include "odds/odds.h"
@@ -79,6 +80,9 @@ private:
     // No longer wanted for `kind`: cancelled, unless the other still wants it.
     void drop(Kind kind);
     void showWindowValues();
+    // The victory chances of the window's values, ahead of the rest of their
+    // analysis: the display need not wait for the outcome pass.
+    void showVictories(const std::shared_ptr<Job>& job, const odds::Victories& v);
     void showFight();
 
     Source source_;

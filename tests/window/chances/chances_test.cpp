@@ -69,6 +69,23 @@ private slots:
         QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance: 5,6 %"));
     }
 
+    // The display shows the victory chances once they are solved, while the
+    // whole outcome is still under way, and the finished analysis agrees.
+    void liveDisplayComesBeforeTheWholeOutcome()
+    {
+        fillHero(*w, "400", "10"); // a solve whose outcome pass takes a while
+        fillRow(*w, 0, "400", "10");
+        setLuck(*w, "12", "0");
+        QVERIFY(!w->oddsDisplay->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return w->oddsDisplay->isEnabled(); }, 60000));
+        QVERIFY(w->liveOdds->busy());
+        QVERIFY(!w->liveOdds->latest());
+        const QString early = w->oddsDisplay->text();
+        QVERIFY2(early.contains(QStringLiteral(" % · ohne Glück: ")), qPrintable(early));
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 60000);
+        QCOMPARE(w->oddsDisplay->text(), early);
+    }
+
     void liveDisplayForBadFieldsAndRefusals()
     {
         typicalFight();
