@@ -106,6 +106,27 @@ test('analyse() gives the native figures', async (t) => {
   assert.match(expected[0].analysis.liveText, /^Siegchance: .* · ohne Glück: /);
 });
 
+test('the victory chances come ahead of the analysis and read as it does', async (t) => {
+  for (const a of analyses) {
+    await t.test(a.name, async () => {
+      const heard = [];
+      const got = await core.analyse(core.setup(a.sheet).state, a.sheet.simultaneous, { victories: (v) => heard.push(v) }).done;
+      const { analysis } = got;
+      assert.equal(heard.length, 1);
+      assert.equal(heard[0].liveText, analysis.liveText);
+      assert.equal(heard[0].refusalReasons, analysis.refusalReasons);
+      if (analysis.best) assert.ok(Math.abs(heard[0].best - analysis.best.victory) < 1e-12);
+      else assert.equal(heard[0].best, null);
+      core.release(got.solve);
+    });
+  }
+  // Heard by the solve it was given to only.
+  const heard = [];
+  await core.analyse(core.setup(readme()).state, false, { victories: (v) => heard.push(v) }).done;
+  await core.analyse(core.setup(readme()).state, false).done;
+  assert.equal(heard.length, 1);
+});
+
 test('a solve can be cancelled, and the core goes on working', async () => {
   const big = core.setup(sheetOf({ stamina: '150', skill: '9', luckTicked: true, luck: '12' }, [['150', '9']])).state;
   const run = core.analyse(big, false, { pollMs: 1 });

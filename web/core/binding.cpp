@@ -16,6 +16,12 @@
 
 using marshal::json;
 
+// The victory chances of a solve under way, to the page's handler where it has one.
+EM_JS(void, fd_js_victories, (const char* text), {
+    if (Module.fdVictories)
+        Module.fdVictories(UTF8ToString(text));
+});
+
 namespace {
 
 const char* keep(std::string& slot, const json& j)
@@ -110,7 +116,8 @@ EMSCRIPTEN_KEEPALIVE const char* fd_fight(const char* sheetJson, int hostDice, u
 
 EMSCRIPTEN_KEEPALIVE std::atomic<bool>* fd_cancel_flag() { return &cancelFlag; }
 
-// {"analysis": …, "solve": n (0 when none is kept)} or {"cancelled": true}.
+// {"analysis": …, "solve": n (0 when none is kept)} or {"cancelled": true};
+// before it, the victory chances to Module.fdVictories (see marshal::toJson).
 EMSCRIPTEN_KEEPALIVE const char* fd_analyse(const char* stateJson, int simultaneous, double maxStates, double pollMs)
 {
     static std::string out;
@@ -118,8 +125,12 @@ EMSCRIPTEN_KEEPALIVE const char* fd_analyse(const char* stateJson, int simultane
     pagehost::PollDuringSolve poll(pollMs);
     return guarded(out, [&]() -> json {
         try {
-            const odds::Analysis a = odds::analyse(marshal::stateFrom(parsed(stateJson)), simultaneous != 0,
-                                                   &cancelFlag, static_cast<std::size_t>(maxStates));
+            const odds::Analysis a = odds::analyse(
+                marshal::stateFrom(parsed(stateJson)), simultaneous != 0, &cancelFlag,
+                static_cast<std::size_t>(maxStates), [](const odds::Victories& v) {
+                    const std::string text = marshal::toJson(v).dump(-1, ' ', false, json::error_handler_t::replace);
+                    fd_js_victories(text.c_str());
+                });
             int id = 0;
             if (a.bestOdds) {
                 id = nextSolve++;

@@ -138,6 +138,13 @@ export interface Outcome {
   expectedStamina: number; expectedLuck: number;
 }
 
+/** The victory chances of an analysis under way, as its live text will read. */
+export interface Victories {
+  best: number | null; // the best-luck chance; null where refused
+  liveText: string;
+  refusalReasons: string;
+}
+
 export interface Analysis {
   luckTests: boolean;
   best: Outcome | null; noLuck: Outcome | null;
@@ -266,8 +273,10 @@ export interface FehdomatCore {
   /** What the rules' button says, or why a text is no rule. */
   rulesSummary(rules: SpecialRulesTexts):
     { summary: string; count: number; error?: never } | { error: SetupError; count: number; summary?: never };
-  /** Both policies; the best-luck solve is kept under `solve` until released. */
-  analyse(state: FightState, simultaneous: boolean, options?: { maxStates?: number; pollMs?: number }):
+  /** Both policies; the best-luck solve is kept under `solve` until released. `victories`
+   *  hears the victory chances as soon as they are solved, ahead of the whole outcome. */
+  analyse(state: FightState, simultaneous: boolean,
+    options?: { maxStates?: number; pollMs?: number; victories?: (v: Victories) => void }):
     { done: Promise<Solved>; cancel(): void };
   /** Chances after Ja and Nein, or null where the solve does not cover the question. */
   luckChances(solve: number, now: FightState, simultaneous: boolean, pending: PendingLuckTest): Chances | null;

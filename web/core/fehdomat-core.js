@@ -286,10 +286,15 @@ class FehdomatCore {
     this.#refuseWhileBusy();
     const flag = this.#m.ccall('fd_cancel_flag', 'number', [], []);
     this.#busy = 'Chancen';
+    const { victories } = options;
+    this.#m.fdVictories = victories ? (text) => victories(JSON.parse(text)) : null;
     const done = Promise.resolve(
       this.#m.ccall('fd_analyse', 'string', ['string', 'number', 'number', 'number'],
         [JSON.stringify(state), simultaneous ? 1 : 0, options.maxStates ?? 20e6, options.pollMs ?? 5], { async: true }),
-    ).then(answer).finally(() => { this.#busy = null; });
+    ).then(answer).finally(() => {
+      this.#busy = null;
+      this.#m.fdVictories = null;
+    });
     return {
       done,
       cancel: () => { this.#m.HEAPU8[flag] = 1; },

@@ -263,6 +263,13 @@ json toJson(const odds::Analysis& a)
             {"refusalReasons", odds::refusalReasons(a)}};
 }
 
+json toJson(const odds::Victories& v)
+{
+    return {{"best", v.best ? json(*v.best) : json(nullptr)},
+            {"liveText", odds::liveText(v)},
+            {"refusalReasons", odds::refusalReasons(v)}};
+}
+
 namespace {
 
 json fieldError(const fight::FieldError& e)

@@ -49,6 +49,9 @@ json toJson(const odds::Outcome& o);
 json toJson(const odds::Chances& c);
 // Both policies with their refusals and the live text.
 json toJson(const odds::Analysis& a);
+// The victory chances ahead of their analysis: the live text, its refusals
+// and the best-luck chance (null where refused).
+json toJson(const odds::Victories& v);
 
 // The rules as the page names them ("fleeFrom", …).
 fight::SpecialRulesInput rulesFrom(const json& j);

@@ -97,17 +97,18 @@ document.addEventListener('visibilitychange', () => document.visibilityState ===
 let actedOnSheet = false; // KAMPF or Chancen pressed: from then on an empty field is worth a word
 function actOnSheet() {
   actedOnSheet = true;
-  if (!live.latest.analysis) inputError.textContent = live.latest.error ?? ''; // its reason now shows
+  if (!live.latest.analysis && !live.latest.victories) inputError.textContent = live.latest.error ?? ''; // its reason now shows
 }
 const live = new LiveChances({
-  show({ analysis, error, pending }) {
+  show({ analysis, victories, error, pending }) {
     // A phone shows no tool tips: the reason stands under the sheet. An empty
     // field of a sheet not yet filled is no fault until the player acts.
     const blank = error?.startsWith("''") && !actedOnSheet;
-    inputError.textContent = analysis || blank ? '' : error ?? '';
+    const chances = analysis ?? victories;
+    inputError.textContent = chances || blank ? '' : error ?? '';
     if (fighting) return;
-    oddsDisplay.textContent = analysis ? analysis.liveText : 'Siegchance: –';
-    oddsDisplay.title = analysis ? analysis.refusalReasons : error ?? '';
+    oddsDisplay.textContent = chances ? chances.liveText : 'Siegchance: –';
+    oddsDisplay.title = chances ? chances.refusalReasons : error ?? '';
     oddsDisplay.classList.toggle('pending', pending);
     chancesView?.update(live.latest, pending);
   },
@@ -188,8 +189,9 @@ let fightChance: number | null = null;
 fightButton.addEventListener('click', () => {
   actOnSheet();
   fightSheet = form.read();
-  const best = live.latest.analysis?.best;
-  fightChance = best && !oddsDisplay.classList.contains('pending') && !fighting ? best.victory : null;
+  const { analysis, victories } = live.latest;
+  const best = analysis ? analysis.best?.victory : victories?.best;
+  fightChance = best != null && !oddsDisplay.classList.contains('pending') && !fighting ? best : null;
   fight.start(fightSheet, liveStates());
 });
 const liveStates = () => ({ simultaneous: form.simultaneous, luckTicked: form.luckTicked });

@@ -1,21 +1,29 @@
 // The chance of victory, always in view: solved in a worker a moment after
-// the player stops typing, a newer change cancelling an older solve.
-import type { Analysis, Sheet } from '@core/fehdomat-core.js';
+// the player stops typing, a newer change cancelling an older solve, and
+// shown as soon as it is solved, before the whole outcome is.
+import type { Analysis, Sheet, Victories } from '@core/fehdomat-core.js';
 import type { FromOdds, ToOdds } from './messages';
 
 // The pause in typing before a solve starts, as on the desktop.
 export const PAUSE_MS = 150;
 
+/** The newest analysis, or its victory chances while the rest is under way, or the input's error message. */
+export interface Latest {
+  analysis?: Analysis;
+  victories?: Victories;
+  error?: string;
+}
+
 export interface OddsDisplay {
-  /** The newest analysis, or the input's error message; pending while a newer solve is due. */
-  show(state: { analysis?: Analysis; error?: string; pending: boolean }): void;
+  /** The newest values; pending while a newer solve is due. */
+  show(state: Latest & { pending: boolean }): void;
 }
 
 export class LiveChances {
   #worker = new Worker(new URL('./worker.ts', import.meta.url), { type: 'module', name: 'Chancen' });
   #job = 0;
   #timer: ReturnType<typeof setTimeout> | undefined;
-  #latest: { analysis?: Analysis; error?: string } = {};
+  #latest: Latest = {};
   #ready!: () => void;
   /** Settles once the worker's core is loaded. */
   readonly ready = new Promise<void>((resolve) => { this.#ready = resolve; });
@@ -58,7 +66,8 @@ export class LiveChances {
       return;
     }
     if (message.job !== this.#job) return;
-    if (message.type === 'solved') this.#latest = { analysis: message.analysis };
+    if (message.type === 'victories') this.#latest = { victories: message.victories };
+    else if (message.type === 'solved') this.#latest = { analysis: message.analysis };
     else if (message.type === 'invalid') this.#latest = { error: `${message.error.message}.` };
     else this.#latest = { error: message.message };
     this.display.show({ ...this.#latest, pending: false });

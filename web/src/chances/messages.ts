@@ -1,5 +1,5 @@
 // What the page and the odds worker say to each other.
-import type { Analysis, Sheet, SetupError } from '@core/fehdomat-core.js';
+import type { Analysis, Sheet, SetupError, Victories } from '@core/fehdomat-core.js';
 
 export type ToOdds =
   | { type: 'core'; module: WebAssembly.Module }
@@ -7,6 +7,7 @@ export type ToOdds =
 
 export type FromOdds =
   | { type: 'ready'; job?: never } // the worker's core is loaded
+  | { type: 'victories'; job: number; victories: Victories } // ahead of its analysis
   | { type: 'solved'; job: number; analysis: Analysis }
   | { type: 'invalid'; job: number; error: SetupError }
   | { type: 'failed'; job: number; message: string };

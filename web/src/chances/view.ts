@@ -3,8 +3,9 @@
 import {
   BarController, BarElement, CategoryScale, Chart, Legend, LinearScale, Title, Tooltip,
 } from 'chart.js';
-import type { Analysis, Outcome } from '@core/fehdomat-core.js';
+import type { Outcome } from '@core/fehdomat-core.js';
 import { decimal, percentText } from './percent';
+import type { Latest } from './client';
 
 Chart.register(BarController, BarElement, CategoryScale, LinearScale, Legend, Title, Tooltip);
 Chart.defaults.locale = 'de-DE';
@@ -79,14 +80,14 @@ export class ChancesView {
     if (!this.dialog.open) this.dialog.showModal();
   }
 
-  update(latest: { analysis?: Analysis; error?: string }, pending: boolean) {
+  update(latest: Latest, pending: boolean) {
     for (const c of this.#charts) c.destroy();
     this.#charts = [];
     this.#body.replaceChildren();
     const a = latest.analysis;
     const note = document.createElement('p');
     if (!a) {
-      note.textContent = pending ? 'Die Chancen werden berechnet …' : `Siegchance: – ${latest.error ?? ''}`;
+      note.textContent = pending || latest.victories ? 'Die Chancen werden berechnet …' : `Siegchance: – ${latest.error ?? ''}`;
       this.#body.append(note);
       return;
     }

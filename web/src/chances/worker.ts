@@ -21,7 +21,11 @@ async function solve(message: Solve) {
     post({ type: 'invalid', job: message.job, error: setup.error });
     return;
   }
-  const job = c.analyse({ ...setup.state, fast: false }, message.simultaneous);
+  const job = c.analyse({ ...setup.state, fast: false }, message.simultaneous, {
+    victories: (victories) => {
+      if (message.job === newest) post({ type: 'victories', job: message.job, victories });
+    },
+  });
   cancel = job.cancel;
   try {
     const solved = await job.done;

@@ -1,6 +1,6 @@
 import AxeBuilder from '@axe-core/playwright';
 import { expect, test } from '@playwright/test';
-import { readmeChances, readmeFight } from './sheet';
+import { fillSheet, readmeChances, readmeFight } from './sheet';
 
 test('axe finds no violation on the sheet, with a fight in the log, in the luck question and in the Chancen view', async ({ page }) => {
   await page.goto('./');
@@ -17,6 +17,24 @@ test('axe finds no violation on the sheet, with a fight in the log, in the luck 
   await page.click('#Button3');
   await expect(page.locator('#chancesBody canvas')).toHaveCount(2);
   expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+});
+
+test('the chance shows as soon as it is solved, while the whole outcome is still under way', async ({ page }) => {
+  await page.goto('./');
+  await page.click('#Button3'); // the view loaded beforehand, to open at once later
+  await page.click('#chancesClose');
+  // A fight whose outcome takes long enough to open the Chancen view meanwhile.
+  await fillSheet(page, { stamina: '1000', skill: '10', luck: '12', minLuck: '0' }, [['1000', '10']]);
+  const display = page.locator('#oddsDisplay');
+  await expect(display).toHaveText(/^Siegchance: \d.* · ohne Glück: \d/, { timeout: 30_000 });
+  await expect(display).not.toHaveClass(/pending/);
+  const shown = await display.textContent();
+  await page.click('#Button3');
+  const body = page.locator('#chancesBody');
+  await expect(body).toHaveText('Die Chancen werden berechnet …');
+  await expect(body.locator('table').first()).toBeVisible({ timeout: 30_000 });
+  await expect(body.locator('p').first()).toHaveText(shown!);
+  await expect(display).toHaveText(shown!);
 });
 
 test('fits the screen: no sideways scrolling, targets of 44 px on a phone, KAMPF and the chance in reach', async ({ page, isMobile }) => {
