@@ -1,6 +1,6 @@
 import AxeBuilder from '@axe-core/playwright';
 import { expect, test } from '@playwright/test';
-import { fillSheet, readmeChances, readmeFight } from './sheet';
+import { readmeChances, readmeFight } from './sheet';
 
 test('axe finds no violation on the sheet, with a fight in the log, in the luck question and in the Chancen view', async ({ page }) => {
   await page.goto('./');
@@ -23,18 +23,27 @@ test('the chance shows as soon as it is solved, while the whole outcome is still
   await page.goto('./');
   await page.click('#Button3'); // the view loaded beforehand, to open at once later
   await page.click('#chancesClose');
-  // A fight whose outcome takes long enough to open the Chancen view meanwhile.
-  await fillSheet(page, { stamina: '1000', skill: '10', luck: '12', minLuck: '0' }, [['1000', '10']]);
+  // The chances' worker holds back each finished analysis until let go.
+  let chancesWorker = null as import('@playwright/test').Worker | null;
+  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') chancesWorker = w;
+  expect(chancesWorker).not.toBeNull();
+  await chancesWorker!.evaluate(() => {
+    const scope = self as unknown as { postMessage(m: { type: string }): void; held: { type: string }[]; letGo(): void };
+    const post = scope.postMessage.bind(scope);
+    scope.held = [];
+    scope.postMessage = (m) => (m.type === 'solved' ? scope.held.push(m) : post(m));
+    scope.letGo = () => { for (const m of scope.held.splice(0)) post(m); scope.postMessage = post; };
+  });
+  await readmeChances(page);
   const display = page.locator('#oddsDisplay');
-  await expect(display).toHaveText(/^Siegchance: \d.* · ohne Glück: \d/, { timeout: 30_000 });
+  await expect(display).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
   await expect(display).not.toHaveClass(/pending/);
-  const shown = await display.textContent();
   await page.click('#Button3');
   const body = page.locator('#chancesBody');
   await expect(body).toHaveText('Die Chancen werden berechnet …');
-  await expect(body.locator('table').first()).toBeVisible({ timeout: 30_000 });
-  await expect(body.locator('p').first()).toHaveText(shown!);
-  await expect(display).toHaveText(shown!);
+  await chancesWorker!.evaluate(() => (self as unknown as { letGo(): void }).letGo());
+  await expect(body.locator('table').first()).toBeVisible();
+  await expect(body.locator('p').first()).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
 });
 
 test('fits the screen: no sideways scrolling, targets of 44 px on a phone, KAMPF and the chance in reach', async ({ page, isMobile }) => {
