@@ -282,9 +282,10 @@ struct Victories {
 // The victory chances of a whole analysis, from its outcomes.
 Victories victoriesOf(const Analysis& a);
 // Throws Cancelled once `cancel` is raised. `solved`, where given, hears the
-// victory chances as soon as both solves are done, before the best-luck
-// outcome, whose pass takes about a quarter of the time: the live display
-// need not wait for it.
+// victory chances once, as soon as they are known: before the best-luck
+// outcome pass (about a quarter of the time), and where no luck test is
+// offered before the best-luck solve, which then serves only the fight. The
+// live display need not wait for the rest.
 Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel = nullptr,
                  std::size_t maxStates = kMaxStates, const std::function<void(const Victories&)>& solved = {});
 

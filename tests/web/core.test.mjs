@@ -125,6 +125,10 @@ test('the victory chances come ahead of the analysis and read as it does', async
   await core.analyse(core.setup(readme()).state, false, { victories: (v) => heard.push(v) }).done;
   await core.analyse(core.setup(readme()).state, false).done;
   assert.equal(heard.length, 1);
+  // A handler that throws rejects the analysis, and the core goes on working.
+  const broken = core.analyse(core.setup(readme()).state, false, { victories: () => { throw new Error('kaputt'); } });
+  await assert.rejects(broken.done, /kaputt/);
+  assert.ok((await core.analyse(core.setup(readme()).state, false).done).analysis.best.victory > 0);
 });
 
 test('a solve can be cancelled, and the core goes on working', async () => {

@@ -286,14 +286,27 @@ class FehdomatCore {
     this.#refuseWhileBusy();
     const flag = this.#m.ccall('fd_cancel_flag', 'number', [], []);
     this.#busy = 'Chancen';
+    // A handler that throws rejects the analysis with it: an exception must
+    // not cross the module, which would stay in the middle of its solve.
     const { victories } = options;
-    this.#m.fdVictories = victories ? (text) => victories(JSON.parse(text)) : null;
+    let failure = null;
+    this.#m.fdVictories = victories ? (text) => {
+      try {
+        victories(JSON.parse(text));
+      } catch (error) {
+        failure ??= error;
+      }
+    } : null;
     const done = Promise.resolve(
       this.#m.ccall('fd_analyse', 'string', ['string', 'number', 'number', 'number'],
         [JSON.stringify(state), simultaneous ? 1 : 0, options.maxStates ?? 20e6, options.pollMs ?? 5], { async: true }),
     ).then(answer).finally(() => {
       this.#busy = null;
       this.#m.fdVictories = null;
+    }).then((solved) => {
+      if (!failure) return solved;
+      if (solved.solve) this.release(solved.solve);
+      throw failure;
     });
     return {
       done,
