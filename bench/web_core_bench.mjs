@@ -1,6 +1,7 @@
 // The WebAssembly core under Node.js beside the native core, in one run:
 // µs per line of a fast fight, and analyse() for the three-monster fight and
-// with a round limit of 20, and for 200 against 200. Then the adventure sheet of a long book in the module:
+// with a round limit of 20, and for 200 against 200 (with the time until its
+// victory chances, what the live display waits for). Then the adventure sheet of a long book in the module:
 // one step (what the page waits for at every action) and its hero file
 // (what the page writes a second after a change). The two sides take turns, several times, as this
 // machine's speed varies from minute to minute: each side's best run, and the
@@ -44,9 +45,10 @@ async function wasmFight(decode) {
   return ((performance.now() - t0) * 1000) / lines;
 }
 
-async function wasmSolve(state, simultaneous) {
+// The whole analysis; `heard` gets the time until its victory chances, which the live display waits for.
+async function wasmSolve(state, simultaneous, heard = []) {
   const t0 = performance.now();
-  const solved = await core.analyse(state, simultaneous).done;
+  const solved = await core.analyse(state, simultaneous, { victories: () => heard.push(performance.now() - t0) }).done;
   const ms = performance.now() - t0;
   core.release(solved.solve);
   return ms;
@@ -75,9 +77,11 @@ await compare('  each line decoded to a string', 'µs/line', nativeFight(false),
 for (const s of solves) {
   const state = core.setup(s.sheet).state;
   const first = await wasmSolve(state, s.sheet.simultaneous); // also compiles the solver in its optimizing tier
+  const heard = [];
   await compare(`analyse(): ${s.name}`, 'ms', () => native([{ op: 'analyse', state, simultaneous: s.sheet.simultaneous }])[0].ms,
-    () => wasmSolve(state, s.sheet.simultaneous));
-  console.log(`${''.padEnd(40)} (the first solve in the module: ${first.toFixed(1)} ms)`);
+    () => wasmSolve(state, s.sheet.simultaneous, heard));
+  console.log(`${''.padEnd(40)} (its victory chances after ${best(heard).toFixed(1)} ms at best; ` +
+    `the first solve in the module: ${first.toFixed(1)} ms)`);
 }
 
 // A long book: 400 sections visited with 20 items carried, a fight every seventh section.
