@@ -45,7 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The rules, mostly off (the older corpus ends here: all off).
     for (const fight::RuleField& f : fight::kRuleFields)
         s.rules.*f.value = in.ConsumeBool() ? in.ConsumeIntegralInRange(-1, 6) : 0;
-    const odds::Analysis a = odds::analyse(s, simultaneous, nullptr, 2'000'000);
+    int heard = 0;
+    odds::Victories early;
+    const odds::Analysis a = odds::analyse(s, simultaneous, nullptr, 2'000'000, [&](const odds::Victories& v) {
+        ++heard;
+        early = v;
+    });
+    // The victory chances come once, ahead of the analysis, and agree with it;
+    // only a refused best-luck solve leaves nothing to hear ahead of it.
+    if (heard != (a.luckTests && a.bestRefused ? 0 : 1))
+        std::abort();
+    if (heard == 1) {
+        if (early.noLuck != (a.noLuck ? std::optional(a.noLuck->victory) : std::nullopt)
+            || early.best.has_value() != a.best.has_value() || early.bestRefused.has_value() != a.bestRefused.has_value()
+            || early.noLuckRefused.has_value() != a.noLuckRefused.has_value())
+            std::abort();
+        if (early.best && std::abs(*early.best - a.best->victory) > 1e-9)
+            std::abort();
+    }
     for (const auto& [outcome, refused] : {std::pair(&a.best, &a.bestRefused), std::pair(&a.noLuck, &a.noLuckRefused)}) {
         if (outcome->has_value() == refused->has_value())
             std::abort(); // an outcome or a refusal, one of the two
