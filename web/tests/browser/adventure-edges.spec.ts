@@ -144,9 +144,13 @@ test('a save put away unfinished wins at the next start where it is newer, not w
   };
   await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/); // the core is there
   await sheetPanel(page, true);
-  await setGold('9');
-  // Put away at once, with no time for the database: the save waits in the synchronous storage.
+  // Gold 9, and the page put away in the same moment, with no time for the
+  // database: the save waits in the synchronous storage. (Apart, a slow
+  // machine may let the save's second pass first, and nothing would wait.)
   await page.evaluate(() => {
+    const gold = document.getElementById('gold') as HTMLInputElement;
+    gold.value = '9';
+    gold.dispatchEvent(new Event('change'));
     IDBObjectStore.prototype.put = () => { throw new Error('put away'); };
     dispatchEvent(new Event('pagehide'));
   });

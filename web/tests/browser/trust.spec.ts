@@ -174,6 +174,8 @@ test('names are never cut without a word; every control says which it is', async
   await fillSheet(page, { stamina: '20', skill: '12' }, [['2', '1']]);
   for (let i = 0; i < 2; i++) {
     await page.locator('#Button1').evaluate((b: HTMLButtonElement) => b.click());
+    // Journalled once it has ended (the status still reads the last fight's "Sieg" before).
+    await expect(page.locator('#journal button')).toHaveCount(i + 1);
     await expect(page.locator('#statusText')).toHaveText(/^Sieg/);
   }
   await toAdventure(page);
