@@ -278,6 +278,10 @@ StoresPage::StoresPage(AdventureKeeper* keeper, QWidget* parent)
         if (auto* line = box->findChild<QLineEdit*>())
             connect(line, &QLineEdit::textEdited, this, &StoresPage::edited);
     items->setItemDelegate(new EditorWatch(items, [this] { emit edited(); }));
+    // An edit ended without a change (Escape) leaves nothing pending, and the
+    // unsaved mark follows. Connected after the view's own handler, which
+    // closes the editor first.
+    connect(items->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, &StoresPage::edited);
     connect(removeItem, &QPushButton::clicked, this, [this] {
         if (items->currentRow() >= 0)
             keeper_->removeItem(items->currentRow());

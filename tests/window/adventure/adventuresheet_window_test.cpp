@@ -372,7 +372,8 @@ private slots:
     }
 
     // Escape in an item's editor ends that edit only, even while a fight
-    // could be stopped; Alt with the letter of a control on another tab types nothing.
+    // could be stopped, and takes back the unsaved mark its keys set; Alt
+    // with the letter of a control on another tab types nothing.
     void escapeAndAltKeysInTheSheetsFields()
     {
         rollHero({4, 3, 5, 2});
@@ -380,17 +381,23 @@ private slots:
         dock()->tabs->setCurrentWidget(stores);
         stores->newName->setText(QStringLiteral("Laterne"));
         stores->addItem->click();
+        QTemporaryDir dir;
+        QVERIFY(files()->saveFile(dir.filePath(QStringLiteral("held.fehdomat"))));
+        QVERIFY(!w->isWindowModified());
         w->menu.stopFight->setEnabled(true); // as during a fight
         QSignalSpy stopped(w->menu.stopFight, &QAction::triggered);
         stores->items->setCurrentCell(0, 0);
         stores->items->editItem(stores->items->item(0, 0));
-        QWidget* editor = QApplication::focusWidget();
+        QWidget* editor = stores->items->indexWidget(stores->items->currentIndex());
         QVERIFY(qobject_cast<QLineEdit*>(editor));
+        editor->setFocus();
         QTest::keyClicks(editor, QStringLiteral("Fackel"));
+        QVERIFY(w->isWindowModified());
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(stopped.count(), 0);
         QCOMPARE(stores->items->item(0, 0)->text(), QStringLiteral("Laterne"));
         QCOMPARE(keeper()->adventure().stores.items[0].name, std::string("Laterne"));
+        QVERIFY(!w->isWindowModified());
         // In the hero's field Escape is still the fight's.
         QTest::keyClick(w->Edit4, Qt::Key_Escape);
         QCOMPARE(stopped.count(), 1);
