@@ -58,13 +58,14 @@ Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::
     }
     try {
         auto best = std::make_shared<const FightOdds>(state, simultaneous, maxStates, cancel);
-        if (solved && a.luckTests) {
-            Victories early = victoriesOf(a);
-            early.best = best->victory();
-            solved(early);
-        }
-        if (a.luckTests)
+        if (a.luckTests) {
+            if (solved) {
+                Victories early = victoriesOf(a);
+                early.best = best->victory();
+                solved(early);
+            }
             a.best = best->outcome(cancel);
+        }
         a.bestOdds = std::move(best);
     } catch (const Refused& r) {
         a.bestRefused = r;

@@ -339,7 +339,7 @@ void FightOdds::reach(const fight::TFightState& state, bool simultaneous, const 
     if (nK_ == 1 || foes_.empty())
         return;
     for (Foe& f : foes_) {
-        f.reachedRounds.assign(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_), 0);
+        f.reachedRounds.assign(f.main.size() / static_cast<std::size_t>(1 + f.defenders), 0); // one per roundsIndex
         f.reachedDead.assign(f.dead.size(), 0);
     }
     markReached(start());
