@@ -173,9 +173,14 @@ void LiveOdds::showVictories(const std::shared_ptr<Job>& job, const odds::Victor
     // Only for the values still in the window, and not while a fight has the display.
     if (job != running_[Window] || fightStart_)
         return;
+    showChances(v, true);
+}
+
+void LiveOdds::showChances(const odds::Victories& v, bool current)
+{
     display_->setText(QString::fromStdString(odds::liveText(v)));
     display_->setToolTip(QString::fromStdString(odds::refusalReasons(v)));
-    display_->setEnabled(true);
+    display_->setEnabled(current);
 }
 
 std::shared_ptr<const odds::FightOdds> LiveOdds::awaitFightOdds()
@@ -191,9 +196,7 @@ void LiveOdds::showWindowValues()
 {
     if (fightStart_ || !latest_)
         return;
-    display_->setText(QString::fromStdString(odds::liveText(latest_->analysis)));
-    display_->setToolTip(QString::fromStdString(odds::refusalReasons(latest_->analysis)));
-    display_->setEnabled(!busy());
+    showChances(odds::victoriesOf(latest_->analysis), !busy());
 }
 
 std::optional<double> LiveOdds::fightChance() const

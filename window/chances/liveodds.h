@@ -83,6 +83,8 @@ private:
     // The victory chances of the window's values, ahead of the rest of their
     // analysis: the display need not wait for the outcome pass.
     void showVictories(const std::shared_ptr<Job>& job, const odds::Victories& v);
+    // The chances' text and refusals; greyed unless they belong to the window's values.
+    void showChances(const odds::Victories& v, bool current);
     void showFight();
 
     Source source_;
