@@ -128,8 +128,8 @@ EMSCRIPTEN_KEEPALIVE const char* fd_analyse(const char* stateJson, int simultane
             const odds::Analysis a = odds::analyse(
                 marshal::stateFrom(parsed(stateJson)), simultaneous != 0, &cancelFlag,
                 static_cast<std::size_t>(maxStates), [](const odds::Victories& v) {
-                    const std::string text = marshal::toJson(v).dump(-1, ' ', false, json::error_handler_t::replace);
-                    fd_js_victories(text.c_str());
+                    static std::string heard;
+                    fd_js_victories(keep(heard, marshal::toJson(v)));
                 });
             int id = 0;
             if (a.bestOdds) {
