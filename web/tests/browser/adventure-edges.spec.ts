@@ -42,6 +42,8 @@ test('during a fight no hero is rolled; a fight lost for certain is journalled w
   await sheetPanel(page, false);
   await fillSheet(page, { stamina: '1', skill: '0' }, [['100', '100']]);
   await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance: 0 %/);
+  // The sheets typed on the way read 0 % as well: the chance is this sheet's once no newer one is due.
+  await expect(page.locator('#oddsDisplay')).not.toHaveClass(/pending/);
   await page.click('#Button1');
   await answerAll(page, 'n');
   await expect(page.locator('#statusText')).toHaveText('Tot im Kampf gegen Monster 1');
