@@ -20,7 +20,10 @@ for (const [answer, key] of [['Ja', 'j'], ['Nein', 'n'], ['Nein (Escape)', 'Esca
     await expect(log.locator('.log-line').filter({ hasText: 'Nächstes Monster:' })).toHaveCount(1);
     // The kinds keep the desktop's colours.
     await expect(log.locator('.kind-1').first()).toHaveCSS('font-weight', '700');
-    const coloured = await log.locator('.kind-2, .kind-3, .kind-4, .kind-5, .kind-7, .kind-8').evaluateAll((lines) =>
+    // The lines after the last question come in the fight's last batch, painted at the next frame.
+    const colouredLines = log.locator('.kind-2, .kind-3, .kind-4, .kind-5, .kind-7, .kind-8');
+    await expect(colouredLines).not.toHaveCount(0);
+    const coloured = await colouredLines.evaluateAll((lines) =>
       lines.map((l) => [l.className.match(/kind-(\d)/)![1], getComputedStyle(l).color]));
     expect(coloured.length).toBeGreaterThan(0);
     for (const [kind, colour] of coloured)
@@ -175,10 +178,17 @@ test('a fast fight waits for a busy page: a few batches on their way at most', a
     };
   });
   const posted = () => fightWorker!.evaluate(() => (self as unknown as { posted: number }).posted);
-  // The page busy for two seconds: after a few batches the worker waits.
-  const busy = page.evaluate(() => { const end = performance.now() + 2000; while (performance.now() < end); });
-  await page.waitForTimeout(700);
-  const early = await posted();
+  // The page busy for four seconds: after a few batches the worker waits. On
+  // a loaded machine the worker may take a while to post them: its count is
+  // read until it stands, then nothing more may come while the page is busy.
+  const busy = page.evaluate(() => { const end = performance.now() + 4000; while (performance.now() < end); });
+  let early = await posted();
+  for (const until = Date.now() + 2500; Date.now() < until;) {
+    await page.waitForTimeout(300);
+    const now = await posted();
+    if (now === early) break;
+    early = now;
+  }
   await page.waitForTimeout(800);
   const late = await posted();
   await busy;
