@@ -233,7 +233,7 @@ bool Fight::heroAlive()
 
 bool Fight::combatRound(int index)
 {
-    roundStart_ = {phase_, index};
+    roundStart_ = {phase_, index, s_.round, s_.roundsWon, s_.roundsLost};
     if (!pump())
         return false;
     const bool main = phase_ == PendingLuckTest::Phase::Main;

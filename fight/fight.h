@@ -39,6 +39,9 @@ struct PendingLuckTest {
 struct RoundStart {
     PendingLuckTest::Phase phase = PendingLuckTest::Phase::Main;
     int attacker = -1; // index in monsters of the monster that attacks; -1 before the first round
+    // The rounds counted as it started: once under way, a main round counts
+    // itself (and, once rolled, its winner) in the state.
+    std::int32_t round = 0, roundsWon = 0, roundsLost = 0;
     bool operator==(const RoundStart&) const = default;
 };
 

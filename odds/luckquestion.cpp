@@ -149,10 +149,11 @@ std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState
     // waiting ones attack it alive, or after its death.
     const bool monsterFits = at.phase == Phase::Main ? m > 0 || m == foes_[c].monster.stamina
                                                      : (at.phase == Phase::Defence) == (m > surrender_);
-    // A main round starts before it is counted; a defence after its main round was.
-    const std::optional<int> k = countsAt(now.round, now.roundsWon, now.roundsLost);
+    // The counts as the round started: a main round before it counted itself,
+    // a defence after its main round did.
+    const std::optional<int> k = countsAt(at.round, at.roundsWon, at.roundsLost);
     if (!attackerFits(c, at.phase, at.attacker) || !monsterFits || l > lTop_ || now.heroStamina > hMax(l)
-        || m > mMax(c, l) || !k || (at.phase == Phase::Main && roundLimit_ > 0 && now.round >= roundLimit_))
+        || m > mMax(c, l) || !k || (at.phase == Phase::Main && roundLimit_ > 0 && at.round >= roundLimit_))
         return std::nullopt;
     switch (at.phase) {
     case Phase::Main: return Target::main(c, m, now.heroStamina, l, *k);

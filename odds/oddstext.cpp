@@ -116,7 +116,8 @@ std::string duringFightText(const FightOdds* odds, const fight::TFightState& now
 {
     // Before the first round the fight stands where its solve began.
     const fight::RoundStart start =
-        at.attacker < 0 ? fight::RoundStart{fight::PendingLuckTest::Phase::Main, static_cast<int>(now.monsters.size()) - 1}
+        at.attacker < 0 ? fight::RoundStart{fight::PendingLuckTest::Phase::Main, static_cast<int>(now.monsters.size()) - 1,
+                                            now.round, now.roundsWon, now.roundsLost}
                         : at;
     const std::optional<double> victory =
         !odds ? std::nullopt : at.attacker < 0 ? std::optional<double>(odds->victory()) : odds->victoryAt(now, simultaneous, start);

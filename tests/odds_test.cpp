@@ -3,6 +3,7 @@
 
 #include "fight/int32.h"
 #include "tests/fight_states.h"
+#include "tests/scripted_host.h"
 #include "tests/two_monster_chances.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <ostream>
 #include <string>
@@ -515,21 +517,22 @@ TEST(Odds, CountedRoundsLeaveOutWhatCannotBeReached)
     TFightState start = fightOf(12, 8, {{9, 8, 2, 2}}, 9, 6);
     start.rules.roundLimit = 6;
     const FightOdds solved(start, false);
-    const RoundStart main{Phase::Main, 0};
+    // A main round of the monster as the fight stands, its counts as they are.
+    const auto main = [](const TFightState& s) { return RoundStart{Phase::Main, 0, s.round, s.roundsWon, s.roundsLost}; };
     // Hero 12 → 3 takes three rounds at least (2, and 1 more for an unlucky test, per round).
     TFightState now = start;
     now.heroStamina = 3;
     now.luck = 6;
     for (int round : {0, 2}) {
         now.round = round;
-        EXPECT_FALSE(solved.victoryAt(now, false, main)) << round;
+        EXPECT_FALSE(solved.victoryAt(now, false, main(now))) << round;
         EXPECT_FALSE(solved.covers(now, false, {PendingLuckTest::Kind::Wounded, Phase::Main, 0})) << round;
     }
     now.round = 3;
     TFightState fresh = now;
     fresh.round = 0;
     fresh.rules.roundLimit = 3;
-    const std::optional<double> chance = solved.victoryAt(now, false, main);
+    const std::optional<double> chance = solved.victoryAt(now, false, main(now));
     ASSERT_TRUE(chance);
     EXPECT_NEAR(*chance, FightOdds(fresh, false).victory(), 1e-12);
     // A monster down from 9 to 1 needs two won rounds (2, and 2 more with luck, each).
@@ -541,9 +544,69 @@ TEST(Odds, CountedRoundsLeaveOutWhatCannotBeReached)
     late.monsters.back().stamina = 1;
     late.luck = 7;
     late.roundsWon = 1;
-    EXPECT_FALSE(byWins.victoryAt(late, false, main));
+    EXPECT_FALSE(byWins.victoryAt(late, false, main(late)));
     late.roundsWon = 2;
-    EXPECT_TRUE(byWins.victoryAt(late, false, main));
+    EXPECT_TRUE(byWins.victoryAt(late, false, main(late)));
+}
+
+// Within a round the chance is that of the round's start: once under way a
+// main round counts itself (and its winner), which must not make the fight
+// look one round shorter. Seen with "Kampf endet nach 3 Runden": 23,7 %
+// before the fight, 0 % during its first round.
+TEST(Odds, WithinARoundTheChanceIsTheRoundsStart)
+{
+    TFightState limited = fightOf(20, 10, {{9, 8}}, 9, 6);
+    limited.rules.roundLimit = 3;
+    TFightState together = fightOf(14, 9, {{7, 8}, {6, 7}}, 8, 6);
+    together.rules.roundLimit = 8;
+    TFightState wins = fightOf(14, 9, {{12, 9}}, 8, 6);
+    wins.rules.winAfter = 3;
+    wins.rules.loseAfter = 3;
+    const std::pair<TFightState, bool> fights[] = {{limited, false}, {together, true}, {wins, false}};
+    for (const auto& [state, simultaneous] : fights) {
+        const FightOdds solved(state, simultaneous);
+        fight::testing::ScriptedHost host;
+        host.simultaneous = simultaneous;
+        std::mt19937 dice(7);
+        std::uniform_int_distribution<int> die(1, 6);
+        for (int i = 0; i < 400; ++i)
+            host.dice.push_back(die(dice) + die(dice));
+        host.answers.assign(100, true);
+        RoundStart seen;
+        TFightState startState;
+        std::optional<double> atStart;
+        int rounds = 0, checked = 0;
+        host.onCall = [&](int) {
+            const Fight& f = *host.fight;
+            if (f.pendingLuckTest() || f.result().outcome != FightResult::Outcome::Running)
+                return;
+            const std::optional<double> now = solved.victoryAt(f.state(), simultaneous, f.roundStart());
+            if (!(f.roundStart() == seen)) { // the round's first event pass: nothing has happened in it yet
+                seen = f.roundStart();
+                startState = f.state();
+                atStart = now;
+                if (++rounds == 1) {
+                    ASSERT_TRUE(now);
+                    EXPECT_NEAR(*now, solved.victory(), kEps);
+                }
+                return;
+            }
+            // Until its wounds the round's values are those it started with.
+            const TFightState& s = f.state();
+            if (s.heroStamina != startState.heroStamina || s.luck != startState.luck
+                || s.monsters.back().stamina != startState.monsters.back().stamina)
+                return;
+            ++checked;
+            ASSERT_EQ(now.has_value(), atStart.has_value()) << "round " << f.state().round;
+            if (now) {
+                EXPECT_NEAR(*now, *atStart, kEps) << "round " << f.state().round;
+            }
+        };
+        fight::testing::play(state, host);
+        EXPECT_GT(rounds, 1);
+        EXPECT_GT(checked, rounds);
+    }
+    EXPECT_EQ(odds::percentText(FightOdds(limited, false).victory()), "23,7 %");
 }
 
 TEST(Odds, StateLimitRefusesBeforeAllocating)

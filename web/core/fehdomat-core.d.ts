@@ -76,7 +76,8 @@ export type Setup = { state: FightState; error?: never } | { error: SetupError; 
 
 export type Phase = 'main' | 'defence' | 'defenceAfterDeath' | 'flight';
 export interface PendingLuckTest { kind: 'wounded' | 'wounding'; phase: Phase; attacker: number }
-export interface RoundStart { phase: Phase; attacker: number }
+/** Where the round under way began, with the rounds counted then. */
+export interface RoundStart { phase: Phase; attacker: number; round: number; roundsWon: number; roundsLost: number }
 
 /** Where the fight stands, at a question or an event pass. */
 export interface Snapshot {

@@ -167,13 +167,15 @@ fight::PendingLuckTest pendingFrom(const json& j)
 
 json toJson(const fight::RoundStart& r)
 {
-    return {{"phase", kPhases[static_cast<int>(r.phase)]}, {"attacker", r.attacker}};
+    return {{"phase", kPhases[static_cast<int>(r.phase)]}, {"attacker", r.attacker}, {"round", r.round},
+            {"roundsWon", r.roundsWon}, {"roundsLost", r.roundsLost}};
 }
 
 fight::RoundStart roundStartFrom(const json& j)
 {
     return {static_cast<fight::PendingLuckTest::Phase>(indexOf(kPhases, field<std::string>(j, "phase"))),
-            field<int>(j, "attacker")};
+            field<int>(j, "attacker"), field<std::int32_t>(j, "round"), field<std::int32_t>(j, "roundsWon"),
+            field<std::int32_t>(j, "roundsLost")};
 }
 
 json toJson(const fight::FightResult& r)
