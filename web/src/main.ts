@@ -1,6 +1,6 @@
 // Fehdomat im Browser: the sheet, the fight in its worker, the log, the dice,
 // the chances and the files, wired together. Each capability is its own module.
-import type { FightResult } from '@core/fehdomat-core.js';
+import type { FightResult, Sheet } from '@core/fehdomat-core.js';
 import { LiveChances } from './chances/client';
 import { duringFightText } from './chances/percent';
 import type { ChancesView } from './chances/view';
@@ -15,6 +15,7 @@ import { LogView } from './log/logview';
 import { MessageBox } from './message';
 import { LuckDialog } from './question/luckdialog';
 import { keep, restore } from './sheet/keep';
+import { SheetLoads } from './sheet/loads';
 import type { SheetChange } from './sheet/sheetform';
 import { SheetForm } from './sheet/sheetform';
 import { FightRules } from './rules/fightrules';
@@ -53,6 +54,8 @@ loaded.catch((error) => {
 // ---- The sheet: the hero, the monsters and the book's own rules ----
 const rules = new FightRules(core, [$<HTMLButtonElement>('flee'), $<HTMLButtonElement>('fleeMenu')], () => fight.flee());
 const form = new SheetForm(rules);
+// Whatever acts on the sheet waits while one is on its way into the fields.
+const loads = new SheetLoads();
 
 function showStatus(text: string) {
   statusText.textContent = text;
@@ -112,7 +115,7 @@ const live = new LiveChances({
     oddsDisplay.classList.toggle('pending', pending);
     chancesView?.update(live.latest, pending);
   },
-}, () => ({ sheet: form.read(), simultaneous: form.simultaneous }), compiledCore);
+}, () => ({ sheet: form.read(), simultaneous: form.simultaneous }), compiledCore, () => loads.settled());
 
 // ---- The fight ----
 const fight = new FightClient({
@@ -174,7 +177,9 @@ const fight = new FightClient({
     let result: FightResult | null = null;
     if (message.type === 'failed') showStatus(message.message);
     else if (!message.end.error) result = message.end.result;
-    if (result) showStatus(result.text);
+    // A fight stopped for another sheet leaves the status to that sheet's load.
+    if (result && !(stoppedForSheet && result.outcome === 'stopped')) showStatus(result.text);
+    stoppedForSheet = false;
     resultStatus = result ? result.text : '';
     between.fightEnded(result);
     adventure.fightEnded(result ? result.text : null);
@@ -186,8 +191,10 @@ const fight = new FightClient({
 // What the fight is, and its chance where the live chance is for it, for the journal.
 let fightSheet = form.read();
 let fightChance: number | null = null;
-fightButton.addEventListener('click', () => {
+fightButton.addEventListener('click', async () => {
   actOnSheet();
+  // A sheet still on its way (a link, a file, the adventure at the start) is the one fought.
+  await loads.settled();
   fightSheet = form.read();
   const { analysis, victories } = live.latest;
   const best = analysis ? analysis.best?.victory : victories?.best;
@@ -218,6 +225,18 @@ form.addEventListener('changed', (event) => {
   keepSoon();
 });
 
+// A whole sheet replaces the one shown: a fight under way stops first, as at
+// KAMPF, so that no fight plays on values the fields no longer show.
+let stoppedForSheet = false;
+function replaceSheet(sheet: Sheet) {
+  if (fight.running) {
+    stoppedForSheet = true;
+    fight.stop();
+  }
+  form.apply(sheet);
+  between.fieldsChanged();
+}
+
 // ---- Fight after fight ----
 const carryOver = $<HTMLButtonElement>('carryOver');
 const between = new BetweenFights(
@@ -241,9 +260,9 @@ const adventure = wireAdventure({
   readSheet: () => form.read(),
   applyFight: (sheet) => {
     view.show(false);
-    form.apply(sheet);
-    between.fieldsChanged();
+    replaceSheet(sheet);
   },
+  loading: (load) => loads.during(load),
   async throwHeroDice() {
     // Two throws: Gewandheit and Glück, then Stärke; in view wherever the player is.
     clearTimeout(rollingTimer);
@@ -308,8 +327,7 @@ const files = new HeroFiles(core, {
   fileText: () => adventure.fileText(),
   apply: (sheet, from) => {
     const { adventure: kept, ...fight } = sheet;
-    form.apply(fight);
-    between.fieldsChanged();
+    replaceSheet(fight);
     if (from.link) return; // a link holds the fight alone: the adventure stays
     adventure.keeper.load(kept);
     void adventure.library.fileOpened(from.name, kept !== undefined);
@@ -328,7 +346,7 @@ $('openHero').addEventListener('click', () => fileInput.click());
 fileInput.addEventListener('change', () => {
   const file = fileInput.files?.[0];
   fileInput.value = '';
-  if (file) void files.open(file);
+  if (file) void loads.during(files.open(file));
 });
 $('saveHero').addEventListener('click', () => void files.save());
 $('copyLink').addEventListener('click', async () => {
@@ -345,12 +363,13 @@ $('dismissNotice').addEventListener('click', () => { linkNotice.hidden = true; }
 const openLinkInAddress = async () => {
   if (await files.openLink(location.hash)) history.replaceState(null, '', location.pathname + location.search);
 };
-addEventListener('hashchange', () => void openLinkInAddress());
+addEventListener('hashchange', () => void loads.during(openLinkInAddress()));
 
 // ---- The Chancen view, loaded when first opened ----
 let chancesView: ChancesView | null = null;
 $('Button3').addEventListener('click', async () => {
   actOnSheet();
+  await loads.settled();
   const chances = (chancesView ??= new (await import('./chances/view')).ChancesView($('chancesDialog')));
   chances.update(live.latest, oddsDisplay.classList.contains('pending') && !fighting);
   chances.open();
@@ -397,6 +416,6 @@ const keptStatus = kept ? kept.status : '';
 resultStatus = keptStatus;
 if (kept) form.apply(kept.sheet);
 // The adventure open when the page was left comes back before a link's fight.
-void adventure.library.start().catch(() => false).then(() => openLinkInAddress());
+void loads.during(adventure.library.start().catch(() => false).then(() => openLinkInAddress()));
 live.inputChanged();
 registerServiceWorker();

@@ -17,6 +17,8 @@ export interface AdventureHost {
   readSheet(): Sheet;
   /** A fight (no adventure) into the page's sheet. */
   applyFight(sheet: Sheet): void;
+  /** An adventure on its way into the page: KAMPF and the chances wait for it. */
+  loading<T>(load: Promise<T>): Promise<T>;
   /** Another adventure: an earlier fight's result is not its to carry over. */
   forgetResult(): void;
   throwHeroDice(): Promise<number[]>;
@@ -46,7 +48,7 @@ export function wireAdventure(host: AdventureHost) {
   const library = new AdventureLibrary(new AdventureStore(), {
     fileText,
     fileTextNow,
-    async openFile(text, name) {
+    openFile: (text, name) => host.loading((async () => {
       const core = await host.core;
       await keeper.ready;
       const loaded = core.sheetFromFile(text);
@@ -59,7 +61,7 @@ export function wireAdventure(host: AdventureHost) {
       host.forgetResult();
       keeper.load(adventure);
       return true;
-    },
+    })()),
     clear() {
       host.applyFight(EMPTY_FIGHT);
       host.forgetResult();

@@ -32,6 +32,8 @@ export class LiveChances {
     private display: OddsDisplay,
     private read: () => { sheet: Sheet; simultaneous: boolean },
     core: Promise<WebAssembly.Module>,
+    /** Settles once no sheet is on its way into the fields: only then is the sheet read. */
+    private settled: () => Promise<void> = () => Promise.resolve(),
   ) {
     this.#worker.onmessage = (event: MessageEvent<FromOdds>) => this.#received(event.data);
     core.then((module) => this.#worker.postMessage({ type: 'core', module } satisfies ToOdds), () => {});
@@ -50,11 +52,14 @@ export class LiveChances {
   inputChanged() {
     this.#job += 1; // an answer on its way is for values no longer in the page
     clearTimeout(this.#timer);
-    this.#timer = setTimeout(() => this.#solve(), PAUSE_MS);
+    this.#timer = setTimeout(() => void this.#solve(), PAUSE_MS);
     this.display.show({ ...this.#latest, pending: true });
   }
 
-  #solve() {
+  async #solve() {
+    const job = this.#job;
+    await this.settled();
+    if (job !== this.#job) return; // the sheet that landed brought its own solve
     const { sheet, simultaneous } = this.read();
     const message: ToOdds = { type: 'solve', job: this.#job, sheet, simultaneous };
     this.#worker.postMessage(message);

@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { expect, test } from '@playwright/test';
-import { answerAll, base64url, fillSheet, fixture, readmeChances, toSheet } from './sheet';
+import { answerAll, base64url, fillSheet, fixture, holdCore, readmeChances, toSheet } from './sheet';
 
 test('the live chance of the README example', async ({ page }) => {
   await page.goto('./');
@@ -55,6 +55,32 @@ test('a link holds the whole sheet; the sheet it replaced can be taken back once
   await expect(page.locator('#statusText')).toHaveText('Link kopiert.');
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   expect(new URL(copied).hash).toBe(new URL(link, page.url()).hash);
+});
+
+// At the start the page shows the sheet kept from the last visit until the
+// core has read the link; KAMPF pressed meanwhile fights the link's sheet, the
+// one the fields then show, not the one they showed a moment before.
+test('KAMPF pressed while a link is still being read fights the link\'s sheet', async ({ page }) => {
+  await page.goto('./');
+  await readmeChances(page);
+  await expect(page.locator('#oddsDisplay')).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
+  const release = await holdCore(page);
+  await page.goto('about:blank');
+  await page.goto(`./#held=${base64url(readFileSync(fixture('zwei-nacheinander.fehdomat')))}`, { waitUntil: 'domcontentloaded' });
+  await toSheet(page);
+  await expect(page.locator('#Edit4')).toHaveValue('24'); // the kept sheet, while the core loads
+  await page.locator('#Button1').click();
+  release();
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+$/);
+  await expect(page.locator('#luckDialog')).not.toBeVisible();
+  await expect(page.locator('#Edit4')).toHaveValue('20');
+  await expect(page.locator('.monster-row')).toHaveCount(2);
+  // The log's first monster is the link's.
+  await expect.poll(() => page.evaluate(() => {
+    const log = document.getElementById('ListBox1')!;
+    log.scrollTop = 0;
+    return (log.querySelector('.log-rows') as HTMLElement).innerText.split('\n').filter(Boolean).slice(0, 3).join('|');
+  })).toBe('Nächstes Monster: |Stärke: 4|Gewandheit: 8');
 });
 
 test('a broken link gets a message and changes nothing', async ({ page }) => {

@@ -9,7 +9,8 @@ import { fileURLToPath } from 'node:url';
 import { openFirefox, openWebKit, serveSite, until } from './drivers.mjs';
 
 const webDir = fileURLToPath(new URL('../..', import.meta.url));
-const fixture = readFileSync(fileURLToPath(new URL('../../../tests/fixtures/herofiles/drei-gleichzeitig.fehdomat', import.meta.url)));
+const heroFile = (name) => readFileSync(fileURLToPath(new URL(`../../../tests/fixtures/herofiles/${name}`, import.meta.url)));
+const fixture = heroFile('drei-gleichzeitig.fehdomat');
 const base64url = (bytes) => bytes.toString('base64').replaceAll('+', '-').replaceAll('/', '_').replace(/=+$/, '');
 
 const text = (id) => document.getElementById(id).textContent;
@@ -60,6 +61,29 @@ async function steps(t, open) {
       await until(page, text, ['oddsDisplay'], 'the chance')
         .then(() => until(page, () => document.getElementById('oddsDisplay').textContent === 'Siegchance: 40,4 % · ohne Glück: 5,6 %',
           [], 'Siegchance: 40,4 % · ohne Glück: 5,6 %'));
+    });
+
+    // The page shows the sheet kept from the last visit until its core has
+    // read the link: KAMPF pressed meanwhile fights the link's sheet, which the
+    // fields then show (Safari's engine loads the core slowly enough to hit it).
+    await t.test('KAMPF while a link is still being read fights the link', async () => {
+      await page.goto('about:blank');
+      await page.goto(`${site.url}#held=${base64url(heroFile('zwei-nacheinander.fehdomat'))}`);
+      await until(page, () => ['24', '20'].includes(document.getElementById('Edit4')?.value), [], 'a sheet');
+      await page.run(() => document.getElementById('Button1').click());
+      const end = await until(page, () => (document.getElementById('luckDialog').open ? 'asked'
+        : /^(Sieg|Tot)/.test(document.getElementById('statusText').textContent) && document.getElementById('statusText').textContent),
+      [], 'the fight');
+      if (end === 'asked') await page.run(() => document.getElementById('stopFight').click());
+      assert.match(end, /^Sieg mit Stärke \d+$/);
+      assert.equal(await page.run(() => document.getElementById('Edit4').value), '20');
+      const first = await until(page, () => {
+        const log = document.getElementById('ListBox1');
+        log.scrollTop = 0;
+        const lines = log.querySelector('.log-rows').innerText.split('\n').filter(Boolean).slice(0, 3).join('|');
+        return lines.startsWith('Nächstes Monster: |') && lines.split('|').length === 3 && lines; // painted from the top
+      }, [], "the log's first monster");
+      assert.equal(first, 'Nächstes Monster: |Stärke: 4|Gewandheit: 8');
     });
 
     await t.test('a fight with its luck questions, answered J', async () => {
