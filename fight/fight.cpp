@@ -347,7 +347,8 @@ bool Fight::defendOthers(bool beaten)
 bool Fight::cannotEnd() const
 {
     const TMonster& current = s_.monsters[s_.current];
-    if (s_.roundDamage > 0 || current.stamina <= 0 || s_.rules.roundLimit > 0)
+    // One at or below its surrender value gives up after the next round, wounded or not.
+    if (s_.roundDamage > 0 || current.stamina <= std::max(0, s_.rules.surrenderAt) || s_.rules.roundLimit > 0)
         return false;
     // A round won or lost counts towards its rule even where it wounds no one.
     if (s_.rules.winAfter > 0 && addSat(12, s_.heroSkill) > addSat(2, current.skill))

@@ -255,7 +255,8 @@ void FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, int l, int k, S
     // Never reached: the round limit ends the fight before such a round.
     if (roundLimit_ > 0 && rOf(k) >= roundLimit_)
         return sink.add(1, Target::survived(c));
-    if (m > 0 && !f.rulesEnd && (f.alwaysDraw || (l == 0 && f.neverEnds)))
+    // One at or below its surrender value gives up after this round, wounded or not.
+    if (m > surrender_ && !f.rulesEnd && (f.alwaysDraw || (l == 0 && f.neverEnds)))
         return sink.add(1, Target::draw());
     const int r1 = rOf(k) + (roundLimit_ > 0 ? 1 : 0);
     if (f.ties > 0)

@@ -171,6 +171,59 @@ TEST(Fight, RoundLimitWhereOnlyTiesCanCome)
     EXPECT_EQ(host.dice.size(), 2u);
 }
 
+// Where no round can wound anyone (the monster hits for nothing, the hero's
+// hits cost it nothing, no luck test): a monster at or below its surrender
+// value still gives up after a round, as wherever a round can wound; and
+// "Sieg nach N gewonnenen Runden" keeps the fight going only while the hero
+// can win a round at all (up to 10 Gewandheit below the monster).
+TEST(Fight, WhereNoRoundCanWound)
+{
+    TFightState s;
+    s.heroStamina = 10;
+    s.heroSkill = 5;
+    s.minLuck = kNoLuckTests;
+    s.extraDamage = -1;
+    s.monsters = {{3, 5, 0, 1}};
+    const Line draw{6, "Unentschieden: niemand kann mehr verletzt werden"};
+    struct Case {
+        const char* what;
+        SpecialRules rules;
+        std::int32_t monsterSkill;
+        std::deque<int> dice;
+        Line last;
+        FightResult::Outcome outcome;
+        std::size_t diceLeft;
+    };
+    const Case cases[] = {
+        {"no rule", {}, 5, rounds({W}), draw, O::Draw, 2},
+        {"surrender above its Stärke", {.surrenderAt = 2}, 5, rounds({W}), draw, O::Draw, 2},
+        {"surrender at its Stärke", {.surrenderAt = 3}, 5, rounds({T, W}), wins(10), O::Victory, 2},
+        {"surrender below its Stärke", {.surrenderAt = 7}, 5, rounds({L}), wins(10), O::Victory, 0},
+        {"a round can still be won", {.winAfter = 1}, 14, rounds({{2, 12}}), {8, "Sieg nach 1 gewonnenen Runde"},
+         O::Victory, 0},
+        {"no round can be won", {.winAfter = 1}, 15, rounds({{2, 12}}), draw, O::Draw, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFightState start = s;
+        start.rules = c.rules;
+        start.monsters[0].skill = c.monsterSkill;
+        ScriptedHost host;
+        host.dice = c.dice;
+        Fight f(start, host);
+        host.fight = &f;
+        f.run();
+        EXPECT_EQ(f.result().outcome, c.outcome);
+        EXPECT_EQ(host.dice.size(), c.diceLeft);
+        ASSERT_FALSE(host.lines.empty());
+        const bool won = c.outcome == O::Victory;
+        EXPECT_EQ(host.lines[host.lines.size() - (won && c.rules.winAfter ? 2 : 1)], c.last);
+        if (c.rules.surrenderAt >= 3) {
+            EXPECT_EQ(host.lines[host.lines.size() - 2], kGivesUp);
+        }
+    }
+}
+
 // The flight's wound is asked about as any wound, and stands apart as a flight.
 TEST(Fight, TheFlightsLuckQuestionIsTheWoundsQuestion)
 {
@@ -232,9 +285,15 @@ TEST(Setup, RulesAreWholeNumbersFromZeroAndEmptyIsOff)
     in.rules = {"2", "", "3", "0", "4", " 5"};
     const TFightState s = setupFight(in);
     EXPECT_EQ(s.rules, (SpecialRules{2, 0, 3, 0, 4, 5}));
+    EXPECT_EQ(rulesSet(in.rules), 4); // the 0 and the empty one are off
     FightInput plain = in;
     plain.rules = {};
     EXPECT_FALSE(setupFight(plain).rules.any());
+    // Blanks are off, as the field's placeholder "aus" says; 0 is off and not counted.
+    plain.rules = {" ", "0", "\t", "  ", "", "0"};
+    EXPECT_FALSE(setupFight(plain).rules.any());
+    EXPECT_EQ(rulesSet(plain.rules), 0);
+    EXPECT_EQ(rulesSet({"0", "x", "-2", "", "0", ""}), 2); // a text that is no rule counts until mended
 
     struct Bad {
         SpecialRulesInput rules;

@@ -123,6 +123,17 @@ TEST(Odds, RoundRulesSolvedByHand)
     o = FightOdds(ties, false).outcome();
     EXPECT_EQ(o.draw, 0.0);
     EXPECT_NEAR(o.survived, 1.0, kEps);
+    // Where no round can wound, a monster at or below its surrender value
+    // gives up after one round (also with only ties, and with no luck left);
+    // above it, the fight is a draw.
+    for (TFightState woundless : {withExtra(fightOf(10, 5, {{3, 5, 0, 1}}), -1), fightOf(5, kInt32Max, {{5, kInt32Max}})}) {
+        woundless.rules.surrenderAt = woundless.monsters[0].stamina;
+        o = FightOdds(woundless, false).outcome();
+        EXPECT_NEAR(o.victory, 1.0, kEps);
+        EXPECT_EQ(o.draw, 0.0);
+        woundless.rules.surrenderAt -= 1;
+        EXPECT_NEAR(FightOdds(woundless, false).outcome().draw, 1.0, kEps);
+    }
 }
 
 TEST(Outcome, SmallFightsSolvedByHand)
