@@ -14,6 +14,8 @@ public:
     const char* what() const noexcept override { return message_.c_str(); }
     // The whole message, also where the text holds a NUL character.
     const std::string& message() const { return message_; }
+    // As a sentence: a rule's message has its full stop, a conversion's gets one.
+    std::string sentence() const { return message_.ends_with('.') ? message_ : message_ + '.'; }
 
 protected:
     struct Whole {};

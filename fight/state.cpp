@@ -35,10 +35,10 @@ std::int32_t toInt(const std::string& text, Field::Kind kind, int row = -1)
     }
 }
 
-// A rule: empty is off; otherwise a whole number from 0.
+// A rule: empty or blank is off; otherwise a whole number from 0.
 std::int32_t ruleValue(const std::string& text, Field::Kind kind)
 {
-    if (text.empty())
+    if (text.find_first_not_of(" \t") == std::string::npos)
         return 0;
     const std::int32_t v = toInt(text, kind);
     if (v < 0)
@@ -47,6 +47,19 @@ std::int32_t ruleValue(const std::string& text, Field::Kind kind)
 }
 
 } // namespace
+
+int rulesSet(const SpecialRulesInput& texts)
+{
+    int set = 0;
+    for (const RuleField& f : kRuleFields) {
+        try {
+            set += ruleValue(texts.*f.text, f.kind) > 0;
+        } catch (const FieldError&) {
+            ++set; // typed, and wrong: it counts until mended
+        }
+    }
+    return set;
+}
 
 TFightState setupFight(const FightInput& input)
 {

@@ -121,6 +121,10 @@ const char* ruleName(Field::Kind kind);
 // whole number from 0; throws FieldError for the first that is neither.
 SpecialRules readRules(const SpecialRulesInput& texts);
 
+// How many rules the texts set: each above 0, and each that is no rule (it is
+// refused where it stands); 0 and blanks are off.
+int rulesSet(const SpecialRulesInput& texts);
+
 // minLuck when "Glück:" is not ticked: no luck test is offered.
 constexpr std::int32_t kNoLuckTests = 1000;
 

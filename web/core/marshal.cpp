@@ -292,9 +292,7 @@ fight::SpecialRulesInput rulesFrom(const json& j)
 
 json rulesSummary(const fight::SpecialRulesInput& texts)
 {
-    int set = 0;
-    for (const fight::RuleField& f : fight::kRuleFields)
-        set += !(texts.*f.text).empty();
+    const int set = fight::rulesSet(texts);
     try {
         return {{"summary", fight::rulesSummary(fight::readRules(texts))}, {"count", set}};
     } catch (const fight::FieldError& e) {

@@ -12,7 +12,7 @@ import { HeroFiles } from './files/herofiles';
 import { wireHelp } from './help';
 import { LOADING_TEXT, loadFailedReason, loadFailedText, loadPageCore } from './loading';
 import { LogView } from './log/logview';
-import { MessageBox } from './message';
+import { MessageBox, sentence } from './message';
 import { LuckDialog } from './question/luckdialog';
 import { keep, restore } from './sheet/keep';
 import { SheetLoads } from './sheet/loads';
@@ -123,8 +123,7 @@ const fight = new FightClient({
     statusText.textContent = LOADING_TEXT;
   },
   refused({ error }) {
-    // A conversion message gets its full stop; a rule's message has its own.
-    void messages.show(error.message.endsWith('.') ? error.message : `${error.message}.`).then(() => {
+    void messages.show(sentence(error.message)).then(() => {
       const field = form.field(error.field.kind, error.field.row);
       field?.focus();
       field?.select();

@@ -1,3 +1,6 @@
+/** As a sentence: a rule's message has its full stop, a conversion's gets one. */
+export const sentence = (message: string) => (message.endsWith('.') ? message : `${message}.`);
+
 // A message the player confirms, as the desktop's message boxes: the text,
 // an optional reason beneath it, and OK.
 export class MessageBox {

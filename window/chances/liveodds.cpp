@@ -106,7 +106,7 @@ void LiveOdds::solveWindowValues()
         state = forOdds(fight::setupFight(source_.input()));
     } catch (const fight::ConvertError& e) {
         latest_.reset();
-        inputError_ = QString::fromStdString(e.message()) + u'.';
+        inputError_ = QString::fromStdString(e.sentence());
         if (!fightStart_) {
             display_->setText(QStringLiteral("Siegchance: –"));
             display_->setToolTip(inputError_);

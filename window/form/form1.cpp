@@ -284,7 +284,9 @@ fight::FightInput TForm1::readInput() const
 
 void TForm1::showConvertError(const std::string& message, QLineEdit* field)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"), QString::fromStdString(message) + u'.',
+    // One full stop: a rule's message brings its own.
+    const QString text = QString::fromStdString(message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Fehdomat"), text.endsWith(u'.') ? text : text + u'.',
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();

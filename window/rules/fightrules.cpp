@@ -43,10 +43,7 @@ void FightRules::showRules()
     } catch (const fight::FieldError& e) {
         summary = e.message(); // a text from a file that is no rule: said when the fight starts
     }
-    const fight::SpecialRulesInput texts = w_.rules();
-    int set = 0;
-    for (const fight::RuleField& f : fight::kRuleFields)
-        set += !(texts.*f.text).empty();
+    const int set = fight::rulesSet(w_.rules());
     c_.edit->setText(set ? QStringLiteral("Sonderregeln (%1) …").arg(set) : QStringLiteral("Sonderregeln …"));
     c_.edit->setToolTip(set ? QString::fromStdString(summary)
                             : QStringLiteral("Keine Sonderregeln: der Kampf, wie ihn jedes Buch kennt."));

@@ -89,7 +89,7 @@ void SpecialRulesDialog::accept()
     try {
         fight::readRules(rules());
     } catch (const fight::FieldError& e) {
-        problem->setText(QString::fromStdString(e.message()) + (e.message().ends_with('.') ? "" : "."));
+        problem->setText(QString::fromStdString(e.sentence()));
         problem->show();
         focusRule(e.where.kind);
         return;

@@ -97,6 +97,42 @@ private slots:
     // place; the hero flees before round 2 with the flight's wound.
     // The ends the rules bring are in the whole outcome, its table and a chart of
     // its own, said to be the chances of a hero who never flees.
+    // Rules from a file: 0 and blanks are off and not counted; one that is no
+    // rule is refused at KAMPF and in the chance's tool tip in one sentence,
+    // with one full stop.
+    void rulesFromAFileCountOnlyWhatIsSet()
+    {
+        fight::FightInput in = w->readInput();
+        in.heroStamina = "12";
+        in.heroSkill = "8";
+        in.rows = {{"6", "7"}};
+        in.rules.roundLimit = "0";
+        in.rules.fleeFrom = " ";
+        w->applyFight({in, false});
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        in.rules.winAfter = "2";
+        w->applyFight({in, false});
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln (1) …"));
+        QCOMPARE(w->rulesButton->toolTip(), QStringLiteral("Sieg nach 2 gewonnenen Runden"));
+        in.rules = {};
+        in.rules.roundLimit = "-3";
+        w->applyFight({in, false});
+        const QString said = QStringLiteral("„Kampf endet nach Runden“ darf nicht negativ sein.");
+        QTRY_COMPARE(w->oddsDisplay->toolTip(), said);
+        dialogs->answers = {QMessageBox::Ok};
+        bool rulesShown = false; // then the rules, at the one refused
+        dialogs->otherDialog = [&](QDialog* d) {
+            rulesShown = qobject_cast<SpecialRulesDialog*>(d) != nullptr;
+            d->reject();
+        };
+        w->Button1->click();
+        dialogs->otherDialog = {};
+        QCOMPARE(dialogs->seen.size(), 1);
+        QCOMPARE(dialogs->seen[0].text, said);
+        QVERIFY(rulesShown);
+        dialogs->answers = {QMessageBox::Discard};
+    }
+
     void theChancesWindowShowsTheRulesEnds()
     {
         fillHero(*w, "12", "8");

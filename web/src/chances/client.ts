@@ -2,6 +2,7 @@
 // the player stops typing, a newer change cancelling an older solve, and
 // shown as soon as it is solved, before the whole outcome is.
 import type { Analysis, Sheet, Victories } from '@core/fehdomat-core.js';
+import { sentence } from '../message';
 import type { FromOdds, ToOdds } from './messages';
 
 // The pause in typing before a solve starts, as on the desktop.
@@ -73,7 +74,7 @@ export class LiveChances {
     if (message.job !== this.#job) return;
     if (message.type === 'victories') this.#latest = { victories: message.victories };
     else if (message.type === 'solved') this.#latest = { analysis: message.analysis };
-    else if (message.type === 'invalid') this.#latest = { error: `${message.error.message}.` };
+    else if (message.type === 'invalid') this.#latest = { error: sentence(message.error.message) };
     else this.#latest = { error: message.message };
     this.display.show({ ...this.#latest, pending: false });
   }

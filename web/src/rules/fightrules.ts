@@ -75,7 +75,8 @@ export class FightRules {
     }
     const said = this.#core?.rulesSummary(texts);
     const count = said?.count ?? RULES.filter((rule) => texts[rule] !== '').length;
-    this.#summary.textContent = `(${count})${said ? ` ${said.error ? said.error.message : said.summary}` : ''}`;
+    // 0 and blanks are off: nothing to count or name.
+    this.#summary.textContent = count === 0 ? '' : `(${count})${said ? ` ${said.error ? said.error.message : said.summary}` : ''}`;
     this.#summary.classList.toggle('error', said?.error !== undefined);
   }
 

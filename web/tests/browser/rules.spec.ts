@@ -54,11 +54,16 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   const section = page.locator('#specialRules');
   await expect(section).not.toHaveAttribute('open');
   await section.locator('summary').click();
+  await page.fill('#roundLimit', '0');
+  await page.fill('#fleeFrom', ' ');
+  await expect(page.locator('#rulesSummary')).toHaveText(''); // off, and not counted
+  await page.fill('#fleeFrom', '');
   await page.fill('#roundLimit', '-3');
   await expect(page.locator('#rulesSummary')).toHaveText('(1) „Kampf endet nach Runden“ darf nicht negativ sein.');
   await page.click('#Button1');
   await expect(page.locator('#messageText')).toHaveText('„Kampf endet nach Runden“ darf nicht negativ sein.');
   await page.click('#messageOk');
+  await expect(page.locator('#inputError')).toHaveText('„Kampf endet nach Runden“ darf nicht negativ sein.');
   await expect(page.locator('#roundLimit')).toBeFocused();
   await page.fill('#roundLimit', '4');
   await page.fill('#surrenderAt', '2');
