@@ -273,7 +273,9 @@ bool Fight::woundMonster()
 {
     TMonster& m = s_.monsters[s_.current];
     m.stamina = clamp32(std::int64_t{m.stamina} - m.woundSize - s_.extraDamage);
-    if (s_.luck >= s_.minLuck && !luckTestWounding(m))
+    // A round won that brings "Sieg nach N gewonnenen Runden" ends the fight whatever
+    // the monster has left: a luck test would cost Glück for nothing.
+    if (s_.luck >= s_.minLuck && !wonByRounds() && !luckTestWounding(m))
         return false;
     line("Das Monster wurde verletzt. Neue Stärke: ", m.stamina, LineKind::MonsterWounded);
     return true;

@@ -20,13 +20,16 @@ constexpr double kEndless = 1e-12;
 // Chances closer than this are equal.
 constexpr double kTie = 1e-12;
 
-// Whether to take a luck test worth `yes` rather than not, worth `no`. On a
-// tie No keeps the luck, except where No stays in the loop of unchanged
-// rounds and there is something to win: a loop that nothing leaves is a
-// draw, worth less than either. (Where nothing can be won, staying keeps
-// the draw rather than risking the hero.)
-inline bool takeTest(double yes, double no, bool noStays)
+// Whether to take a luck test worth `yes` rather than not, worth `no`, where
+// it succeeds with `p`. On a tie No keeps the luck, except where No stays in
+// a loop of unchanged rounds that nothing else leaves and there is something
+// to win: such a loop is a draw, worth less than either. (Where nothing can be
+// won, staying keeps the draw rather than risking the hero.) A test that
+// cannot succeed only costs: never taken.
+inline bool takeTest(double yes, double no, bool noStays, double p)
 {
+    if (p <= 0)
+        return false;
     return noStays && yes > kTie ? yes >= no - kTie : yes > no + kTie;
 }
 
@@ -266,7 +269,8 @@ void FightOdds::mainRound(int c, std::int64_t m, std::int64_t h, int l, int k, S
                   [&](std::int64_t h2, int l2) { return heroLost(c, m, h2, l2, k); }, sink);
     if (f.loses > 0) {
         const std::int64_t m1 = fight::clamp32(m - f.monster.woundSize - extraDamage_);
-        if (l == 0)
+        // A round won that brings "Sieg nach N gewonnenen Runden" has no luck test to wound harder.
+        if (l == 0 || (winAfter_ > 0 && wOf(k) + 1 >= winAfter_))
             sink.add(f.loses, heroWon(c, m1, h, l, k));
         else
             sink.choose(f.loses, heroWon(c, m1, h, l, k), luckChance(l), heroWon(c, fight::subSat(m1, 2), h, l - 1, k),

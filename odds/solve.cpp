@@ -57,7 +57,9 @@ struct FightOdds::ValueSink {
         const double x = cur ? cur->guess : 0;
         if (cur)
             cur->guessUsed = cur->guessUsed || n.b != 0 || y.b != 0;
-        v = v + w * (takeTest(y.at(x), n.at(x), n.b != 0) ? y : n);
+        // A loop the rules on rounds leave is no trap.
+        const bool stays = n.b != 0 && !odds.foes_[static_cast<std::size_t>(cur->c)].rulesEnd;
+        v = v + w * (takeTest(y.at(x), n.at(x), stays, p) ? y : n);
     }
 };
 
@@ -85,8 +87,9 @@ struct FightOdds::DeathSink {
     void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
     {
         const double yes = p * odds.value(success) + (1 - p) * odds.value(failure);
-        v = v + w * (takeTest(yes, odds.value(no), inside(no)) ? p * value(success) + (1 - p) * value(failure)
-                                                               : value(no));
+        const bool stays = inside(no) && !odds.foes_[static_cast<std::size_t>(cur->c)].rulesEnd;
+        v = v + w * (takeTest(yes, odds.value(no), stays, p) ? p * value(success) + (1 - p) * value(failure)
+                                                             : value(no));
     }
 };
 

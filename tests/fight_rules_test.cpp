@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Sieg nach N gewonnenen Runden: ties and lost rounds do not count; counted over the whole fight.
         Case{"WinAfterTwoRounds", 10, {10}, {.winAfter = 2}, rounds({W, T, L, W, W}), {}, 0, 0, false,
              {monsterWounded(6), {8, "Sieg nach 2 gewonnenen Runden"}, wins(8)}, O::Victory, "Sieg mit Stärke 8", 2},
+        // The round that brings the win has no luck test to wound harder: it would cost Glück for nothing.
+        Case{"NoLuckTestInTheDecidingRound", 10, {10}, {.winAfter = 2}, rounds({W, W}), {false}, 9, 0, false,
+             {monsterWounded(6), {8, "Sieg nach 2 gewonnenen Runden"}, wins(10)}, O::Victory, "Sieg mit Stärke 10"},
         Case{"WinsCountOverAllMonsters", 10, {2, 10}, {.winAfter = 2}, rounds({W, W, W}), {}, 0, 0, false,
              {monsterWounded(8), {8, "Sieg nach 2 gewonnenen Runden"}, wins(10)}, O::Victory, "Sieg mit Stärke 10", 2},
         // A parried attack of a waiting monster is no round won.
@@ -237,6 +240,7 @@ TEST(Fight, TheFlightsLuckQuestionIsTheWoundsQuestion)
     ScriptedHost host;
     host.answers = {true};
     host.dice = {5};
+    host.luck = true; // "Glück:" ticked: the result names the Glück left
     Fight f(s, host);
     host.fight = &f;
     host.onCall = [&](int call) {
@@ -251,6 +255,8 @@ TEST(Fight, TheFlightsLuckQuestionIsTheWoundsQuestion)
                                  "Erfolg: 83%)\r\nWarnung: Bei Mißerfolg verlierst du einen Extrapunkt");
     EXPECT_EQ(f.result().heroStamina, 9);
     EXPECT_EQ(f.result().luck, 8);
+    EXPECT_EQ(host.lines.back(), (Line{0, "Dein Glück beträgt: 8"}));
+    EXPECT_EQ(resultText(f.result()), "Geflohen mit Stärke 9, Glück 8");
 }
 
 TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)

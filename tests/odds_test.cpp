@@ -123,6 +123,29 @@ TEST(Odds, RoundRulesSolvedByHand)
     o = FightOdds(ties, false).outcome();
     EXPECT_EQ(o.draw, 0.0);
     EXPECT_NEAR(o.survived, 1.0, kEps);
+    // "Held geht zu Boden bei Stärke ≤ X" reached exactly: by the round
+    // injury after the last round of a limit (10 − 3·2 = 4), and by a waiting
+    // monster's wound in the last round (8 − 2 − 2 = 4, both its attacks won).
+    TFightState injured = withExtra(fightOf(10, 8, {{100, -20}}), 0, 2);
+    injured.rules.roundLimit = 3;
+    struct Edge {
+        TFightState state;
+        bool simultaneous;
+        double down;
+    };
+    TFightState waiting = fightOf(8, 0, {{100, -20}, {10, 0}});
+    waiting.rules.roundLimit = 2;
+    for (const Edge& e : {Edge{injured, false, 1.0}, Edge{waiting, true, kEqualWin * kEqualWin}}) {
+        TFightState s = e.state;
+        s.rules.knockedOutAt = 4;
+        o = FightOdds(s, e.simultaneous).outcome();
+        EXPECT_NEAR(o.defeat, e.down, kEps);
+        EXPECT_NEAR(o.survived, 1 - e.down, kEps);
+        s.rules.knockedOutAt = 3;
+        o = FightOdds(s, e.simultaneous).outcome();
+        EXPECT_EQ(o.defeat, 0.0);
+        EXPECT_NEAR(o.survived, 1.0, kEps);
+    }
     // Where no round can wound, a monster at or below its surrender value
     // gives up after one round (also with only ties, and with no luck left);
     // above it, the fight is a draw.
@@ -620,6 +643,43 @@ TEST(Odds, WithinARoundTheChanceIsTheRoundsStart)
     EXPECT_EQ(odds::percentText(FightOdds(limited, false).victory()), "23,7 %");
 }
 
+// Where a rule counts rounds, a round that changes nothing still counts: No
+// never traps the hero in a loop, so answers worth the same keep the Glück,
+// and a test that cannot succeed (Glück 1) is never advised. Seen: wounded
+// for 0, "Ja" advised at 0 % success.
+TEST(Odds, NoTestIsAdvisedThatCannotHelp)
+{
+    for (const std::int32_t luck : {1, 12}) {
+        TFightState s = withExtra(fightOf(7, 9, {{5, -2, 0, 2}, {4, 13, 0, 2}}, luck, 0), -2);
+        s.rules.winAfter = 3;
+        const FightOdds solved(s, true);
+        fight::testing::ScriptedHost host;
+        host.simultaneous = true;
+        std::mt19937 dice(11);
+        std::uniform_int_distribution<int> die(1, 6);
+        for (int i = 0; i < 600; ++i)
+            host.dice.push_back(die(dice) + die(dice));
+        int asked = 0, ties = 0;
+        host.onCall = [&](int) {
+            const Fight& f = *host.fight;
+            if (!f.pendingLuckTest())
+                return;
+            ++asked;
+            const odds::Chances c = solved.atLuckTest(f.state(), *f.pendingLuckTest());
+            if (luck == 1 || std::abs(c.yes - c.no) <= 1e-12) {
+                ties += luck != 1;
+                EXPECT_FALSE(c.adviseYes) << "Glück " << f.state().luck << ": " << c.yes << " / " << c.no;
+            }
+        };
+        host.answers.assign(300, false);
+        fight::testing::play(s, host);
+        EXPECT_GT(asked, 0) << luck;
+        if (luck == 12) {
+            EXPECT_GT(ties, 0); // the hero's Stärke is worth nothing here: a wound's test changes nothing
+        }
+    }
+}
+
 TEST(Odds, StateLimitRefusesBeforeAllocating)
 {
     const TFightState s = fightOf(200, 10, {{200, 10}}, 24, 0);
@@ -727,6 +787,7 @@ TEST(OddsText, FlightAdvice)
     };
     const Case cases[] = {
         {8, 7, 6, 0, "Stärke 6 (mit Glück: 7 oder 5)"},
+        {8, 6, 6, 0, "Stärke 6 (mit Glück: 7 oder 5)"}, // Glück at Mindestglück: still asked
         {8, 5, 6, 0, "Stärke 6"},
         {2, 0, kNoLuckTests, 0, "tot"},
         {3, 7, 6, 0, "Stärke 1 (mit Glück: Stärke 2 oder tot)"},
