@@ -274,6 +274,7 @@ TEST(AdventureSheet, StartingValuesAreWholeNumbersFromZero)
         {"99999999999", "Der Anfangswert von Stärke ist zu groß."},
         {"+2147483648", "Der Anfangswert von Stärke ist zu groß."},
         {"-5", "Der Anfangswert von Stärke darf nicht negativ sein."},
+        {"-1", "Der Anfangswert von Stärke darf nicht negativ sein."}, // the rule's edge
         {" -99999999999", "Der Anfangswert von Stärke darf nicht negativ sein."},
     };
     for (const auto& [typed, expected] : cases) {
@@ -298,6 +299,8 @@ TEST(AdventureSheet, ItemsAndCountsAreChecked)
         {p.sheet.addItem({std::string(65, 'x'), 1}), "Der Name des Gegenstands ist länger als 64 Zeichen."},
         {p.sheet.addItem({"Seil\tlang", 1}),
          "Der Name des Gegenstands darf keine Tabulatoren oder anderen Steuerzeichen enthalten."},
+        // A carriage return alone breaks the line too: said as such, not as a control character.
+        {p.sheet.addItem({"Seil\rlang", 1}), "Der Name des Gegenstands darf nur eine Zeile sein."},
         {p.sheet.setGold(1000000), "Gold muss zwischen 0 und 999999 liegen."},
         {p.sheet.setProvisions(-1), "Proviant muss zwischen 0 und 999999 liegen."},
     };
