@@ -102,7 +102,8 @@ FightResult Fight::result() const
 
 bool Fight::canFlee() const
 {
-    return mayFlee(s_) && outcome_ == FightResult::Outcome::Running && !stopRequested_;
+    // Asked for once, the flight is on its way: nothing more to choose.
+    return mayFlee(s_) && outcome_ == FightResult::Outcome::Running && !stopRequested_ && !fleeRequested_;
 }
 
 void Fight::requestFlight()

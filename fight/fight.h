@@ -56,7 +56,8 @@ public:
     void requestStop() { stopRequested_ = true; }
     bool stopRequested() const { return stopRequested_; }
     // Whether the hero may flee before the next attack round ("Flucht ab
-    // Runde N": from the start of round N − 1 on, for round N).
+    // Runde N": from the start of round N − 1 on, for round N); no longer
+    // once the flight is asked for.
     bool canFlee() const;
     // The hero flees before the next attack round; ignored where not allowed.
     void requestFlight();

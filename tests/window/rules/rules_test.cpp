@@ -171,6 +171,57 @@ private slots:
         dialogs->answers = {QMessageBox::Discard};
     }
 
+    // "Fliehen" stands in the place of "Sonderregeln …" only in a fight whose
+    // rules allow a flight, opens in the round before the one the rule names,
+    // and rests once pressed, up to the flight (its wound's luck question).
+    void fleeOnlyWhereAndWhenTheRulesAllow()
+    {
+        fillHero(*w, "20", "0");
+        fillRow(*w, 0, "20", "0");
+        setLuck(*w, "9", "6");
+        setRules({QString(), QStringLiteral("1")}); // Kampf endet nach 1 Runde: no flight
+        bool fleeShown = true, rulesShown = false;
+        Dice plain{{12, 2}}; // the monster wins: a wound, asked about
+        plain.at = [&](int roll) {
+            if (roll == 2) {
+                fleeShown = w->fleeButton->isVisible();
+                rulesShown = w->rulesButton->isVisible();
+            }
+        };
+        fixture.useDice(plain);
+        dialogs->answers = {QMessageBox::No};
+        w->Button1->click();
+        QVERIFY(!fleeShown);
+        QVERIFY(rulesShown);
+        QCOMPARE(w->statusText(), QStringLiteral("Überstanden nach 1 Runde mit Stärke 18, Glück 9"));
+
+        setRules({QStringLiteral("3"), QString()}); // Flucht ab Runde 3
+        QList<bool> open; // at each roll: bar button and menu item
+        Dice dice{{2, 12, 2, 12}}; // two rounds won
+        dice.at = [&](int roll) {
+            open.append(w->fleeButton->isVisible() && w->fleeButton->isEnabled() && w->menu.flee->isEnabled());
+            if (roll == 4)
+                w->fleeButton->click();
+        };
+        bool openInTheFlightsQuestion = true;
+        dialogs->answers = {};
+        dialogs->instead = [&](QMessageBox* box) {
+            if (!box->text().startsWith(QStringLiteral("Du wurdest verletzt"))) {
+                box->button(QMessageBox::No)->click(); // the wounding tests of the rounds won
+                return;
+            }
+            openInTheFlightsQuestion = w->fleeButton->isEnabled() || w->menu.flee->isEnabled();
+            box->button(QMessageBox::No)->click();
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        dialogs->instead = {};
+        QCOMPARE(open, (QList<bool>{false, false, false, true}));
+        QVERIFY(!openInTheFlightsQuestion);
+        QCOMPARE(w->statusText(), QStringLiteral("Geflohen mit Stärke 18, Glück 9"));
+        dialogs->answers = {QMessageBox::Discard};
+    }
+
     void theHeroFleesByKeyAndByButton()
     {
         setRules({QStringLiteral("2")});
