@@ -97,6 +97,36 @@ private slots:
     // place; the hero flees before round 2 with the flight's wound.
     // The ends the rules bring are in the whole outcome, its table and a chart of
     // its own, said to be the chances of a hero who never flees.
+    // OK on the rules as they were is no edit: the last fight's result stays
+    // in the status line, and closing asks nothing; "Alle aus" takes a refusal
+    // shown beside a field away with the rules.
+    void unchangedRulesAreNoEditAndAllOffTakesTheRefusal()
+    {
+        w->showStatus(QStringLiteral("Sieg mit Stärke 10"));
+        dialogs->otherDialog = [](QDialog* d) { d->accept(); };
+        w->rulesButton->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 10"));
+        QVERIFY(!w->isWindowModified());
+        bool refused = false, refusalGone = false;
+        dialogs->otherDialog = [&](QDialog* d) {
+            auto* rules = qobject_cast<SpecialRulesDialog*>(d);
+            QVERIFY(rules);
+            rules->fields[1]->setText(QStringLiteral("-1"));
+            rules->accept();
+            refused = rules->problem->isVisible() && rules->isVisible();
+            rules->findChild<QPushButton*>(QStringLiteral("allOff"))->click();
+            refusalGone = !rules->problem->isVisible();
+            rules->accept();
+        };
+        w->rulesButton->click();
+        dialogs->otherDialog = {};
+        QVERIFY(refused);
+        QVERIFY(refusalGone);
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        QVERIFY(!w->isWindowModified()); // all off, as before: nothing changed
+        QVERIFY(w->close());
+    }
+
     // Rules from a file: 0 and blanks are off and not counted; one that is no
     // rule is refused at KAMPF and in the chance's tool tip in one sentence,
     // with one full stop.
