@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QFutureWatcher>
 #include <QThreadPool>
+#include <QTimer>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -27,8 +29,26 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
+
+// Sees each event of the object it filters before that object does.
+class EventHook : public QObject {
+public:
+    explicit EventHook(std::function<void(QEvent*)> seen)
+        : seen_(std::move(seen))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        seen_(e);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> seen_;
+};
 
 class ChancesTest : public QObject {
     Q_OBJECT
@@ -84,6 +104,41 @@ private slots:
         QVERIFY2(early.contains(QStringLiteral(" % · ohne Glück: ")), qPrintable(early));
         QTRY_VERIFY_WITH_TIMEOUT(settled(), 60000);
         QCOMPARE(w->oddsDisplay->text(), early);
+    }
+
+    // The early chance of values no longer in the window never shows: held
+    // back until it has come, then newer values are typed just before the
+    // window hears of it; the display stays greyed until theirs.
+    void anEarlyChanceOfOlderValuesNeverShows()
+    {
+        fillHero(*w, "400", "10");
+        fillRow(*w, 0, "400", "10");
+        setLuck(*w, "12", "0");
+        QFutureWatcher<odds::Victories>* watcher = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            watcher = w->liveOdds->findChild<QFutureWatcher<odds::Victories>*>();
+            return watcher != nullptr;
+        }, 5000));
+        bool typed = false, looked = false, shownUndimmed = false;
+        QString shown;
+        EventHook hook([&](QEvent* e) {
+            // The early chance is stored when its call-out reaches the window.
+            if (typed || e->type() != QEvent::FutureCallOut || watcher->future().resultCount() == 0)
+                return;
+            typed = true;
+            w->Edit4->setText(QStringLiteral("24"));
+            QTimer::singleShot(0, w.get(), [&] {
+                shown = w->oddsDisplay->text();
+                looked = true;
+                shownUndimmed = w->oddsDisplay->isEnabled();
+            });
+        });
+        watcher->installEventFilter(&hook);
+        QTRY_VERIFY_WITH_TIMEOUT(typed, 60000);
+        QTRY_VERIFY(looked);
+        QVERIFY2(!shownUndimmed, qPrintable(shown));
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 20000);
+        QCOMPARE(w->liveOdds->latest()->state.heroStamina, 24);
     }
 
     void liveDisplayForBadFieldsAndRefusals()
