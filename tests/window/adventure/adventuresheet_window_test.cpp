@@ -143,6 +143,30 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
     }
 
+    // Rückgängig while Gold or Proviant is still being typed: what is typed is
+    // the newest step, and it is what goes back (the step before it stays).
+    void undoTakesWhatIsStillBeingTyped()
+    {
+        rollHero({4, 3, 5, 2});
+        dock()->tabs->setCurrentWidget(dock()->stores);
+        StoresPage* stores = dock()->stores;
+        stores->provisions->setValue(3);
+        for (QSpinBox* box : {stores->gold, stores->provisions}) {
+            const int before = box->value();
+            const int other = (box == stores->gold ? stores->provisions : stores->gold)->value();
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QStringLiteral("7"));
+            QCOMPARE(box->value(), before); // not taken yet: still being typed
+            w->menu.undo->trigger();
+            QCOMPARE(box->value(), before);
+            QCOMPARE((box == stores->gold ? stores->provisions : stores->gold)->value(), other);
+            w->menu.redo->trigger();
+            QCOMPARE(box->value(), 7);
+        }
+        dialogs->answers = {QMessageBox::Discard};
+    }
+
     // A fight's result is carried over up to the starting Stärke, and the
     // carry-over is undone like any step of the sheet.
     void carryOverStopsAtTheStartAndIsUndone()
