@@ -29,6 +29,7 @@ export class AdventureLibrary {
   #current: Pick<StoredAdventure, 'id' | 'name'> | null = null;
   #saveTimer: ReturnType<typeof setTimeout> | undefined;
   #saving: Promise<void> = Promise.resolve();
+  #writing = false; // a save between reading the page and the database's answer
   #deleted: StoredAdventure | null = null;
   #dialog = $<HTMLDialogElement>('libraryDialog');
 
@@ -46,9 +47,11 @@ export class AdventureLibrary {
     // A phone may end a page put away without a word, and the database may not finish a
     // write begun then: what waits goes to the synchronous storage too, for the next start.
     const putAway = () => {
-      if (this.#saveTimer === undefined) return;
+      const waiting = this.#saveTimer !== undefined;
+      // A save already under way may be cut off with the page as well.
+      if (!waiting && !this.#writing) return;
       this.#keepPending();
-      void this.saveNow();
+      if (waiting) void this.saveNow();
     };
     document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && putAway());
     addEventListener('pagehide', putAway);
@@ -63,6 +66,16 @@ export class AdventureLibrary {
       this.storage?.setItem(CURRENT, this.#current.id);
     } catch {
       // Too large for that storage, or no file to be had: the database's write is all there is.
+    }
+  }
+
+  // The database holds `file` now: a put-away copy of it is done with, a newer one is not.
+  #pendingWritten(file: string) {
+    try {
+      const pending = this.storage?.getItem(PENDING);
+      if (pending && (JSON.parse(pending) as StoredAdventure).file === file) this.storage?.removeItem(PENDING);
+    } catch {
+      // Unreadable: the next start takes it or drops it.
     }
   }
 
@@ -110,6 +123,7 @@ export class AdventureLibrary {
     this.#saveTimer = undefined;
     // One save after the other; one that fails says so and leaves the next free to try.
     this.#saving = this.#saving.then(async () => {
+      this.#writing = true;
       try {
         if (!this.#current && !this.page.begun()) return;
         let file: string | null;
@@ -123,9 +137,11 @@ export class AdventureLibrary {
         let current = this.#current ?? this.#becomes(await this.#freshName());
         if (!current.name) current = this.#becomes(await this.#freshName(), current.id); // put away before it had one
         await this.store.put({ ...current, updated: Date.now(), file });
-        this.storage?.removeItem(PENDING); // the database holds it now
+        this.#pendingWritten(file);
       } catch {
         this.page.status(UNKEPT);
+      } finally {
+        this.#writing = false;
       }
     });
     return this.#saving;

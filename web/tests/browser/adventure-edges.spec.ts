@@ -117,8 +117,8 @@ test('a result carried over is a step of the adventure: Rückgängig names it, a
   // Capped at the start, and named for what it did.
   await expect(page.locator('#Edit4')).toHaveValue('15');
   await expect(page.locator('#undoStep')).toContainText(/^Rückgängig: Ergebnis übernehmen/);
-  // Kept: after a reload the adventure shows the Stärke carried over.
-  await page.waitForTimeout(600);
+  // Kept: after a reload, at once, the adventure shows the Stärke carried over
+  // (a save waiting or under way goes to the synchronous storage as the page goes).
   await page.reload();
   await sheetPanel(page, true);
   await expect(page.locator('#currentStamina')).toHaveText('Stärke 15 von 15');

@@ -46,6 +46,38 @@ test('the chance shows as soon as it is solved, while the whole outcome is still
   await expect(body.locator('p').first()).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
 });
 
+test('the chances of an older solve, early or final, never show for newer values', async ({ page }) => {
+  await page.goto('./');
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/); // the workers are there
+  let chancesWorker = null as import('@playwright/test').Worker | null;
+  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') chancesWorker = w;
+  expect(chancesWorker).not.toBeNull();
+  // The worker holds back every chance it solves until let go, then sends them in their order.
+  await chancesWorker!.evaluate(() => {
+    const scope = self as unknown as { postMessage(m: { type: string }): void; held: { type: string }[]; letGo(): void };
+    const post = scope.postMessage.bind(scope);
+    scope.held = [];
+    scope.postMessage = (m) => (m.type === 'solved' || m.type === 'victories' ? scope.held.push(m) : post(m));
+    scope.letGo = () => { scope.postMessage = post; for (const m of scope.held.splice(0)) post(m); };
+  });
+  const held = () => chancesWorker!.evaluate(() => (self as unknown as { held: unknown[] }).held.length);
+  await readmeChances(page);
+  await expect.poll(held).toBe(2); // the README fight's early chance and its analysis
+  await page.fill('#Edit4', '23');
+  await expect.poll(held).toBe(4); // and those of the newer values
+  await page.evaluate(() => {
+    const display = document.getElementById('oddsDisplay')!;
+    new MutationObserver(() => {
+      if (display.textContent!.includes('40,4')) document.body.dataset.olderShown = display.textContent!;
+    }).observe(display, { childList: true, characterData: true, subtree: true });
+  });
+  await chancesWorker!.evaluate(() => (self as unknown as { letGo(): void }).letGo());
+  const display = page.locator('#oddsDisplay');
+  await expect(display).not.toHaveClass(/pending/);
+  await expect(display).toHaveText(/^Siegchance: \d+,\d % · ohne Glück: \d+,\d %$/);
+  expect(await page.evaluate(() => document.body.dataset.olderShown)).toBeUndefined();
+});
+
 test('fits the screen: no sideways scrolling, targets of 44 px on a phone, KAMPF and the chance in reach', async ({ page, isMobile }) => {
   await page.goto('./');
   await readmeChances(page);

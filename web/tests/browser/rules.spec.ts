@@ -31,6 +31,13 @@ test('Flucht ab Runde 2: the advice in view, "Fliehen" before the next round, th
       .map((b) => b.textContent);
   });
   expect(whole).toEqual([]);
+  // Pressed, it rests until the flight: no chance update after it opens it again.
+  await page.evaluate(() => {
+    const button = document.getElementById('flee') as HTMLButtonElement;
+    new MutationObserver(() => {
+      if (!button.disabled && !button.hidden) document.body.dataset.fleeReopened = 'ja';
+    }).observe(button, { attributes: true });
+  });
   await flee.click();
   await expect(flee).toBeDisabled();
   await answerAll(page, 'n');
@@ -39,6 +46,7 @@ test('Flucht ab Runde 2: the advice in view, "Fliehen" before the next round, th
   const left = (await status.textContent())!.match(/\d+/)![0];
   await expect(page.locator('#ListBox1 .log-line.kind-9').first()).toHaveText('Du fliehst');
   await expect(flee).toBeHidden();
+  expect(await page.evaluate(() => document.body.dataset.fleeReopened)).toBeUndefined();
   // Carried over as a victory's Stärke is.
   if (test.info().project.name === 'telefon') await page.click('#carryOverBar');
   else {
@@ -76,7 +84,8 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await expect(body).not.toContainText('nie flieht');
   await page.click('#chancesClose');
   // Kept with the sheet: a reload shows them, unfolded.
-  await page.waitForTimeout(400); // the page keeps the sheet a moment after the last change
+  // The page keeps the sheet a moment after the last change.
+  await expect.poll(() => page.evaluate(() => localStorage.getItem('fehdomat.sitzung') ?? '')).toContain('"surrenderAt":"2"');
   await page.reload();
   await expect(section).toHaveAttribute('open');
   await expect(page.locator('#roundLimit')).toHaveValue('4');
@@ -91,9 +100,18 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await page.click('#newFight');
   await expect(page.locator('#fleeFrom')).toHaveValue('');
   await expect(section).not.toHaveAttribute('open');
-  // A fight whose rules allow no flight shows no "Fliehen".
+  // A fight whose rules allow no flight shows no "Fliehen" at any moment.
   await fillSheet(page, { stamina: '12', skill: '9' }, [['6', '7']]);
+  await page.click('#specialRules > summary');
+  await page.fill('#roundLimit', '4');
+  await page.evaluate(() => {
+    const button = document.getElementById('flee') as HTMLButtonElement;
+    new MutationObserver(() => {
+      if (!button.hidden) document.body.dataset.fleeShown = 'ja';
+    }).observe(button, { attributes: true });
+  });
   await page.click('#Button1');
   await answerAll(page, 'n');
   await expect(page.locator('#flee')).toBeHidden();
+  expect(await page.evaluate(() => document.body.dataset.fleeShown)).toBeUndefined();
 });
