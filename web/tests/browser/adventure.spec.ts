@@ -237,6 +237,25 @@ test('"Held öffnen…" of a file with an adventure adds it to the list; one wit
   await expect(page.locator('#libraryList li')).toHaveCount(2);
 });
 
+test('the same adventure imported a third time is "(3)"; a refused name puts the kept one back', async ({ page }) => {
+  await page.goto('./');
+  for (const name of ['abenteuer', 'abenteuer (2)', 'abenteuer (3)']) {
+    await page.setInputFiles('#importInput', fixture('abenteuer.fehdomat'));
+    await expect(page.locator('#adventureName')).toHaveText(name);
+  }
+  await toAdventure(page);
+  await page.click('#myAdventures');
+  await expect(page.locator('#libraryList li')).toHaveCount(3);
+  const field = (await entry(page, 'abenteuer (3)')).getByLabel('Name des Abenteuers');
+  for (const [typed, said] of [['  ', 'Der Name ist leer.'], ['x'.repeat(65), 'Der Name ist länger als 64 Zeichen.']]) {
+    await field.fill(typed);
+    await field.press('Enter');
+    await expect(page.locator('#statusText')).toHaveText(said);
+    await expect(field).toHaveValue('abenteuer (3)');
+  }
+  await expect(page.locator('#adventureName')).toHaveText('abenteuer (3)');
+});
+
 test('an adventure is exported as the desktop reads it, and imported back', async ({ page }) => {
   await page.goto('./');
   // The desktop's file with an adventure: imported, its sheet and adventure in place.

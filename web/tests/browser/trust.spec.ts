@@ -57,6 +57,11 @@ test('a refused section stays in its dialog with the reason', async ({ page }) =
   await expect(page.locator('#goToDialog')).toBeVisible();
   await expect(page.locator('#goToReason')).toHaveText('Der Abschnitt darf keine Tabulatoren oder anderen Steuerzeichen enthalten.');
   await expect(page.locator('#goToSection')).toHaveValue('4\t8');
+  // Given up and opened again: a fresh question, no old refusal.
+  await page.click('#goToCancel');
+  await page.click('#goTo');
+  await expect(page.locator('#goToReason')).toHaveText('');
+  await expect(page.locator('#goToSection')).toHaveValue('');
   await page.fill('#goToSection', '48');
   await page.click('#goToDialog button[type=submit]');
   await expect(page.locator('#goToDialog')).toBeHidden();
