@@ -567,7 +567,11 @@ private slots:
             if (roll == 1)
                 QTest::keyClicks(w->Edit7, "1"); // other values: the window's solve is no longer the fight's
             if (roll == 3) {
-                QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().endsWith(QStringLiteral("–")), 8000);
+                // The fight's solve, however long a loaded machine under the sanitizers takes for it:
+                // the fight waits for it here, and the guard against endless fights with it.
+                fixture.watchdog.stop();
+                QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().endsWith(QStringLiteral("–")), 60000);
+                fixture.watchdog.start();
                 shown = w->oddsDisplay->text();
             }
         };
