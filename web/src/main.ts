@@ -111,7 +111,7 @@ const live = new LiveChances({
     inputError.textContent = chances || blank ? '' : error ?? '';
     if (fighting) return;
     oddsDisplay.textContent = chances ? chances.liveText : 'Siegchance: –';
-    oddsDisplay.title = chances ? chances.refusalReasons : error ?? '';
+    oddsDisplay.title = chances ? chances.refusalReasons : blank ? '' : error ?? '';
     oddsDisplay.classList.toggle('pending', pending);
     chancesView?.update(live.latest, pending);
   },

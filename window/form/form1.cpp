@@ -120,7 +120,7 @@ void TForm1::buildControls()
     CheckBox1 = checkBox(GroupBox2, "CheckBox1", "schnell", 8, 75);
     Button1 = place(new QPushButton(QStringLiteral("&KAMPF"), GroupBox2), "Button1", 96, 72, 75, 25);
     Button3 = place(new QPushButton(QStringLiteral("&Chancen"), GroupBox2), "Button3", 180, 72, 75, 25);
-    rulesButton = place(new QPushButton(QStringLiteral("Sonderregeln …"), GroupBox2), "rulesButton", 264, 72, 130, 25);
+    rulesButton = place(new QPushButton(QStringLiteral("Sonder&regeln …"), GroupBox2), "rulesButton", 264, 72, 130, 25);
     fleeButton = place(new QPushButton(QStringLiteral("Fliehen"), GroupBox2), "fleeButton", 264, 72, 130, 25);
 
     monsterList = place(new FramedGroupBox(QStringLiteral("Monster"), Panel1), "monsterList", 0, kHeroHeight, kLeftWidth, 354);

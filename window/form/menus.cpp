@@ -39,6 +39,7 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
     m.newFight = add(edit, owner, "&Neuer Kampf", "newFight", QKeySequence::New);
     m.stopFight = add(edit, owner, "Kampf &abbrechen", "stopFight", QKeySequence(Qt::Key_Escape));
     m.stopFight->setEnabled(false); // only while a fight runs
+    m.specialRules = add(edit, owner, "&Sonderregeln …", "specialRules");
     m.flee = add(edit, owner, "&Fliehen", "flee", QKeySequence(Qt::CTRL | Qt::Key_F));
     edit->addSeparator();
     m.carryOver = add(edit, owner, "&Ergebnis übernehmen", "carryOver", QKeySequence(Qt::CTRL | Qt::Key_U));
@@ -62,6 +63,6 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
 
 QList<QAction*> MenuActions::all() const
 {
-    return {openHero, saveHero, saveHeroAs, saveLog, quit,    undo,   redo,       newFight, stopFight, flee,
+    return {openHero, saveHero, saveHeroAs, saveLog, quit,    undo,   redo,       newFight, stopFight, specialRules, flee,
             carryOver, undoCarryOver, copyLog, testLuck, oneDie, twoDice, quickGuide, about};
 }

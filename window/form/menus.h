@@ -19,6 +19,7 @@ struct MenuActions {
     QAction* redo;
     QAction* newFight;
     QAction* stopFight;
+    QAction* specialRules; // the book's rules of the fight, as the sheet's button
     QAction* flee; // only while a fight's rules allow it
     QAction* carryOver;
     QAction* undoCarryOver;

@@ -260,7 +260,7 @@ void TForm1::connectCapabilities()
     }
 
     connect(menu.newFight, &QAction::triggered, this, &TForm1::newFight);
-    fightRules = new FightRules({rulesButton, fleeButton, menu.flee},
+    fightRules = new FightRules({rulesButton, fleeButton, menu.flee, menu.specialRules},
                                 {this, [this] { return rules_; },
                                  [this](const fight::SpecialRulesInput& r) { rules_ = r; },
                                  [this] { return runningFight_; }},

@@ -13,6 +13,7 @@ FightRules::FightRules(Controls controls, Window window, QObject* parent)
     c_.flee->hide();
     c_.fleeAction->setEnabled(false);
     connect(c_.edit, &QPushButton::clicked, this, [this] { edit(); });
+    connect(c_.editAction, &QAction::triggered, this, [this] { edit(); });
     auto flee = [this] {
         if (fight::Fight* f = w_.runningFight())
             f->requestFlight();
@@ -44,7 +45,7 @@ void FightRules::showRules()
         summary = e.message(); // a text from a file that is no rule: said when the fight starts
     }
     const int set = fight::rulesSet(w_.rules());
-    c_.edit->setText(set ? QStringLiteral("Sonderregeln (%1) …").arg(set) : QStringLiteral("Sonderregeln …"));
+    c_.edit->setText(set ? QStringLiteral("Sonder&regeln (%1) …").arg(set) : QStringLiteral("Sonder&regeln …"));
     c_.edit->setToolTip(set ? QString::fromStdString(summary)
                             : QStringLiteral("Keine Sonderregeln: der Kampf, wie ihn jedes Buch kennt."));
 }

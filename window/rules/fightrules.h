@@ -19,6 +19,7 @@ public:
         QPushButton* edit;   // "Sonderregeln …"
         QPushButton* flee;   // "Fliehen", in its place during a fight that allows one
         QAction* fleeAction; // Bearbeiten → Fliehen
+        QAction* editAction; // Bearbeiten → Sonderregeln …
     };
     struct Window {
         QWidget* widget;

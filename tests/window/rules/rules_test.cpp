@@ -48,7 +48,7 @@ private slots:
 
     void theDialogSetsTheRulesAndRefusesWhatIsNone()
     {
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln …"));
         int step = 0;
         QString refusal;
         bool refusedStaysOpen = false, refusalGoes = false;
@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(refusal, QStringLiteral("„Flucht ab Runde“ darf nicht negativ sein."));
         QVERIFY(refusedStaysOpen);
         QVERIFY(refusalGoes);
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln (2) …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln (2) …"));
         QCOMPARE(w->rulesButton->toolTip(), QStringLiteral("Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3"));
         QCOMPARE(w->readInput().rules.fleeFrom, std::string("2"));
         QCOMPARE(w->readInput().rules.surrenderAt, std::string("3"));
@@ -86,10 +86,10 @@ private slots:
         };
         w->rulesButton->click();
         dialogs->otherDialog = {};
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln …"));
         setRules({QStringLiteral("4")});
         w->menu.newFight->trigger();
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln …"));
         dialogs->answers = {QMessageBox::Discard};
     }
 
@@ -97,6 +97,25 @@ private slots:
     // place; the hero flees before round 2 with the flight's wound.
     // The ends the rules bring are in the whole outcome, its table and a chart of
     // its own, said to be the chances of a hero who never flees.
+    // The rules open by the keyboard too: Alt+R on the sheet, and Bearbeiten → Sonderregeln ….
+    void theRulesOpenByKeyAndMenu()
+    {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        int opened = 0;
+        dialogs->otherDialog = [&](QDialog* d) {
+            opened += qobject_cast<SpecialRulesDialog*>(d) != nullptr;
+            d->reject();
+        };
+        w->Edit4->setFocus();
+        QTest::keyClick(w->Edit4, Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(opened, 1); // a mnemonic clicks as the button is seen pressed
+        w->menu.specialRules->trigger();
+        QCOMPARE(opened, 2);
+        dialogs->otherDialog = {};
+        QCOMPARE(w->menu.specialRules->text(), QStringLiteral("&Sonderregeln …"));
+    }
+
     // OK on the rules as they were is no edit: the last fight's result stays
     // in the status line, and closing asks nothing; "Alle aus" takes a refusal
     // shown beside a field away with the rules.
@@ -122,7 +141,7 @@ private slots:
         dialogs->otherDialog = {};
         QVERIFY(refused);
         QVERIFY(refusalGone);
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln …"));
         QVERIFY(!w->isWindowModified()); // all off, as before: nothing changed
         QVERIFY(w->close());
     }
@@ -139,10 +158,10 @@ private slots:
         in.rules.roundLimit = "0";
         in.rules.fleeFrom = " ";
         w->applyFight({in, false});
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln …"));
         in.rules.winAfter = "2";
         w->applyFight({in, false});
-        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonderregeln (1) …"));
+        QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln (1) …"));
         QCOMPARE(w->rulesButton->toolTip(), QStringLiteral("Sieg nach 2 gewonnenen Runden"));
         in.rules = {};
         in.rules.roundLimit = "-3";

@@ -28,6 +28,7 @@ test.beforeEach(async ({ page }) => {
 test('a fresh sheet is not scolded; KAMPF on it says what is missing', async ({ page }) => {
   await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/);
   await expect(page.locator('#inputError')).toHaveText('');
+  await expect(page.locator('#oddsDisplay')).toHaveAttribute('title', ''); // nor in the tool tip
   await page.locator('#Button1').evaluate((b: HTMLButtonElement) => b.click());
   await expect(page.locator('#inputError')).toHaveText(/ist kein gültiger Integerwert/);
 });
