@@ -71,7 +71,8 @@ test('KAMPF pressed while a link is still being read fights the link\'s sheet', 
   await expect(page.locator('#Edit4')).toHaveValue('24'); // the kept sheet, while the core loads
   await page.locator('#Button1').click();
   release();
-  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+$/);
+  // The dice decide how it ends; the link's hero has no Glück to name.
+  await expect(page.locator('#statusText')).toHaveText(/^(Sieg mit Stärke \d+|Tot im Kampf gegen Monster [12])$/);
   await expect(page.locator('#luckDialog')).not.toBeVisible();
   await expect(page.locator('#Edit4')).toHaveValue('20');
   await expect(page.locator('.monster-row')).toHaveCount(2);

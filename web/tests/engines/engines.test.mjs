@@ -75,7 +75,7 @@ async function steps(t, open) {
         : /^(Sieg|Tot)/.test(document.getElementById('statusText').textContent) && document.getElementById('statusText').textContent),
       [], 'the fight');
       if (end === 'asked') await page.run(() => document.getElementById('stopFight').click());
-      assert.match(end, /^Sieg mit Stärke \d+$/);
+      assert.match(end, /^(Sieg mit Stärke \d+|Tot im Kampf gegen Monster [12])$/); // the dice decide; no Glück in it
       assert.equal(await page.run(() => document.getElementById('Edit4').value), '20');
       const first = await until(page, () => {
         const log = document.getElementById('ListBox1');
