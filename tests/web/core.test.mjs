@@ -69,7 +69,7 @@ test('fights play line for line as in the native engine', async (t) => {
   assert.equal(fled.result.rounds, 1); // the third roll was round 1's luck test
   const flightQuestion = fled.questions.at(-1);
   assert.equal(flightQuestion.pending.phase, 'flight');
-  assert.equal(flightQuestion.canFlee, true);
+  assert.equal(flightQuestion.canFlee, false); // the flight is on its way: no second one is offered
   assert.match(flightQuestion.display, /^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: Stärke \d+ \(mit Glück: \d+ oder \d+\)$/);
   assert.ok(fled.lines.some(([kind, text]) => kind === 9 && text === 'Du fliehst'));
 });

@@ -61,7 +61,11 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await fillSheet(page, { stamina: '12', skill: '9' }, [['6', '7']]);
   const section = page.locator('#specialRules');
   await expect(section).not.toHaveAttribute('open');
+  // Its fold marker says shut, then open.
+  const marker = () => section.locator('summary').evaluate((s) => getComputedStyle(s, '::before').content);
+  expect(await marker()).toBe('"▸"');
   await section.locator('summary').click();
+  expect(await marker()).toBe('"▾"');
   await page.fill('#roundLimit', '0');
   await page.fill('#fleeFrom', ' ');
   await expect(page.locator('#rulesSummary')).toHaveText(''); // off, and not counted
