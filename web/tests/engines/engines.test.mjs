@@ -84,6 +84,9 @@ async function steps(t, open) {
         return lines.startsWith('Nächstes Monster: |') && lines.split('|').length === 3 && lines; // painted from the top
       }, [], "the log's first monster");
       assert.equal(first, 'Nächstes Monster: |Stärke: 4|Gewandheit: 8');
+      // The link's notice goes, as a player sends it away: at the top of a phone it would lie
+      // over what the next steps tap, and its "Vorherigen Helden zurückholen" take the taps.
+      await page.run(() => document.getElementById('dismissNotice').click());
     });
 
     await t.test('a fight with its luck questions, answered J', async () => {
