@@ -48,6 +48,15 @@ std::int32_t ruleValue(const std::string& text, Field::Kind kind)
 
 } // namespace
 
+std::string rulesSummaryOf(const SpecialRulesInput& texts)
+{
+    try {
+        return rulesSummary(readRules(texts));
+    } catch (const FieldError&) {
+        return {};
+    }
+}
+
 int rulesSet(const SpecialRulesInput& texts)
 {
     int set = 0;

@@ -121,6 +121,10 @@ const char* ruleName(Field::Kind kind);
 // whole number from 0; throws FieldError for the first that is neither.
 SpecialRules readRules(const SpecialRulesInput& texts);
 
+// "Flucht ab Runde 2 · Kampf endet nach 4 Runden" for the rules as typed;
+// empty where none is set or a text is no rule (a fight never had those).
+std::string rulesSummaryOf(const SpecialRulesInput& texts);
+
 // How many rules the texts set: each above 0, and each that is no rule (it is
 // refused where it stands); 0 and blanks are off.
 int rulesSet(const SpecialRulesInput& texts);

@@ -128,6 +128,10 @@ json shown(const sheet::Adventure& a)
     sheet::Adventure withoutWay = a;
     withoutWay.way.clear();
     json j = sheet::writeAdventure(withoutWay);
+    // Each fight of the journal with its rules as a line says them.
+    for (std::size_t i = 0; i < a.journal.size(); ++i)
+        if (std::string rules = fight::rulesSummaryOf(a.journal[i].fight.input.rules); !rules.empty())
+            j["kampfbuch"][i]["regeln"] = std::move(rules);
     json& way = j["weg"];
     for (const sheet::Visit& v : a.way)
         way.push_back({{"abschnitt", v.section},

@@ -194,6 +194,8 @@ export interface JournalEntry {
   monster: { staerke: string; gewandheit: string; extraschaden: string; einTreffer: boolean }[];
   ergebnis: string;
   siegchance: number | null;
+  /** Shown only: the book's rules it was fought by, as a line says them ("Flucht ab Runde 2 · …"). */
+  regeln?: string;
 }
 /** The adventure as the hero file holds it ("abenteuer"); the way and the journal oldest first. */
 export interface Adventure extends Stores {

@@ -111,10 +111,13 @@ QString journalText(const sheet::JournalEntry& e)
     for (const fight::MonsterRowInput& r : e.fight.input.rows)
         monsters << QStringLiteral("%1/%2").arg(fromStd(r.stamina), fromStd(r.skill));
     QString text = e.section.empty() ? QString() : QStringLiteral("Abschnitt %1 · ").arg(fromStd(e.section));
-    text += QStringLiteral("Monster %1 · %2\n%3")
+    text += QStringLiteral("Monster %1 · %2")
                 .arg(monsters.join(QStringLiteral(", ")),
-                     e.fight.simultaneous ? QStringLiteral("gleichzeitig") : QStringLiteral("nacheinander"),
-                     fromStd(e.result));
+                     e.fight.simultaneous ? QStringLiteral("gleichzeitig") : QStringLiteral("nacheinander"));
+    // The book's rules it was fought by: the same monster under other rules is another fight.
+    if (const std::string rules = fight::rulesSummaryOf(e.fight.input.rules); !rules.empty())
+        text += QStringLiteral(" · ") + fromStd(rules);
+    text += u'\n' + fromStd(e.result);
     if (e.chance)
         text += QStringLiteral("\nSiegchance vorher: %1").arg(fromStd(odds::percentText(*e.chance)));
     return text;

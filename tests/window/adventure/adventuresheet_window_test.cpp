@@ -221,6 +221,19 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
         QCOMPARE(w->Edit5->text(), QStringLiteral("4"));
         QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1)); // loading is not a fight
+
+        // Fought again under the book's rules: the entry says them, and reads apart from the first.
+        fight::FightInput ruled = w->readInput();
+        ruled.rules.roundLimit = "1";
+        ruled.rules.fleeFrom = "0"; // off: not named
+        w->applyFight({ruled, false});
+        dice.values = {2, 12};
+        w->Button1->click();
+        QCOMPARE(dock()->journal->entries->count(), 2);
+        QCOMPARE(dock()->journal->entries->item(0)->text().section(u'\n', 0, 0),
+                 QStringLiteral("Abschnitt 48 · Monster 2/0 · nacheinander · Kampf endet nach 1 Runde"));
+        QCOMPARE(dock()->journal->entries->item(1)->text().section(u'\n', 0, 0),
+                 QStringLiteral("Abschnitt 48 · Monster 2/0 · nacheinander"));
     }
 
     // Started at once after an edit, the fight solves its own chance while it

@@ -51,6 +51,30 @@ test('during a fight no hero is rolled; a fight lost for certain is journalled w
   await expect(page.locator('#journal li').first()).toContainText('Siegchance vorher: 0 %');
 });
 
+test('a journal entry says the book\'s rules it was fought by, and none where there were none', async ({ page }) => {
+  await sheetPanel(page, true);
+  await page.click('#goTo');
+  await page.fill('#goToSection', '7');
+  await page.click('#goToDialog button[type=submit]');
+  await sheetPanel(page, false);
+  await fillSheet(page, { stamina: '20', skill: '12' }, [['2', '1']]);
+  await page.click('#Button1');
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 20');
+  await sheetPanel(page, false);
+  await page.click('#specialRules > summary');
+  await page.fill('#roundLimit', '4');
+  await page.fill('#fleeFrom', '0'); // off: not named
+  await page.click('#Button1');
+  await answerAll(page, 'n');
+  await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 20');
+  await sheetPanel(page, true);
+  const entries = page.locator('#journal li');
+  await expect(entries).toHaveCount(2);
+  await expect(entries.nth(0)).toContainText('Abschnitt 7 · Monster 2/1 · nacheinander · Kampf endet nach 4 Runden');
+  await expect(entries.nth(1)).toContainText('Abschnitt 7 · Monster 2/1 · nacheinander');
+  await expect(entries.nth(1)).not.toContainText('Kampf endet');
+});
+
 test('counts must be whole numbers; the third new adventure has a name of its own; deleting the open one clears it', async ({ page }) => {
   await sheetPanel(page, true);
   await page.fill('#gold', '7');
