@@ -39,7 +39,12 @@ export async function openFirefox() {
       await page.$eval(selector, (e) => { e.value = ''; });
       await page.type(selector, value);
     },
-    click: (selector) => page.click(selector),
+    // Into the middle of the screen first, as for WebKit below: a target that
+    // stands partly in view at the edge would be tapped under the phone's fixed bars.
+    click: async (selector) => {
+      await page.$eval(selector, (e) => e.scrollIntoView({ block: 'center' }));
+      await page.click(selector);
+    },
     press: (key) => page.keyboard.press(key),
     run: (fn, ...args) => page.evaluate(fn, ...args),
     screenshot: (path) => page.screenshot({ path }),

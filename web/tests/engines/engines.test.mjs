@@ -38,8 +38,10 @@ async function fillSheet(page, hero, rows, simultaneous = false) {
   if (hero.luck !== undefined) await page.fill('#Edit8', hero.luck);
   if (hero.minLuck !== undefined) await page.fill('#Edit1', hero.minLuck);
   const count = () => page.run(() => document.querySelectorAll('.monster-row').length);
-  while (await count() < rows.length) await page.click('#Button2');
-  while (await count() > rows.length) await page.click('.monster-row:last-child button.remove');
+  // Each tap changes the count, or the step fails at once rather than tapping on.
+  for (let taps = 0; taps < 10 && await count() < rows.length; taps++) await page.click('#Button2');
+  for (let taps = 0; taps < 10 && await count() > rows.length; taps++) await page.click('.monster-row:last-child button.remove');
+  assert.equal(await count(), rows.length, 'the monster rows');
   for (const [k, [stamina, skill]] of rows.entries()) {
     await page.fill(`.monster-row:nth-child(${k + 1}) label:nth-of-type(1) input`, stamina);
     await page.fill(`.monster-row:nth-child(${k + 1}) label:nth-of-type(2) input`, skill);
