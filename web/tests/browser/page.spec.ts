@@ -1,6 +1,24 @@
 import AxeBuilder from '@axe-core/playwright';
-import { expect, test } from '@playwright/test';
+import { expect, test, type Page, type Worker } from '@playwright/test';
 import { readmeChances, readmeFight } from './sheet';
+
+/** The chances' worker holds back the answers of these types until let go, then sends them in their order. */
+async function holdChances(page: Page, types: string[]) {
+  let worker = null as Worker | null;
+  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') worker = w;
+  expect(worker).not.toBeNull();
+  await worker!.evaluate((held) => {
+    const scope = self as unknown as { postMessage(m: { type: string }): void; held: { type: string }[]; letGo(): void };
+    const post = scope.postMessage.bind(scope);
+    scope.held = [];
+    scope.postMessage = (m) => (held.includes(m.type) ? scope.held.push(m) : post(m));
+    scope.letGo = () => { scope.postMessage = post; for (const m of scope.held.splice(0)) post(m); };
+  }, types);
+  return {
+    held: () => worker!.evaluate(() => (self as unknown as { held: unknown[] }).held.length),
+    letGo: () => worker!.evaluate(() => (self as unknown as { letGo(): void }).letGo()),
+  };
+}
 
 test('axe finds no violation on the sheet, with a fight in the log, in the luck question and in the Chancen view', async ({ page }) => {
   await page.goto('./');
@@ -24,16 +42,7 @@ test('the chance shows as soon as it is solved, while the whole outcome is still
   await page.click('#Button3'); // the view loaded beforehand, to open at once later
   await page.click('#chancesClose');
   // The chances' worker holds back each finished analysis until let go.
-  let chancesWorker = null as import('@playwright/test').Worker | null;
-  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') chancesWorker = w;
-  expect(chancesWorker).not.toBeNull();
-  await chancesWorker!.evaluate(() => {
-    const scope = self as unknown as { postMessage(m: { type: string }): void; held: { type: string }[]; letGo(): void };
-    const post = scope.postMessage.bind(scope);
-    scope.held = [];
-    scope.postMessage = (m) => (m.type === 'solved' ? scope.held.push(m) : post(m));
-    scope.letGo = () => { for (const m of scope.held.splice(0)) post(m); scope.postMessage = post; };
-  });
+  const chances = await holdChances(page, ['solved']);
   await readmeChances(page);
   const display = page.locator('#oddsDisplay');
   await expect(display).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
@@ -41,7 +50,7 @@ test('the chance shows as soon as it is solved, while the whole outcome is still
   await page.click('#Button3');
   const body = page.locator('#chancesBody');
   await expect(body).toHaveText('Die Chancen werden berechnet …');
-  await chancesWorker!.evaluate(() => (self as unknown as { letGo(): void }).letGo());
+  await chances.letGo();
   await expect(body.locator('table').first()).toBeVisible();
   await expect(body.locator('p').first()).toHaveText('Siegchance: 40,4 % · ohne Glück: 5,6 %');
 });
@@ -49,29 +58,18 @@ test('the chance shows as soon as it is solved, while the whole outcome is still
 test('the chances of an older solve, early or final, never show for newer values', async ({ page }) => {
   await page.goto('./');
   await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/); // the workers are there
-  let chancesWorker = null as import('@playwright/test').Worker | null;
-  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') chancesWorker = w;
-  expect(chancesWorker).not.toBeNull();
-  // The worker holds back every chance it solves until let go, then sends them in their order.
-  await chancesWorker!.evaluate(() => {
-    const scope = self as unknown as { postMessage(m: { type: string }): void; held: { type: string }[]; letGo(): void };
-    const post = scope.postMessage.bind(scope);
-    scope.held = [];
-    scope.postMessage = (m) => (m.type === 'solved' || m.type === 'victories' ? scope.held.push(m) : post(m));
-    scope.letGo = () => { scope.postMessage = post; for (const m of scope.held.splice(0)) post(m); };
-  });
-  const held = () => chancesWorker!.evaluate(() => (self as unknown as { held: unknown[] }).held.length);
+  const chances = await holdChances(page, ['solved', 'victories']);
   await readmeChances(page);
-  await expect.poll(held).toBe(2); // the README fight's early chance and its analysis
+  await expect.poll(chances.held).toBe(2); // the README fight's early chance and its analysis
   await page.fill('#Edit4', '23');
-  await expect.poll(held).toBe(4); // and those of the newer values
+  await expect.poll(chances.held).toBe(4); // and those of the newer values
   await page.evaluate(() => {
     const display = document.getElementById('oddsDisplay')!;
     new MutationObserver(() => {
       if (display.textContent!.includes('40,4')) document.body.dataset.olderShown = display.textContent!;
     }).observe(display, { childList: true, characterData: true, subtree: true });
   });
-  await chancesWorker!.evaluate(() => (self as unknown as { letGo(): void }).letGo());
+  await chances.letGo();
   const display = page.locator('#oddsDisplay');
   await expect(display).not.toHaveClass(/pending/);
   await expect(display).toHaveText(/^Siegchance: \d+,\d % · ohne Glück: \d+,\d %$/);
