@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <deque>
 #include <random>
 #include <stdexcept>
 #include <ostream>
@@ -31,6 +32,17 @@ constexpr double kEps = 1e-12;
 // Chance that the two attack rolls are equal when both skills are equal.
 constexpr double kTie = 146.0 / 1296;
 constexpr double kEqualWin = (1 - kTie) / 2;
+
+// `n` rolls of two dice from a fixed seed, for a scripted fight.
+std::deque<int> seededDice(unsigned seed, int n)
+{
+    std::mt19937 dice(seed);
+    std::uniform_int_distribution<int> die(1, 6);
+    std::deque<int> rolls;
+    for (int i = 0; i < n; ++i)
+        rolls.push_back(die(dice) + die(dice));
+    return rolls;
+}
 
 // The blocks a solve leaves behind serve the next one: zeroed again, whatever
 // the last one wrote, and of the size asked for.
@@ -601,10 +613,7 @@ TEST(Odds, WithinARoundTheChanceIsTheRoundsStart)
         const FightOdds solved(state, simultaneous);
         fight::testing::ScriptedHost host;
         host.simultaneous = simultaneous;
-        std::mt19937 dice(7);
-        std::uniform_int_distribution<int> die(1, 6);
-        for (int i = 0; i < 400; ++i)
-            host.dice.push_back(die(dice) + die(dice));
+        host.dice = seededDice(7, 400);
         host.answers.assign(100, true);
         RoundStart seen;
         TFightState startState;
@@ -655,10 +664,7 @@ TEST(Odds, NoTestIsAdvisedThatCannotHelp)
         const FightOdds solved(s, true);
         fight::testing::ScriptedHost host;
         host.simultaneous = true;
-        std::mt19937 dice(11);
-        std::uniform_int_distribution<int> die(1, 6);
-        for (int i = 0; i < 600; ++i)
-            host.dice.push_back(die(dice) + die(dice));
+        host.dice = seededDice(11, 600);
         int asked = 0, ties = 0;
         host.onCall = [&](int) {
             const Fight& f = *host.fight;
