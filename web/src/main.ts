@@ -307,11 +307,26 @@ $('PaintBox1').addEventListener('keydown', (event) => {
   }
 });
 
+// A word that only confirms an act stands a moment; then the line it covered
+// (how the fight ended, say) comes back, unless something else took its place.
+const CONFIRMED_MS = 2500;
+let confirmedTimer: ReturnType<typeof setTimeout> | undefined;
+let covered: string | null = null;
+function confirmBriefly(text: string) {
+  covered ??= statusText.textContent ?? '';
+  statusText.textContent = text;
+  clearTimeout(confirmedTimer);
+  confirmedTimer = setTimeout(() => {
+    if (statusText.textContent === text) statusText.textContent = covered;
+    covered = null;
+  }, CONFIRMED_MS);
+}
+
 // ---- The log ----
 $('copyLog').addEventListener('click', async () => {
   try {
     await navigator.clipboard.writeText(log.store.allText());
-    showStatus('Protokoll kopiert.');
+    confirmBriefly('Protokoll kopiert.');
   } catch {
     showStatus('Das Protokoll konnte nicht kopiert werden.');
   }
@@ -352,7 +367,7 @@ $('copyLink').addEventListener('click', async () => {
   const link = await files.link(location.href);
   try {
     await navigator.clipboard.writeText(link);
-    showStatus('Link kopiert.');
+    confirmBriefly('Link kopiert.');
   } catch {
     showStatus(link);
   }

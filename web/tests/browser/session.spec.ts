@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { expect, test } from '@playwright/test';
-import { answerAll, base64url, fillSheet, fixture, holdCore, readmeChances, toSheet } from './sheet';
+import { answerAll, base64url, fillSheet, fixture, holdCore, readmeChances, readmeFight, toSheet } from './sheet';
 
 test('the live chance of the README example', async ({ page }) => {
   await page.goto('./');
@@ -82,6 +82,21 @@ test('KAMPF pressed while a link is still being read fights the link\'s sheet', 
     log.scrollTop = 0;
     return (log.querySelector('.log-rows') as HTMLElement).innerText.split('\n').filter(Boolean).slice(0, 3).join('|');
   })).toBe('Nächstes Monster: |Stärke: 4|Gewandheit: 8');
+});
+
+test('"Protokoll kopiert." says so a moment, then the fight\'s result line is back', async ({ page }) => {
+  await page.goto('./');
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+  await readmeFight(page);
+  await page.locator('#Button1').evaluate((b: HTMLButtonElement) => b.click());
+  await answerAll(page, 'n');
+  const status = page.locator('#statusText');
+  await expect(status).toHaveText(/^(Sieg mit Stärke \d+, Glück \d+|Tot im Kampf gegen Monster 1)$/);
+  const result = (await status.textContent())!;
+  await page.locator('#copyLog').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(status).toHaveText('Protokoll kopiert.');
+  expect(await page.evaluate(() => navigator.clipboard.readText())).toContain('Kampfkraft (Du): ');
+  await expect(status).toHaveText(result);
 });
 
 test('a broken link gets a message and changes nothing', async ({ page }) => {
