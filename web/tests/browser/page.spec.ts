@@ -5,8 +5,11 @@ import { readmeChances, readmeFight } from './sheet';
 /** The chances' worker holds back the answers of these types until let go, then sends them in their order. */
 async function holdChances(page: Page, types: string[]) {
   let worker = null as Worker | null;
-  for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') worker = w;
-  expect(worker).not.toBeNull();
+  // The page starts it at once; the browser may report it a moment later.
+  await expect.poll(async () => {
+    for (const w of page.workers()) if (await w.evaluate(() => self.name) === 'Chancen') worker = w;
+    return worker !== null;
+  }).toBe(true);
   await worker!.evaluate((held) => {
     const scope = self as unknown as { postMessage(m: { type: string }): void; held: { type: string }[]; letGo(): void };
     const post = scope.postMessage.bind(scope);
