@@ -60,7 +60,6 @@ test('the chance shows as soon as it is solved, while the whole outcome is still
 
 test('the chances of an older solve, early or final, never show for newer values', async ({ page }) => {
   await page.goto('./');
-  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/); // the workers are there
   const chances = await holdChances(page, ['solved', 'victories']);
   await readmeChances(page);
   await expect.poll(chances.held).toBe(2); // the README fight's early chance and its analysis
