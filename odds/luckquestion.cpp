@@ -87,8 +87,7 @@ std::optional<Chances> FightOdds::chancesAt(const fight::TFightState& now, const
                     ? roundDamage_ == 0 && roundLimit_ == 0 && loseAfter_ == 0
                     : test.phase == fight::PendingLuckTest::Phase::Defence);
     }
-    // Where a rule on rounds ends the fight, the rounds back are no trap.
-    noStays = noStays && !foes_[c].rulesEnd;
+    noStays = trapped(c, noStays);
     return Chances{std::clamp(yes, 0.0, 1.0), std::clamp(no, 0.0, 1.0), takeTest(yes, no, noStays, p),
                    noStays && yes <= kTie && no <= kTie};
 }

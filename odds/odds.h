@@ -189,6 +189,9 @@ private:
     std::optional<int> countsAt(std::int64_t r, std::int64_t w, std::int64_t lost) const;
     std::optional<int> countsAtQuestion(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
     static bool attackerFits(int c, fight::PendingLuckTest::Phase phase, int attacker);
+    // No leads back into the rounds of monster c (`inside`) and nothing else
+    // leaves them: a rule on rounds that ends the fight makes no trap of them.
+    bool trapped(int c, bool inside) const { return inside && !foes_[static_cast<std::size_t>(c)].rulesEnd; }
     static void checkCancel(const std::atomic<bool>* cancel);
 
     // What may follow a state; see odds.cpp.

@@ -34,7 +34,7 @@ private:
         void add(double w, const Target& t) { out.emplace_back(w, t); }
         void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
         {
-            const bool stays = around && inside(*around, no) && !odds.foes_[static_cast<std::size_t>(around->c)].rulesEnd;
+            const bool stays = around && odds.trapped(around->c, inside(*around, no));
             if (takeTest(p * odds.value(success) + (1 - p) * odds.value(failure), odds.value(no), stays, p)) {
                 out.emplace_back(w * p, success);
                 out.emplace_back(w * (1 - p), failure);

@@ -57,9 +57,7 @@ struct FightOdds::ValueSink {
         const double x = cur ? cur->guess : 0;
         if (cur)
             cur->guessUsed = cur->guessUsed || n.b != 0 || y.b != 0;
-        // A loop the rules on rounds leave is no trap.
-        const bool stays = n.b != 0 && !odds.foes_[static_cast<std::size_t>(cur->c)].rulesEnd;
-        v = v + w * (takeTest(y.at(x), n.at(x), stays, p) ? y : n);
+        v = v + w * (takeTest(y.at(x), n.at(x), cur && odds.trapped(cur->c, n.b != 0), p) ? y : n);
     }
 };
 
@@ -87,7 +85,7 @@ struct FightOdds::DeathSink {
     void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
     {
         const double yes = p * odds.value(success) + (1 - p) * odds.value(failure);
-        const bool stays = inside(no) && !odds.foes_[static_cast<std::size_t>(cur->c)].rulesEnd;
+        const bool stays = cur && odds.trapped(cur->c, inside(no));
         v = v + w * (takeTest(yes, odds.value(no), stays, p) ? p * value(success) + (1 - p) * value(failure)
                                                              : value(no));
     }
