@@ -18,10 +18,6 @@ export class SheetLoads {
     }
   }
 
-  get pending() {
-    return this.#pending > 0;
-  }
-
   /** Settles once no load is under way (at once where none is). */
   settled(): Promise<void> {
     return this.#pending === 0 ? Promise.resolve() : new Promise((resolve) => this.#waiting.push(resolve));

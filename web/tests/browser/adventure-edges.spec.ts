@@ -19,16 +19,22 @@ const sheetPanel = async (page: Page, adventure: boolean) => {
   if (!adventure && (await page.locator('#switchView').textContent()) === 'Zum Blatt') await page.click('#switchView');
 };
 
+// The adventure begun at a section, and back to the sheet for the fight there.
+const arriveAt = async (page: Page, section: string) => {
+  await sheetPanel(page, true);
+  await page.click('#goTo');
+  await page.fill('#goToSection', section);
+  await page.click('#goToDialog button[type=submit]');
+  await expect(page.locator('#section')).toHaveText(`Abschnitt ${section}`);
+  await sheetPanel(page, false);
+};
+
 test.beforeEach(async ({ page }) => {
   await page.goto('./');
 });
 
 test('during a fight no hero is rolled; a fight lost for certain is journalled with 0 %', async ({ page }) => {
-  await sheetPanel(page, true);
-  await page.click('#goTo');
-  await page.fill('#goToSection', '1');
-  await page.click('#goToDialog button[type=submit]');
-  await sheetPanel(page, false);
+  await arriveAt(page, '1');
   await fillSheet(page, { stamina: '1000000000', skill: '10' }, [['1000000000', '10']]);
   await page.click('#Button1');
   await expect(page.locator('#stopFight')).toBeVisible();
@@ -52,11 +58,7 @@ test('during a fight no hero is rolled; a fight lost for certain is journalled w
 });
 
 test('a journal entry says the book\'s rules it was fought by, and none where there were none', async ({ page }) => {
-  await sheetPanel(page, true);
-  await page.click('#goTo');
-  await page.fill('#goToSection', '7');
-  await page.click('#goToDialog button[type=submit]');
-  await sheetPanel(page, false);
+  await arriveAt(page, '7');
   await fillSheet(page, { stamina: '20', skill: '12' }, [['2', '1']]);
   await page.click('#Button1');
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 20');
