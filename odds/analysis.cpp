@@ -3,6 +3,7 @@
 
 #include "fight/int32.h"
 
+#include <algorithm>
 #include <new>
 
 namespace odds {
@@ -30,7 +31,11 @@ fight::TFightState withoutLuckTests(fight::TFightState s)
 Victories victoriesOf(const Analysis& a)
 {
     auto victory = [](const std::optional<Outcome>& o) { return o ? std::optional(o->victory) : std::nullopt; };
-    return {a.luckTests, victory(a.best), victory(a.noLuck), a.bestRefused, a.noLuckRefused};
+    auto survived = [&](const std::optional<Outcome>& o) {
+        return o && a.goOn ? std::optional(o->survived) : std::nullopt;
+    };
+    return {a.luckTests, victory(a.best), victory(a.noLuck), a.bestRefused, a.noLuckRefused,
+            a.goOn,      survived(a.best), survived(a.noLuck)};
 }
 
 Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::atomic<bool>* cancel,
@@ -39,6 +44,7 @@ Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::
     Analysis a;
     a.luckTests = state.luck >= state.minLuck;
     a.neverFlees = state.rules.fleeFrom > 0;
+    a.goOn = state.rules.roundLimit > 0;
     // Without luck tests the solve needs one luck class only: it fits where
     // the best use of luck may not. Its outcome costs next to nothing.
     try {
@@ -62,6 +68,8 @@ Analysis analyse(const fight::TFightState& state, bool simultaneous, const std::
             if (solved) {
                 Victories early = victoriesOf(a);
                 early.best = best->victory();
+                if (early.goOn)
+                    early.bestSurvived = std::max(best->goal() - best->victory(), 0.0);
                 solved(early);
             }
             a.best = best->outcome(cancel);

@@ -9,7 +9,6 @@
 namespace odds {
 
 using detail::kTie;
-using detail::takeTest;
 using fight::addSat;
 using fight::subSat;
 
@@ -73,7 +72,7 @@ std::optional<Chances> FightOdds::chancesAt(const fight::TFightState& now, const
     if (!reached(a.won) || !reached(a.lost) || !reached(a.no))
         return std::nullopt;
     const double p = luckChance(lIndex(now.luck));
-    const double yes = p * value(a.won) + (1 - p) * value(a.lost), no = value(a.no);
+    const double yes = detail::mix(p, value(a.won), value(a.lost)), no = value(a.no);
     const int c = static_cast<int>(now.monsters.size()) - 1;
     bool noStays = false;
     if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
@@ -88,8 +87,15 @@ std::optional<Chances> FightOdds::chancesAt(const fight::TFightState& now, const
                     : test.phase == fight::PendingLuckTest::Phase::Defence);
     }
     noStays = trapped(c, noStays);
-    return Chances{std::clamp(yes, 0.0, 1.0), std::clamp(no, 0.0, 1.0), takeTest(yes, no, noStays, p),
-                   noStays && yes <= kTie && no <= kTie};
+    Chances out{std::clamp(yes, 0.0, 1.0), std::clamp(no, 0.0, 1.0), takeYes(p, yes, no, noStays, a.won, a.lost, a.no),
+                noStays && yes <= kTie && no <= kTie};
+    if (goOn_) {
+        out.goOn = true;
+        out.yesVictory = std::clamp(detail::mix(p, partValue(a.won, Part::Victory), partValue(a.lost, Part::Victory)),
+                                    0.0, out.yes);
+        out.noVictory = std::clamp(partValue(a.no, Part::Victory), 0.0, out.no);
+    }
+    return out;
 }
 
 // The main round's attacker is the current monster; a defence's, one still waiting.
@@ -165,18 +171,51 @@ std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState
     return std::nullopt;
 }
 
-std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
-                                           const fight::RoundStart& at) const
+std::optional<double> FightOdds::goalAt(const fight::TFightState& now, bool simultaneous,
+                                       const fight::RoundStart& at) const
 {
     const std::optional<Target> t = roundTarget(now, simultaneous, at);
     return t && reached(*t) ? std::optional(value(*t)) : std::nullopt;
 }
 
+std::optional<double> FightOdds::victoryAt(const fight::TFightState& now, bool simultaneous,
+                                           const fight::RoundStart& at) const
+{
+    const std::optional<Standing> s = standingAt(now, simultaneous, at);
+    return s ? std::optional(s->victory) : std::nullopt;
+}
+
 std::optional<double> FightOdds::deathAt(const fight::TFightState& now, bool simultaneous,
                                          const fight::RoundStart& at) const
 {
-    const std::optional<Target> t = deaths_ ? roundTarget(now, simultaneous, at) : std::nullopt;
-    return t && reached(*t) ? std::optional(deathValue(*t)) : std::nullopt;
+    const std::optional<Standing> s = standingAt(now, simultaneous, at);
+    return s && flight_ ? s->death : std::nullopt;
+}
+
+Standing FightOdds::standingOf(const Target& t) const
+{
+    Standing s;
+    const double goal = std::clamp(value(t), 0.0, 1.0);
+    s.victory = counts(Part::Victory) ? std::clamp(partValue(t, Part::Victory), 0.0, goal) : goal;
+    if (goOn_)
+        s.survived = std::clamp(goal - s.victory, 0.0, 1.0);
+    if (counts(Part::Defeat))
+        s.defeat = std::clamp(partValue(t, Part::Defeat), 0.0, 1.0);
+    if (counts(Part::Death))
+        s.death = std::clamp(deathValue(t), 0.0, 1.0);
+    return s;
+}
+
+Standing FightOdds::standing() const
+{
+    return foes_.empty() ? Standing{rootVictory_, std::nullopt, std::nullopt, std::nullopt} : standingOf(start());
+}
+
+std::optional<Standing> FightOdds::standingAt(const fight::TFightState& now, bool simultaneous,
+                                             const fight::RoundStart& at) const
+{
+    const std::optional<Target> t = roundTarget(now, simultaneous, at);
+    return t && reached(*t) ? std::optional(standingOf(*t)) : std::nullopt;
 }
 
 } // namespace odds

@@ -6,6 +6,7 @@
 #include "fight/fight.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,9 @@ public:
     const char* what() const noexcept override { return "odds solve cancelled"; }
 };
 
-// Victory chances after answering a pending luck question.
+// The chances of what the player plays for after answering a pending luck
+// question: victory, or where a round limit can end the fight, going on
+// (victory or "Überstanden"), as a book's "if you are still alive" goes on.
 struct Chances {
     double yes;
     double no;
@@ -41,6 +44,18 @@ struct Chances {
     // Nothing left to win either way, and No would bring the round back: no
     // answer is better, and always No would never end the fight.
     bool undecided = false;
+    // Where going on is played for: the victories within yes and no.
+    bool goOn = false;
+    double yesVictory = 0, noVictory = 0;
+};
+
+// How a fight goes on from a round's start, with luck as solved: each figure
+// where it can come and was solved.
+struct Standing {
+    double victory = 0;
+    std::optional<double> survived; // where a round limit can end the fight
+    std::optional<double> defeat;   // where the hero can go down, with a flight allowed
+    std::optional<double> death;    // with a flight allowed, or where going on is played for
 };
 
 // How a fight ends, under one policy for the luck questions.
@@ -94,12 +109,19 @@ public:
     // raised. The rules that count rounds add the rounds played and won
     // and lost to each state; a monster that gives up is beaten as a dead
     // one; a hero down at the rule's Stärke, or after the rounds lost, loses
-    // without dying; the flight is never taken (it wins nothing).
+    // without dying; the flight is never taken (it wins nothing). Where a
+    // round limit can end the fight, the player plays for going on: victory
+    // or "Überstanden" count alike, and answers worth the same for that are
+    // told apart by the smaller chance of dying, then by keeping the luck.
     FightOdds(const fight::TFightState& state, bool simultaneous, std::size_t maxStates = kMaxStates,
               const std::atomic<bool>* cancel = nullptr, const fight::PendingLuckTest* question = nullptr);
 
     // Victory chance from `state` with the best use of luck.
-    double victory() const { return root_; }
+    double victory() const { return rootVictory_; }
+    // What the player plays for from `state`: the victory, or where a round
+    // limit can end the fight, going on (victory or "Überstanden").
+    double goal() const { return root_; }
+    bool goesOn() const { return goOn_; }
     // Victory chances after Yes and after No, each with the best use of luck
     // afterwards; `now` already holds the wound that prompted the question.
     // Throws std::out_of_range unless covered.
@@ -116,6 +138,13 @@ public:
     // where this solve did; none where it does not fit.
     std::optional<double> victoryAt(const fight::TFightState& now, bool simultaneous,
                                     const fight::RoundStart& at) const;
+    // The same for what is played for (see goal()).
+    std::optional<double> goalAt(const fight::TFightState& now, bool simultaneous, const fight::RoundStart& at) const;
+    // Every figure the advice names at the start of the round `at`; none where it does not fit.
+    std::optional<Standing> standingAt(const fight::TFightState& now, bool simultaneous,
+                                       const fight::RoundStart& at) const;
+    // The same from where the solve began.
+    Standing standing() const;
 
     // The whole outcome when every luck question is answered as solved here.
     // Needs as much memory again as the solve, for as long as it runs.
@@ -131,7 +160,7 @@ private:
     struct Cluster;
     struct Target;
     struct ValueSink;
-    struct DeathSink;
+    struct PartSink;
     struct ReachSink;
     struct Answers;
     class Flow;
@@ -147,7 +176,8 @@ private:
         int defenders = 0;                    // waiting monsters that attack in its rounds
         Doubles main;                         // main round, then each defence, per state
         Doubles dead;                         // defences after it died
-        Doubles mainDeath, deadDeath;         // the chances of dying, laid out alike (with a flight only)
+        // The chances of each end counted apart (see Part), laid out alike.
+        std::array<Doubles, 3> partMain, partDead;
         // Whether a fight from the start can get to a main round and its
         // defences (one flag for them all), and to each defence after the
         // death; empty where every state is solved.
@@ -226,17 +256,31 @@ private:
     // Where the answers to the question `test` at `now` lead; it must fit the solve.
     Answers answersAt(const fight::TFightState& now, const fight::PendingLuckTest& test) const;
     // A state's chance of victory, or of death; an end's is 1 where it is that end, else 0.
-    double lookup(const Target& t, bool death) const;
+    // What the solve values, and the ends it counts apart where they are
+    // asked for: death for the flight's advice and for telling answers
+    // apart, victory where going on is played for, defeat for the advice.
+    enum class Part : std::uint8_t { Death, Victory, Defeat };
+    bool counts(Part p) const { return counted_[static_cast<std::size_t>(p)]; }
+    double lookup(const Target& t, std::optional<Part> part) const;
     double value(const Target& t) const;
-    double deathValue(const Target& t) const;
+    double partValue(const Target& t, Part p) const;
+    double deathValue(const Target& t) const { return partValue(t, Part::Death); }
+    // Whether Yes is the better answer at a luck question whose answers lead
+    // to `success` or `failure` (Yes, with p) and `no`.
+    bool takeYes(double p, double yes, double no, bool noStays, const Target& success, const Target& failure,
+                 const Target& noTarget) const;
     template <class Sink>
     Affine clusterPass(Cluster& cl, std::vector<Affine>& defences) const;
-    static double loopValue(const Affine& main);
+    static double loopValue(const Affine& main, bool ones);
     void solveStates(Cluster& cl, const std::atomic<bool>* cancel);
     void solveCluster(Cluster& cl);
-    // After the cluster's victory chances: its chances of dying under the answers they give.
-    void solveDeaths(Cluster& cl);
+    // After the cluster's values: the chances of each end counted apart under the answers they give.
+    void solveParts(Cluster& cl);
+    // Where a round limit counts every round, no round of a cluster leads
+    // back to its main round: the main round first, then each defence, last first.
+    void solveCounted(Cluster& cl);
     // The state a round `at` of the fight at `now` starts from; none where it lies outside the solve.
+    Standing standingOf(const Target& t) const;
     std::optional<Target> roundTarget(const fight::TFightState& now, bool simultaneous,
                                       const fight::RoundStart& at) const;
 
@@ -249,11 +293,13 @@ private:
     std::int64_t knockedOut_ = 0; // a hero at or below, and above 0, is down
     std::int32_t roundLimit_ = 0, winAfter_ = 0, loseAfter_ = 0;
     int nR_ = 1, nW_ = 1, nLost_ = 1, nK_ = 1; // counts per rule, and all together
-    bool deaths_ = false; // the chances of dying are solved too, for the flight's advice
+    bool goOn_ = false;   // going on is played for
+    bool flight_ = false; // the rules allow a flight
+    std::array<bool, 3> counted_{}; // per Part
     int lTop_ = 0;
     std::int64_t nH_ = 0;
     std::size_t states_ = 0, solved_ = 0;
-    double root_ = 1;
+    double root_ = 1, rootVictory_ = 1;
 };
 
 // Where no other thread can raise a cancel flag (a browser page), the
@@ -271,6 +317,7 @@ double victoryWithoutLuck(const fight::TFightState& state, bool simultaneous, st
 struct Analysis {
     bool luckTests = false; // the fight offers luck tests at all
     bool neverFlees = false; // the rules allow a flight: these are the chances of never taking it
+    bool goOn = false;       // a round limit can end the fight: luck is used for going on
     std::optional<Outcome> best, noLuck;
     std::optional<Refused> bestRefused, noLuckRefused;
     std::shared_ptr<const FightOdds> bestOdds;
@@ -281,6 +328,10 @@ struct Victories {
     bool luckTests = false;
     std::optional<double> best, noLuck;
     std::optional<Refused> bestRefused, noLuckRefused;
+    // Where a round limit can end the fight: going on is played for, and
+    // these are the chances of "Überstanden" beside the victories.
+    bool goOn = false;
+    std::optional<double> bestSurvived, noLuckSurvived;
 };
 // The victory chances of a whole analysis, from its outcomes.
 Victories victoriesOf(const Analysis& a);

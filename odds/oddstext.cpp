@@ -2,6 +2,7 @@
 
 #include "fight/int32.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace odds {
@@ -30,9 +31,26 @@ std::string summaryText(double best, std::optional<double> withoutLuck)
     return text;
 }
 
+std::string goOnText(double victory, double survived)
+{
+    return "Sieg " + percentText(victory) + " + Überstanden " + percentText(survived);
+}
+
 std::string luckAdviceText(const Chances& c)
 {
+    if (c.goOn)
+        return "Weiter bei Ja: " + goOnText(c.yesVictory, c.yes - c.yesVictory) + ", bei Nein: "
+            + goOnText(c.noVictory, c.no - c.noVictory);
     return "Siegchance bei Ja: " + percentText(c.yes) + ", bei Nein: " + percentText(c.no);
+}
+
+std::string duringQuestionText(const Chances& c)
+{
+    if (!c.goOn)
+        return duringFightText(std::max(c.yes, c.no));
+    // The better answer's, as the chance stands once it is given.
+    const bool yes = c.adviseYes;
+    return "Weiter jetzt: " + goOnText(yes ? c.yesVictory : c.noVictory, yes ? c.yes - c.yesVictory : c.no - c.noVictory);
 }
 
 std::string shortRefusal(const Refused& r)
@@ -47,10 +65,22 @@ std::string chanceOrRefusal(const std::optional<double>& p, const std::optional<
     return p ? percentText(*p) : r ? shortRefusal(*r) : "–";
 }
 
+std::string goOnOrRefusal(const std::optional<double>& victory, const std::optional<double>& survived,
+                          const std::optional<Refused>& r)
+{
+    return victory && survived ? goOnText(*victory, *survived) : r ? shortRefusal(*r) : "–";
+}
+
 } // namespace
 
 std::string liveText(const Victories& v)
 {
+    if (v.goOn) {
+        std::string text = "Weiter: " + goOnOrRefusal(v.best, v.bestSurvived, v.bestRefused);
+        if (v.luckTests)
+            text += " · ohne Glück: " + goOnOrRefusal(v.noLuck, v.noLuckSurvived, v.noLuckRefused);
+        return text;
+    }
     std::string text = "Siegchance: " + chanceOrRefusal(v.best, v.bestRefused);
     if (v.luckTests)
         text += " · ohne Glück: " + chanceOrRefusal(v.noLuck, v.noLuckRefused);
@@ -59,9 +89,12 @@ std::string liveText(const Victories& v)
 
 std::string liveText(const Analysis& a) { return liveText(victoriesOf(a)); }
 
-std::string flightNote(const Analysis& a)
+std::string policyNote(const Analysis& a)
 {
-    return a.neverFlees ? "Gerechnet für einen Helden, der nie flieht." : "";
+    std::string text = a.goOn && a.luckTests ? "Glück eingesetzt, um weiterzukommen: Sieg oder Überstanden zählen gleich." : "";
+    if (a.neverFlees)
+        text += (text.empty() ? "" : "\n") + std::string("Gerechnet für einen Helden, der nie flieht.");
+    return text;
 }
 
 std::string refusalReasons(const Victories& v)
@@ -94,11 +127,16 @@ std::string afterFlight(std::int32_t stamina, const fight::TFightState& now, boo
 
 } // namespace
 
-std::string flightAdviceText(std::optional<double> victory, std::optional<double> death,
-                             const fight::TFightState& now)
+std::string flightAdviceText(const std::optional<Standing>& fighting, const fight::TFightState& now)
 {
-    auto chance = [](std::optional<double> p) { return p ? percentText(*p) : std::string("–"); };
-    std::string text = "Weiterkämpfen: Sieg " + chance(victory) + " · Tod " + chance(death) + " — Fliehen: ";
+    auto chance = [&](const std::optional<double>& p) { return fighting && p ? percentText(*p) : std::string("–"); };
+    std::string text = "Weiterkämpfen: Sieg " + chance(fighting ? std::optional(fighting->victory) : std::nullopt);
+    // Every end that can come, so that no share of them reads as safe.
+    if (now.rules.roundLimit > 0)
+        text += " · Überstanden " + chance(fighting ? fighting->survived : std::nullopt);
+    if (now.rules.knockedOutAt > 0 || now.rules.loseAfter > 0)
+        text += " · Niederlage " + chance(fighting ? fighting->defeat : std::nullopt);
+    text += " · Tod " + chance(fighting ? fighting->death : std::nullopt) + " — Fliehen: ";
     const std::int32_t wounded = fight::subSat(now.heroStamina, fight::kFlightWound);
     text += afterFlight(wounded, now, true);
     // The flight's wound gets the luck question as any wound does.
@@ -111,19 +149,23 @@ std::string flightAdviceText(std::optional<double> victory, std::optional<double
     return text;
 }
 
+std::string duringFightText(const Standing& s)
+{
+    return s.survived ? "Weiter jetzt: " + goOnText(s.victory, *s.survived) : duringFightText(std::optional(s.victory));
+}
+
 std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
                             const fight::RoundStart& at)
 {
     // Before the first round the fight stands where its solve began.
-    const fight::RoundStart start =
-        at.attacker < 0 ? fight::RoundStart{fight::PendingLuckTest::Phase::Main, static_cast<int>(now.monsters.size()) - 1,
-                                            now.round, now.roundsWon, now.roundsLost}
-                        : at;
-    const std::optional<double> victory =
-        !odds ? std::nullopt : at.attacker < 0 ? std::optional<double>(odds->victory()) : odds->victoryAt(now, simultaneous, start);
-    if (!fight::mayFlee(now))
-        return duringFightText(victory);
-    return flightAdviceText(victory, odds ? odds->deathAt(now, simultaneous, start) : std::nullopt, now);
+    const std::optional<Standing> standing = !odds ? std::nullopt
+        : at.attacker < 0                          ? std::optional(odds->standing())
+                                                   : odds->standingAt(now, simultaneous, at);
+    if (fight::mayFlee(now))
+        return flightAdviceText(standing, now);
+    if (!standing)
+        return now.rules.roundLimit > 0 ? "Weiter jetzt: –" : duringFightText(std::nullopt);
+    return duringFightText(*standing);
 }
 
 } // namespace odds

@@ -13,8 +13,12 @@ namespace odds {
 std::string percentText(double p);
 // The answer of the "Chancen" button; `withoutLuck` only when luck tests can be offered.
 std::string summaryText(double best, std::optional<double> withoutLuck);
+// "Sieg 12,0 % + Überstanden 59,0 %": going on, where a round limit can end the fight.
+std::string goOnText(double victory, double survived);
 // Shown below a luck question.
 std::string luckAdviceText(const Chances& c);
+// The live display while a luck question waits: the chance once the better answer is given.
+std::string duringQuestionText(const Chances& c);
 
 // A refusal in a word or two, where the full reason does not fit.
 std::string shortRefusal(const Refused& r);
@@ -22,17 +26,20 @@ std::string shortRefusal(const Refused& r);
 // (the second part only where luck tests can be offered).
 std::string liveText(const Victories& v);
 std::string liveText(const Analysis& a);
-// Under the whole outcome where the rules allow a flight; empty where they do not.
-std::string flightNote(const Analysis& a);
+// Under the whole outcome: what luck was used for where that is not plain
+// victory, and where the rules allow a flight, that it is never taken; else empty.
+std::string policyNote(const Analysis& a);
 // The reasons of the refusals, one per line; empty when there are none.
 std::string refusalReasons(const Victories& v);
 std::string refusalReasons(const Analysis& a);
 // During a fight: "Siegchance jetzt: 62,3 %", or a dash where it is not known.
 std::string duringFightText(std::optional<double> chance);
+// Where a round limit can end the fight: "Weiter jetzt: Sieg 12,0 % + Überstanden 59,0 %".
+std::string duringFightText(const Standing& s);
 // While the hero may flee, both sides of the choice: "Weiterkämpfen: Sieg
-// 38,2 % · Tod 55,1 % — Fliehen: Stärke 6 (mit Glück: 7 oder 5)".
-std::string flightAdviceText(std::optional<double> victory, std::optional<double> death,
-                             const fight::TFightState& now);
+// 38,2 % · Tod 55,1 % — Fliehen: Stärke 6 (mit Glück: 7 oder 5)", with
+// Überstanden and Niederlage where they can come.
+std::string flightAdviceText(const std::optional<Standing>& fighting, const fight::TFightState& now);
 // The live display during a fight at the start of round `at` (attacker −1:
 // before the first), from the fight's solve where there is one: the chance
 // of victory now, or, where the hero may flee, the flight's advice.

@@ -8,7 +8,6 @@
 namespace odds {
 
 using detail::kEndless;
-using detail::takeTest;
 
 // The forward pass: how likely the fight is to stand in each state, under
 // the answers the solve found best, from the start to its ends. States are
@@ -35,7 +34,8 @@ private:
         void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
         {
             const bool stays = around && odds.trapped(around->c, inside(*around, no));
-            if (takeTest(p * odds.value(success) + (1 - p) * odds.value(failure), odds.value(no), stays, p)) {
+            const double yes = detail::mix(p, odds.value(success), odds.value(failure));
+            if (odds.takeYes(p, yes, odds.value(no), stays, success, failure, no)) {
                 out.emplace_back(w * p, success);
                 out.emplace_back(w * (1 - p), failure);
             } else {
@@ -217,6 +217,11 @@ Outcome FightOdds::Flow::run()
     auto chance = [](double& p) { p = std::clamp(p, 0.0, 1.0); };
     for (double* p : {&out_.victory, &out_.death, &out_.draw, &out_.defeat, &out_.survived})
         chance(*p);
+    // An end that is the only one with any mass is certain, exactly.
+    double* ends[] = {&out_.victory, &out_.death, &out_.draw, &out_.defeat, &out_.survived};
+    for (double* e : ends)
+        if (*e > 0 && std::count_if(std::begin(ends), std::end(ends), [](const double* p) { return *p > 0; }) == 1)
+            *e = 1;
     for (std::vector<double>* figures : {&out_.reached, &out_.diesAt, &out_.staminaAtVictory})
         for (double& p : *figures)
             chance(p);

@@ -5,6 +5,7 @@
 
 #include "fight/int32.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -33,6 +34,10 @@ inline bool takeTest(double yes, double no, bool noStays, double p)
     return noStays && yes > kTie ? yes >= no - kTie : yes > no + kTie;
 }
 
+// A luck test's two outcomes together, where the test succeeds with p: an
+// end that both make certain stays certain, not one rounding error short.
+inline double mix(double p, double won, double lost) { return won == lost ? won : p * won + (1 - p) * lost; }
+
 } // namespace odds::detail
 
 namespace odds {
@@ -44,6 +49,10 @@ struct FightOdds::Affine {
     double at(double x) const { return a + b * x; }
     friend Affine operator+(Affine p, Affine q) { return {p.a + q.a, p.b + q.b}; }
     friend Affine operator*(double k, Affine p) { return {k * p.a, k * p.b}; }
+    static Affine mix(double p, Affine won, Affine lost)
+    {
+        return won.a == lost.a && won.b == lost.b ? won : p * won + (1 - p) * lost;
+    }
 };
 
 // A main round and the defences that follow it with the same values: rounds
@@ -52,9 +61,11 @@ struct FightOdds::Cluster {
     int c = 0, l = 0, k = 0;
     std::int64_t m = 0, h = 0; // indices
     std::vector<Affine> defence; // each defence in terms of x
-    std::vector<Affine> deathDefence; // the chance of dying in each defence, in terms of the main round's
+    Part part = Part::Death;          // the end solved apart in the pass at hand
+    std::vector<Affine> partDefence;  // its chance in each defence, in terms of the main round's
     double guess = 0;            // x for choosing luck answers that depend on it
     bool guessUsed = false;
+    bool ones = true;            // every way out of the cluster is certain (1): so is it
 };
 
 // What follows a step of the fight: a state, or how the fight ends.
@@ -111,20 +122,45 @@ inline std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int 
     return static_cast<std::size_t>((kl * foes_[c].defenders + i) * nH_ + h);
 }
 
-inline double FightOdds::lookup(const Target& t, bool death) const
+inline double FightOdds::lookup(const Target& t, std::optional<Part> part) const
 {
-    const Foe& f = foes_[t.c];
+    const std::size_t p = part ? static_cast<std::size_t>(*part) : 0;
     switch (t.kind) {
-    case Target::Kind::Main: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k)];
-    case Target::Kind::Defence: return (death ? f.mainDeath : f.main)[mainSlot(t.c, t.m, t.h, t.l, t.k) + 1 + t.i];
-    case Target::Kind::Dead: return (death ? f.deadDeath : f.dead)[deadSlot(t.c, t.i, t.h, t.l, t.k)];
-    default: return t.kind == (death ? Target::Kind::Death : Target::Kind::Victory) ? 1 : 0; // an end
+    case Target::Kind::Main:
+    case Target::Kind::Defence: {
+        const Foe& f = foes_[t.c];
+        const std::size_t slot = mainSlot(t.c, t.m, t.h, t.l, t.k) + (t.kind == Target::Kind::Main ? 0 : 1 + t.i);
+        return (part ? f.partMain[p] : f.main)[slot];
     }
+    case Target::Kind::Dead: {
+        const Foe& f = foes_[t.c];
+        return (part ? f.partDead[p] : f.dead)[deadSlot(t.c, t.i, t.h, t.l, t.k)];
+    }
+    default: break; // an end: 1 where it is the one asked for
+    }
+    if (!part)
+        return t.kind == Target::Kind::Victory || (goOn_ && t.kind == Target::Kind::Survived) ? 1 : 0;
+    switch (*part) {
+    case Part::Death: return t.kind == Target::Kind::Death ? 1 : 0;
+    case Part::Victory: return t.kind == Target::Kind::Victory ? 1 : 0;
+    case Part::Defeat: return t.kind == Target::Kind::KnockedOut ? 1 : 0;
+    }
+    return 0;
 }
 
-inline double FightOdds::value(const Target& t) const { return lookup(t, false); }
+inline double FightOdds::value(const Target& t) const { return lookup(t, std::nullopt); }
 
-inline double FightOdds::deathValue(const Target& t) const { return lookup(t, true); }
+inline double FightOdds::partValue(const Target& t, Part p) const { return lookup(t, p); }
+
+inline bool FightOdds::takeYes(double p, double yes, double no, bool noStays, const Target& success,
+                               const Target& failure, const Target& noTarget) const
+{
+    if (goOn_ && p > 0 && std::abs(yes - no) <= detail::kTie) {
+        const double yesDeath = detail::mix(p, deathValue(success), deathValue(failure));
+        return yesDeath < deathValue(noTarget) - detail::kTie; // else the luck is kept
+    }
+    return detail::takeTest(yes, no, noStays, p);
+}
 
 inline bool FightOdds::roundsReached(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {

@@ -9,7 +9,6 @@
 namespace odds {
 
 using detail::kEndless;
-using detail::takeTest;
 using detail::ways;
 using fight::addSat;
 using fight::subSat;
@@ -41,6 +40,7 @@ struct FightOdds::ValueSink {
     const FightOdds& odds;
     Cluster* cur;
     Affine v{};
+    bool ones = true; // every plain value added is certain
 
     Affine value(const Target& t) const
     {
@@ -50,25 +50,49 @@ struct FightOdds::ValueSink {
             return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
         return {odds.value(t), 0};
     }
-    void add(double w, const Target& t) { v = v + w * value(t); }
+    void take(double w, Affine x)
+    {
+        v = v + w * x;
+        if (x.b == 0)
+            ones = ones && x.a == 1;
+    }
+    void add(double w, const Target& t) { take(w, value(t)); }
+    // The sum, exactly 1 where every part of it is.
+    double plain() const { return ones ? 1 : v.a; }
     void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
     {
-        const Affine n = value(no), y = p * value(success) + (1 - p) * value(failure);
+        const Affine n = value(no), y = Affine::mix(p, value(success), value(failure));
         const double x = cur ? cur->guess : 0;
         if (cur)
             cur->guessUsed = cur->guessUsed || n.b != 0 || y.b != 0;
-        v = v + w * (takeTest(y.at(x), n.at(x), cur && odds.trapped(cur->c, n.b != 0), p) ? y : n);
+        const bool stays = cur && odds.trapped(cur->c, n.b != 0);
+        take(w, odds.takeYes(p, y.at(x), n.at(x), stays, success, failure, no) ? y : n);
     }
 };
 
-// The chances of dying of the successors: a + b·D inside the cluster being
-// solved (D its main round's), plain numbers elsewhere; each luck question
-// answered by the solved victory chances, as the outcome's pass answers it.
-struct FightOdds::DeathSink {
+// The chance of one end (the cluster's `part`) of the successors: a + b·D
+// inside the cluster being solved (D its main round's), plain numbers
+// elsewhere; each luck question answered by the solved values, as the
+// outcome's pass answers it.
+struct FightOdds::PartSink {
     const FightOdds& odds;
     const Cluster* cur;
+    Part part;
     Affine v{};
+    bool ones = true;
 
+    PartSink(const FightOdds& o, const Cluster* c)
+        : odds(o)
+        , cur(c)
+        , part(c->part)
+    {
+    }
+    PartSink(const FightOdds& o, Part p)
+        : odds(o)
+        , cur(nullptr)
+        , part(p)
+    {
+    }
     bool inside(const Target& t) const
     {
         return cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
@@ -78,16 +102,24 @@ struct FightOdds::DeathSink {
     Affine value(const Target& t) const
     {
         if (inside(t))
-            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->deathDefence[static_cast<std::size_t>(t.i)];
-        return {odds.deathValue(t), 0};
+            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->partDefence[static_cast<std::size_t>(t.i)];
+        return {odds.partValue(t, part), 0};
     }
-    void add(double w, const Target& t) { v = v + w * value(t); }
+    void take(double w, Affine x)
+    {
+        v = v + w * x;
+        if (x.b == 0)
+            ones = ones && x.a == 1;
+    }
+    void add(double w, const Target& t) { take(w, value(t)); }
+    double plain() const { return ones ? 1 : v.a; }
     void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
     {
-        const double yes = p * odds.value(success) + (1 - p) * odds.value(failure);
+        const double yes = detail::mix(p, odds.value(success), odds.value(failure));
         const bool stays = cur && odds.trapped(cur->c, inside(no));
-        v = v + w * (takeTest(yes, odds.value(no), stays, p) ? p * value(success) + (1 - p) * value(failure)
-                                                             : value(no));
+        take(w, odds.takeYes(p, yes, odds.value(no), stays, success, failure, no)
+                    ? Affine::mix(p, value(success), value(failure))
+                    : value(no));
     }
 };
 
@@ -117,7 +149,7 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     , roundLimit_(std::max(state.rules.roundLimit, 0))
     , winAfter_(std::max(state.rules.winAfter, 0))
     , loseAfter_(std::max(state.rules.loseAfter, 0))
-    , deaths_(state.rules.fleeFrom > 0)
+    , goOn_(state.rules.roundLimit > 0)
 {
     if (roundDamage_ < 0)
         throw Refused(Refused::Reason::ValuesCanGrow);
@@ -144,8 +176,14 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         total += nL * nH * (nM * (1 + d) + d);
     }
     total *= nR * nW * nLost;
-    // The chances of dying take as much room again.
-    if (total * (deaths_ ? 2 : 1) > static_cast<double>(maxStates))
+    // Each end counted apart takes as much room again.
+    flight_ = state.rules.fleeFrom > 0;
+    const bool flight = flight_;
+    counted_[static_cast<std::size_t>(Part::Death)] = flight || (goOn_ && top > 0);
+    counted_[static_cast<std::size_t>(Part::Victory)] = goOn_;
+    counted_[static_cast<std::size_t>(Part::Defeat)] = flight && (knockedOut_ > 0 || loseAfter_ > 0);
+    const double arrays = 1.0 + static_cast<double>(std::count(counted_.begin(), counted_.end(), true));
+    if (total * arrays > static_cast<double>(maxStates))
         throw Refused(Refused::Reason::TooLarge);
     nR_ = static_cast<int>(nR);
     nW_ = static_cast<int>(nW);
@@ -193,20 +231,23 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
         f.main = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
         f.dead = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.defenders * nH_));
-        if (deaths_) {
-            f.mainDeath = Doubles(f.main.size());
-            f.deadDeath = Doubles(f.dead.size());
-        }
+        for (std::size_t p = 0; p < counted_.size(); ++p)
+            if (counted_[p]) {
+                f.partMain[p] = Doubles(f.main.size());
+                f.partDead[p] = Doubles(f.dead.size());
+            }
     }
 
     reach(state, simultaneous, question, cancel);
 
     Cluster cl;
     solveStates(cl, cancel);
-    if (count > 0)
+    if (count > 0) {
         root_ = value(start());
-    else if (heroStart_ > 0 && heroStart_ <= knockedOut_)
-        root_ = 0;
+        rootVictory_ = counts(Part::Victory) ? partValue(start(), Part::Victory) : root_;
+    } else if (heroStart_ > 0 && heroStart_ <= knockedOut_) {
+        root_ = rootVictory_ = 0;
+    }
 }
 
 // Every step raises the rounds counted, or keeps them and lowers luck,
@@ -231,12 +272,13 @@ void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
                         ++solved_;
                         ValueSink sink{*this, nullptr};
                         defenceRound(c, i, false, 0, h, l, k, sink);
-                        f.dead[deadSlot(c, i, h, l, k)] = sink.v.a;
-                        if (deaths_) {
-                            DeathSink death{*this, nullptr};
-                            defenceRound(c, i, false, 0, h, l, k, death);
-                            f.deadDeath[deadSlot(c, i, h, l, k)] = death.v.a;
-                        }
+                        f.dead[deadSlot(c, i, h, l, k)] = sink.plain();
+                        for (const Part p : {Part::Death, Part::Victory, Part::Defeat})
+                            if (counts(p)) {
+                                PartSink part{*this, p};
+                                defenceRound(c, i, false, 0, h, l, k, part);
+                                f.partDead[static_cast<std::size_t>(p)][deadSlot(c, i, h, l, k)] = part.plain();
+                            }
                     }
                 cl.c = c;
                 cl.l = l;
@@ -248,9 +290,12 @@ void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
                         if (!roundsReached(c, cl.m, cl.h, l, k))
                             continue;
                         solved_ += static_cast<std::size_t>(1 + f.defenders);
-                        solveCluster(cl);
-                        if (deaths_)
-                            solveDeaths(cl);
+                        if (roundLimit_ > 0) {
+                            solveCounted(cl);
+                        } else {
+                            solveCluster(cl);
+                            solveParts(cl);
+                        }
                     }
             }
 }
@@ -281,21 +326,25 @@ FightOdds::Affine FightOdds::clusterPass(Cluster& cl, std::vector<Affine>& defen
 {
     const int c = cl.c;
     const std::int64_t m = mValue(c, cl.m);
+    cl.ones = true;
     for (int i = foes_[c].defenders - 1; i >= 0; --i) {
         Sink sink{*this, &cl};
         defenceRound(c, i, true, m, cl.h, cl.l, cl.k, sink);
         defences[static_cast<std::size_t>(i)] = sink.v;
+        cl.ones = cl.ones && sink.ones;
     }
     Sink sink{*this, &cl};
     mainRound(c, m, cl.h, cl.l, cl.k, sink);
+    cl.ones = cl.ones && sink.ones;
     return sink.v;
 }
 
 // x = a + b·x for the main round; a cluster that can never be left is a
-// fight without end, which neither wins nor kills.
-double FightOdds::loopValue(const Affine& main)
+// fight without end, which neither wins nor kills. Where every way out of it
+// is certain, so is the cluster, exactly.
+double FightOdds::loopValue(const Affine& main, bool ones)
 {
-    return 1 - main.b < kEndless ? 0 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
+    return 1 - main.b < kEndless ? 0 : ones ? 1 : std::clamp(main.a / (1 - main.b), 0.0, 1.0);
 }
 
 void FightOdds::solveCluster(Cluster& cl)
@@ -308,7 +357,8 @@ void FightOdds::solveCluster(Cluster& cl)
     // in closed form, and again until the answers no longer change it.
     for (int round = 0; round < 64; ++round) {
         cl.guessUsed = false;
-        x = loopValue(clusterPass<ValueSink>(cl, cl.defence));
+        const Affine main = clusterPass<ValueSink>(cl, cl.defence);
+        x = loopValue(main, cl.ones);
         if (!cl.guessUsed || std::abs(x - cl.guess) <= 1e-15 || std::isnan(x))
             break;
         cl.guess = x;
@@ -317,19 +367,50 @@ void FightOdds::solveCluster(Cluster& cl)
     Foe& out = foes_[c];
     out.main[slot] = x;
     for (int i = 0; i < f.defenders; ++i)
-        out.main[slot + 1 + i] = std::clamp(cl.defence[i].at(x), 0.0, 1.0);
+        out.main[slot + 1 + i] = cl.ones && x == 1 ? 1 : std::clamp(cl.defence[i].at(x), 0.0, 1.0);
 }
 
-void FightOdds::solveDeaths(Cluster& cl)
+void FightOdds::solveParts(Cluster& cl)
 {
     const int c = cl.c;
     Foe& f = foes_[c];
-    cl.deathDefence.resize(static_cast<std::size_t>(f.defenders));
-    const double d = loopValue(clusterPass<DeathSink>(cl, cl.deathDefence));
+    cl.partDefence.resize(static_cast<std::size_t>(f.defenders));
     const std::size_t slot = mainSlot(c, cl.m, cl.h, cl.l, cl.k);
-    f.mainDeath[slot] = d;
-    for (int i = 0; i < f.defenders; ++i)
-        f.mainDeath[slot + 1 + i] = std::clamp(cl.deathDefence[i].at(d), 0.0, 1.0);
+    for (const Part p : {Part::Death, Part::Victory, Part::Defeat}) {
+        if (!counts(p))
+            continue;
+        cl.part = p;
+        const Affine main = clusterPass<PartSink>(cl, cl.partDefence);
+        const double d = loopValue(main, cl.ones);
+        Doubles& out = f.partMain[static_cast<std::size_t>(p)];
+        out[slot] = d;
+        for (int i = 0; i < f.defenders; ++i)
+            out[slot + 1 + i] = cl.ones && d == 1 ? 1 : std::clamp(cl.partDefence[i].at(d), 0.0, 1.0);
+    }
+}
+
+void FightOdds::solveCounted(Cluster& cl)
+{
+    const int c = cl.c;
+    Foe& f = foes_[c];
+    const std::int64_t m = mValue(c, cl.m);
+    const std::size_t slot = mainSlot(c, cl.m, cl.h, cl.l, cl.k);
+    // Each round's successors are solved already, its own cluster's included:
+    // the value first, as the parts answer the luck questions by it.
+    auto solve = [&](auto round, std::size_t at) {
+        ValueSink sink{*this, nullptr};
+        round(sink);
+        f.main[at] = std::clamp(sink.plain(), 0.0, 1.0);
+        for (const Part p : {Part::Death, Part::Victory, Part::Defeat})
+            if (counts(p)) {
+                PartSink part{*this, p};
+                round(part);
+                f.partMain[static_cast<std::size_t>(p)][at] = std::clamp(part.plain(), 0.0, 1.0);
+            }
+    };
+    solve([&](auto& sink) { mainRound(c, m, cl.h, cl.l, cl.k, sink); }, slot);
+    for (int i = f.defenders - 1; i >= 0; --i)
+        solve([&](auto& sink) { defenceRound(c, i, true, m, cl.h, cl.l, cl.k, sink); }, slot + 1 + i);
 }
 
 void FightOdds::reach(const fight::TFightState& state, bool simultaneous, const fight::PendingLuckTest* question,

@@ -25,6 +25,7 @@ using namespace fight;
 using fight::testing::fightOf;
 using fight::testing::withExtra;
 using odds::FightOdds;
+using odds::Standing;
 
 namespace {
 
@@ -623,14 +624,14 @@ TEST(Odds, WithinARoundTheChanceIsTheRoundsStart)
             const Fight& f = *host.fight;
             if (f.pendingLuckTest() || f.result().outcome != FightResult::Outcome::Running)
                 return;
-            const std::optional<double> now = solved.victoryAt(f.state(), simultaneous, f.roundStart());
+            const std::optional<double> now = solved.goalAt(f.state(), simultaneous, f.roundStart());
             if (!(f.roundStart() == seen)) { // the round's first event pass: nothing has happened in it yet
                 seen = f.roundStart();
                 startState = f.state();
                 atStart = now;
                 if (++rounds == 1) {
                     ASSERT_TRUE(now);
-                    EXPECT_NEAR(*now, solved.victory(), kEps);
+                    EXPECT_NEAR(*now, solved.goal(), kEps);
                 }
                 return;
             }
@@ -649,7 +650,10 @@ TEST(Odds, WithinARoundTheChanceIsTheRoundsStart)
         EXPECT_GT(rounds, 1);
         EXPECT_GT(checked, rounds);
     }
-    EXPECT_EQ(odds::percentText(FightOdds(limited, false).victory()), "23,7 %");
+    // Nobody dies in three rounds here: the hero goes on for certain, and
+    // keeps the Glück that only a victory would have cost.
+    EXPECT_EQ(FightOdds(limited, false).goal(), 1.0);
+    EXPECT_EQ(FightOdds(limited, false).victory(), 0.0);
 }
 
 // Where a rule counts rounds, a round that changes nothing still counts: No
@@ -788,27 +792,32 @@ TEST(OddsText, PercentWithOneDecimalNeverCertain)
 TEST(OddsText, FlightAdvice)
 {
     struct Case {
-        std::int32_t stamina, luck, minLuck, down;
-        const char* flight;
+        std::int32_t stamina, luck, minLuck, down, limit;
+        const char* text;
     };
+    // Every end that can come is named: Überstanden with a round limit,
+    // Niederlage where the hero can go down.
     const Case cases[] = {
-        {8, 7, 6, 0, "Stärke 6 (mit Glück: 7 oder 5)"},
-        {8, 6, 6, 0, "Stärke 6 (mit Glück: 7 oder 5)"}, // Glück at Mindestglück: still asked
-        {8, 5, 6, 0, "Stärke 6"},
-        {2, 0, kNoLuckTests, 0, "tot"},
-        {3, 7, 6, 0, "Stärke 1 (mit Glück: Stärke 2 oder tot)"},
-        {2, 7, 6, 0, "tot (mit Glück: Stärke 1 oder tot)"},
-        {6, 0, kNoLuckTests, 4, "zu Boden"},
-        {7, 9, 6, 4, "Stärke 5 (mit Glück: Stärke 6 oder zu Boden)"},
+        {8, 7, 6, 0, 0, "Tod 55,1 % — Fliehen: Stärke 6 (mit Glück: 7 oder 5)"},
+        {8, 6, 6, 0, 0, "Tod 55,1 % — Fliehen: Stärke 6 (mit Glück: 7 oder 5)"}, // Glück at Mindestglück: still asked
+        {8, 5, 6, 0, 0, "Tod 55,1 % — Fliehen: Stärke 6"},
+        {2, 0, kNoLuckTests, 0, 0, "Tod 55,1 % — Fliehen: tot"},
+        {3, 7, 6, 0, 0, "Tod 55,1 % — Fliehen: Stärke 1 (mit Glück: Stärke 2 oder tot)"},
+        {2, 7, 6, 0, 0, "Tod 55,1 % — Fliehen: tot (mit Glück: Stärke 1 oder tot)"},
+        {6, 0, kNoLuckTests, 4, 0, "Niederlage 3,4 % · Tod 55,1 % — Fliehen: zu Boden"},
+        {7, 9, 6, 4, 0, "Niederlage 3,4 % · Tod 55,1 % — Fliehen: Stärke 5 (mit Glück: Stärke 6 oder zu Boden)"},
+        {8, 5, 6, 4, 5, "Überstanden 1,2 % · Niederlage 3,4 % · Tod 55,1 % — Fliehen: Stärke 6"},
+        {8, 5, 6, 0, 5, "Überstanden 1,2 % · Tod 55,1 % — Fliehen: Stärke 6"},
     };
+    const Standing fighting{0.382, 0.012, 0.034, 0.551};
     for (const Case& c : cases) {
         TFightState now = fightOf(c.stamina, 8, {{9, 8}}, c.luck, c.minLuck);
         now.rules.knockedOutAt = c.down;
-        EXPECT_EQ(odds::flightAdviceText(0.382, 0.551, now),
-                  std::string("Weiterkämpfen: Sieg 38,2 % · Tod 55,1 % — Fliehen: ") + c.flight);
+        now.rules.roundLimit = c.limit;
+        EXPECT_EQ(odds::flightAdviceText(fighting, now), std::string("Weiterkämpfen: Sieg 38,2 % · ") + c.text);
     }
     TFightState now = fightOf(8, 8, {{9, 8}});
-    EXPECT_EQ(odds::flightAdviceText(std::nullopt, std::nullopt, now), "Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke 6");
+    EXPECT_EQ(odds::flightAdviceText(std::nullopt, now), "Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke 6");
     // Only from the round the rule names on: before it, the chance alone.
     now.rules.fleeFrom = 3;
     now.round = 1;
@@ -817,8 +826,8 @@ TEST(OddsText, FlightAdvice)
     EXPECT_EQ(odds::duringFightText(&solved, now, false, at), odds::duringFightText(solved.victoryAt(now, false, at)));
     now.round = 2;
     EXPECT_EQ(odds::duringFightText(&solved, now, false, at),
-              odds::flightAdviceText(solved.victoryAt(now, false, at), solved.deathAt(now, false, at), now));
-    EXPECT_EQ(odds::duringFightText(nullptr, now, false, at), odds::flightAdviceText(std::nullopt, std::nullopt, now));
+              odds::flightAdviceText(solved.standingAt(now, false, at), now));
+    EXPECT_EQ(odds::duringFightText(nullptr, now, false, at), odds::flightAdviceText(std::nullopt, now));
 }
 
 } // namespace

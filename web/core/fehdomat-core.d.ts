@@ -151,11 +151,18 @@ export interface Analysis {
   best: Outcome | null; noLuck: Outcome | null;
   bestRefused: string | null; noLuckRefused: string | null;
   liveText: string; // "Siegchance: 40,4 % · ohne Glück: 5,6 %"
-  flightNote: string; // where the rules allow a flight: the chances are those of never fleeing; else empty
+  policyNote: string; // where the rules allow a flight: the chances are those of never fleeing; else empty
   refusalReasons: string;
 }
 
-export interface Chances { yes: number; no: number; adviseYes: boolean; undecided: boolean; text: string }
+export interface Chances {
+  yes: number;
+  no: number;
+  adviseYes: boolean;
+  undecided: boolean;
+  text: string; // the figures of both answers
+  nowText: string; // the live display while the question waits
+}
 
 export type Solved = { analysis: Analysis; solve: number; cancelled?: never } | { cancelled: true };
 

@@ -248,7 +248,7 @@ json toJson(const odds::Outcome& o)
 json toJson(const odds::Chances& c)
 {
     return {{"yes", c.yes}, {"no", c.no}, {"adviseYes", c.adviseYes}, {"undecided", c.undecided},
-            {"text", odds::luckAdviceText(c)}};
+            {"text", odds::luckAdviceText(c)}, {"nowText", odds::duringQuestionText(c)}};
 }
 
 json toJson(const odds::Analysis& a)
@@ -261,7 +261,7 @@ json toJson(const odds::Analysis& a)
             {"bestRefused", refusal(a.bestRefused)},
             {"noLuckRefused", refusal(a.noLuckRefused)},
             {"liveText", odds::liveText(a)},
-            {"flightNote", odds::flightNote(a)},
+            {"policyNote", odds::policyNote(a)},
             {"refusalReasons", odds::refusalReasons(a)}};
 }
 

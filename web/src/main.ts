@@ -157,7 +157,7 @@ const fight = new FightClient({
   },
   async ask({ text, chances }, signal) {
     if (autoAnswer && chances && !chances.undecided) return chances.adviseYes ? 'yes' : 'no';
-    if (chances) oddsDisplay.textContent = duringFightText(Math.max(chances.yes, chances.no));
+    if (chances) oddsDisplay.textContent = chances.nowText;
     const answer = await question.ask(text, chances ? chances.text : null, signal);
     autoAnswer ||= answer !== 'abort' && question.autoAnswerTicked;
     return answer;

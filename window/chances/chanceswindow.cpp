@@ -262,7 +262,7 @@ void ChancesWindow::refresh()
     QString first = best ? QString::fromStdString(odds::summaryText(best->victory, std::nullopt)) : bestWhy;
     if (a.luckTests)
         first += QStringLiteral("\nOhne Glücksproben: ") + (a.noLuck ? percent(a.noLuck->victory) : noneWhy);
-    if (const std::string note = odds::flightNote(a); !note.empty())
+    if (const std::string note = odds::policyNote(a); !note.empty())
         first += u'\n' + QString::fromStdString(note);
     summary_->setText(first);
     // Too large for either policy: the reason instead of two empty charts.

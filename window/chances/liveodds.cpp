@@ -259,7 +259,7 @@ void LiveOdds::showFight()
         return;
     // A luck question shows its better answer; else the chance now, or the flight's advice.
     const std::string text =
-        question_ ? odds::duringFightText(std::max(question_->yes, question_->no))
+        question_ ? odds::duringQuestionText(*question_)
                   : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart());
     display_->setText(QString::fromStdString(text));
     display_->setToolTip(QString());

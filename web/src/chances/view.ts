@@ -93,9 +93,9 @@ export class ChancesView {
     }
     note.textContent = a.liveText + (pending ? ' (wird neu berechnet …)' : '');
     this.#body.append(note);
-    if (a.flightNote) {
+    if (a.policyNote) {
       const flight = document.createElement('p');
-      flight.textContent = a.flightNote;
+      flight.textContent = a.policyNote;
       this.#body.append(flight);
     }
     if (a.refusalReasons) {
