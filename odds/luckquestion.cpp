@@ -140,7 +140,8 @@ bool FightOdds::fitsSolve(const fight::TFightState& now, bool simultaneous, cons
     const int li = static_cast<int>(l);
     // Only a wound brings a living hero to 0 or below, and only until the luck test.
     const bool heroFits = now.heroStamina > 0 || test.kind == fight::PendingLuckTest::Kind::Wounded;
-    return heroFits && now.heroStamina <= hMax(li) && now.monsters[c].stamina <= mMax(c, li);
+    return heroFits && now.heroStamina <= hMax(li) && (hBase_ == 0 || now.heroStamina > hBase_)
+        && mIndex(c, now.monsters[c].stamina) <= mMax(c, li) && (foes_[c].mBase == 0 || now.monsters[c].stamina > foes_[c].mBase);
 }
 
 std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState& now, bool simultaneous,
@@ -159,8 +160,12 @@ std::optional<FightOdds::Target> FightOdds::roundTarget(const fight::TFightState
     // The counts as the round started: a main round before it counted itself,
     // a defence after its main round did.
     const std::optional<int> k = countsAt(at.round, at.roundsWon, at.roundsLost);
-    if (!attackerFits(c, at.phase, at.attacker) || !monsterFits || l > lTop_ || now.heroStamina > hMax(l)
-        || m > mMax(c, l) || !k || (at.phase == Phase::Main && roundLimit_ > 0 && at.round >= roundLimit_))
+    // A living monster's Stärke within what the solve holds (a dead one's is not kept).
+    const bool alive = at.phase != Phase::DefenceAfterDeath;
+    const bool monsterHeld = !alive || (mIndex(c, m) <= mMax(c, l) && (foes_[c].mBase == 0 || m > foes_[c].mBase));
+    if (!attackerFits(c, at.phase, at.attacker) || !monsterFits || !monsterHeld || l > lTop_
+        || now.heroStamina > hMax(l) || now.heroStamina <= hBase_ || !k
+        || (at.phase == Phase::Main && roundLimit_ > 0 && at.round >= roundLimit_))
         return std::nullopt;
     switch (at.phase) {
     case Phase::Main: return Target::main(c, m, now.heroStamina, l, *k);

@@ -172,7 +172,8 @@ private:
         bool neverEnds = false;               // rounds against it alone could repeat forever
         bool alwaysDraw = false;              // no round can wound anyone, luck or not
         bool rulesEnd = false;                // a rule on rounds ends even rounds that wound no one
-        std::int64_t nM = 0;                  // Stärke indices 0 … nM−1
+        std::int64_t mBase = 0;               // Stärke at or below is never reached (0: it can be)
+        std::int64_t nM = 0;                  // Stärke indices 0 … nM−1: values mBase … (0: at or below)
         int defenders = 0;                    // waiting monsters that attack in its rounds
         Doubles main;                         // main round, then each defence, per state
         Doubles dead;                         // defences after it died
@@ -189,7 +190,10 @@ private:
     std::int64_t luckValue(int l) const;
     std::int64_t hMax(int l) const { return std::max<std::int64_t>(heroStart_, 1) + (lTop_ - l); }
     std::int64_t mMax(int c, int l) const;
+    // A monster's Stärke value from its index, and back; the hero's index.
     std::int64_t mValue(int c, std::int64_t m) const;
+    std::int64_t mIndex(int c, std::int64_t m) const { return std::max<std::int64_t>(m - foes_[c].mBase, 0); }
+    std::int64_t hIndex(std::int64_t h) const { return std::max<std::int64_t>(h - hBase_, 0); }
     // A main round and its defences, numbered together; their values lie at mainSlot, + 1 + i.
     std::size_t roundsIndex(int c, std::int64_t m, std::int64_t h, int l, int k) const;
     std::size_t mainSlot(int c, std::int64_t m, std::int64_t h, int l, int k) const;
@@ -298,6 +302,8 @@ private:
     std::array<bool, 3> counted_{}; // per Part
     int lTop_ = 0;
     std::int64_t nH_ = 0;
+    std::int64_t hBase_ = 0; // the hero's Stärke at or below is never reached (0: it can be)
+    bool onlyLimit_ = false; // no end but the round limit can come: no state needs solving
     std::size_t states_ = 0, solved_ = 0;
     double root_ = 1, rootVictory_ = 1;
 };

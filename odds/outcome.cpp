@@ -27,13 +27,14 @@ private:
     using Outs = std::vector<std::pair<double, Target>>;
     // Passes on a round's outcomes, each luck question answered as solved.
     struct Collect {
+        const Flow& flow;
         const FightOdds& odds;
         Outs& out;
         const Cluster* around = nullptr; // the cluster whose rounds these are, if any
         void add(double w, const Target& t) { out.emplace_back(w, t); }
         void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
         {
-            const bool stays = around && odds.trapped(around->c, inside(*around, no));
+            const bool stays = around && odds.trapped(around->c, flow.inside(*around, no));
             const double yes = detail::mix(p, odds.value(success), odds.value(failure));
             if (odds.takeYes(p, yes, odds.value(no), stays, success, failure, no)) {
                 out.emplace_back(w * p, success);
@@ -47,11 +48,11 @@ private:
     // rk: the rounds counted.
     void cluster(int c, int l, std::int64_t m, std::int64_t h, int rk);
     // Whether `t` is one of the cluster's own rounds.
-    static bool inside(const Cluster& cl, const Target& t)
+    bool inside(const Cluster& cl, const Target& t) const
     {
         return t.c == cl.c && t.l == cl.l && t.k == cl.k
             && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-            && std::max<std::int64_t>(t.m, 0) == cl.m && std::max<std::int64_t>(t.h, 0) == cl.h;
+            && o_.mIndex(t.c, t.m) == o_.mIndex(cl.c, cl.m) && o_.hIndex(t.h) == o_.hIndex(cl.h);
     }
 
     const FightOdds& o_;
@@ -106,13 +107,13 @@ void FightOdds::Flow::push(const Target& t, double mass)
 // The main round at (m, h) and its defences: entering mass a_j at each, and
 // the rounds in loop order D_0 … D_{d−1}, M, each leading to the next with
 // weight s_j when nothing changes. Visits: v_j = a_j + s_{j−1}·v_{j−1}.
-void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h, int rk)
+void FightOdds::Flow::cluster(int c, int l, std::int64_t m, std::int64_t h, int rk)
 {
-    if (!o_.roundsReached(c, mIndex, h, l, rk))
+    if (!o_.roundsReached(c, m, h, l, rk))
         return;
     const Foe& f = o_.foes_[c];
     const int d = f.defenders, k = d + 1;
-    const std::size_t slot = o_.mainSlot(c, mIndex, h, l, rk);
+    const std::size_t slot = o_.mainSlot(c, m, h, l, rk);
     Doubles& mass = main_[c];
     double in = 0;
     for (int j = 0; j < k; ++j)
@@ -120,11 +121,10 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h,
     if (in == 0)
         return;
     auto entering = [&](int j) { return mass[slot + (j == d ? 0 : 1 + j)]; };
-    const std::int64_t m = o_.mValue(c, mIndex);
     Cluster& here = here_;
     here.c = c;
     here.l = l;
-    here.m = mIndex;
+    here.m = m;
     here.h = h;
     here.k = rk;
     std::vector<double>& s = stay_;
@@ -134,7 +134,7 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t mIndex, std::int64_t h,
     for (int j = 0; j < k; ++j) {
         Outs& outs = outs_[j];
         outs.clear();
-        Collect collect{o_, outs, &here};
+        Collect collect{*this, o_, outs, &here};
         if (j < d)
             o_.defenceRound(c, j, true, m, h, l, rk, collect);
         else
@@ -190,25 +190,27 @@ Outcome FightOdds::Flow::run()
             main_[c] = Doubles(o_.foes_[c].main.size());
             dead_[c] = Doubles(o_.foes_[c].dead.size());
         }
-        Target start = o_.start();
+        Target start = o_.onlyLimit_ ? Target::survived(count - 1) : o_.start();
         start.enters = true;
         push(start, 1);
     }
     Outs& outs = deadOuts_;
-    o_.forward([&](int c, int l, std::int64_t m, std::int64_t h, int rk) { cluster(c, l, m, h, rk); },
-               [&](int c, int i, std::int64_t h, int l, int rk) {
-                   if (!o_.deadReached(c, i, h, l, rk))
-                       return;
-                   const double mass = dead_[c][o_.deadSlot(c, i, h, l, rk)];
-                   if (mass == 0)
-                       return;
-                   outs.clear();
-                   Collect collect{o_, outs};
-                   o_.defenceRound(c, i, false, 0, h, l, rk, collect);
-                   for (const auto& [weight, t] : outs)
-                       push(t, mass * weight);
-               },
-               cancel_);
+    auto dead = [&](int c, int i, std::int64_t h, int l, int rk) {
+        if (!o_.deadReached(c, i, h, l, rk))
+            return;
+        const double mass = dead_[c][o_.deadSlot(c, i, h, l, rk)];
+        if (mass == 0)
+            return;
+        outs.clear();
+        Collect collect{*this, o_, outs};
+        o_.defenceRound(c, i, false, 0, h, l, rk, collect);
+        for (const auto& [weight, t] : outs)
+            push(t, mass * weight);
+    };
+    // Where only the limit can come, no state holds any mass.
+    if (!o_.onlyLimit_)
+        o_.forward([&](int c, int l, std::int64_t m, std::int64_t h, int rk) { cluster(c, l, m, h, rk); }, dead,
+                   cancel_);
     if (out_.victory > 0) {
         out_.expectedStamina = staminaSum_ / out_.victory;
         out_.expectedLuck = luckSum_ / out_.victory;

@@ -59,7 +59,7 @@ struct FightOdds::Affine {
 // that change nothing lead from one to the next and back to the main round.
 struct FightOdds::Cluster {
     int c = 0, l = 0, k = 0;
-    std::int64_t m = 0, h = 0; // indices
+    std::int64_t m = 0, h = 0; // Stärke values
     std::vector<Affine> defence; // each defence in terms of x
     Part part = Part::Death;          // the end solved apart in the pass at hand
     std::vector<Affine> partDefence;  // its chance in each defence, in terms of the main round's
@@ -104,8 +104,8 @@ struct FightOdds::Target {
 // dead). The hot path of every pass, hence here, inline.
 inline std::size_t FightOdds::roundsIndex(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {
-    m = std::max<std::int64_t>(m, 0);
-    h = std::max<std::int64_t>(h, 0);
+    m = mIndex(c, m);
+    h = hIndex(h);
     const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
     return static_cast<std::size_t>((kl * foes_[c].nM + m) * nH_ + h);
 }
@@ -117,7 +117,7 @@ inline std::size_t FightOdds::mainSlot(int c, std::int64_t m, std::int64_t h, in
 
 inline std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int k) const
 {
-    h = std::max<std::int64_t>(h, 0);
+    h = hIndex(h);
     const std::int64_t kl = std::int64_t{k} * (lTop_ + 1) + l;
     return static_cast<std::size_t>((kl * foes_[c].defenders + i) * nH_ + h);
 }
@@ -125,6 +125,8 @@ inline std::size_t FightOdds::deadSlot(int c, int i, std::int64_t h, int l, int 
 inline double FightOdds::lookup(const Target& t, std::optional<Part> part) const
 {
     const std::size_t p = part ? static_cast<std::size_t>(*part) : 0;
+    if (onlyLimit_ && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence || t.kind == Target::Kind::Dead))
+        return part ? 0 : 1; // the limit comes: going on, and nothing else
     switch (t.kind) {
     case Target::Kind::Main:
     case Target::Kind::Defence: {
@@ -255,12 +257,12 @@ void FightOdds::forward(OnRounds cluster, OnDead dead, const std::atomic<bool>* 
         for (int l = lTop_; l >= 0; --l)
             for (int c = count - 1; c >= 0; --c) {
                 for (std::int64_t m = mMax(c, l); m >= 0; --m)
-                    for (std::int64_t h = hMax(l); h >= 0; --h) {
+                    for (std::int64_t h = hMax(l); h >= hBase_; --h) {
                         checkCancel(cancel);
-                        cluster(c, l, m, h, k);
+                        cluster(c, l, mValue(c, m), h, k);
                     }
                 // Nothing inside the clusters loops back to these.
-                for (std::int64_t h = hMax(l); h >= 0; --h)
+                for (std::int64_t h = hMax(l); h >= hBase_; --h)
                     for (int i = 0; i < foes_[c].defenders; ++i) {
                         checkCancel(cancel);
                         dead(c, i, h, l, k);

@@ -46,7 +46,7 @@ struct FightOdds::ValueSink {
     {
         if (cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
             && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-            && std::max<std::int64_t>(t.m, 0) == cur->m && std::max<std::int64_t>(t.h, 0) == cur->h)
+            && odds.mIndex(t.c, t.m) == odds.mIndex(cur->c, cur->m) && odds.hIndex(t.h) == odds.hIndex(cur->h))
             return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
         return {odds.value(t), 0};
     }
@@ -97,7 +97,7 @@ struct FightOdds::PartSink {
     {
         return cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
             && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-            && std::max<std::int64_t>(t.m, 0) == cur->m && std::max<std::int64_t>(t.h, 0) == cur->h;
+            && odds.mIndex(t.c, t.m) == odds.mIndex(cur->c, cur->m) && odds.hIndex(t.h) == odds.hIndex(cur->h);
     }
     Affine value(const Target& t) const
     {
@@ -161,7 +161,34 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     // minLuck up; each test moves one class down.
     const std::int64_t top = state.luck < minLuck_ ? 0 : std::int64_t{state.luck} - minLuck_ + 1;
     const double nL = static_cast<double>(top) + 1;
-    const double nH = static_cast<double>(std::max<std::int64_t>(heroStart_, 1)) + nL;
+    // A round limit bounds how far each Stärke can fall in the rounds there
+    // are: what lies below is never reached and takes no room. (In double:
+    // the products may pass any integer's range, and only a low that stays
+    // above 0 is used.)
+    const int count = static_cast<int>(state.monsters.size());
+    std::vector<double> monsterLow(static_cast<std::size_t>(count), 0);
+    double heroLow = 0;
+    if (roundLimit_ > 0) {
+        const double luckLoss = top > 0 ? 1 : 0, rounds = roundLimit_;
+        double perRound = roundDamage_;
+        for (const fight::TMonster& m : state.monsters)
+            perRound += static_cast<double>(m.damage) + luckLoss;
+        heroLow = static_cast<double>(heroStart_) - rounds * perRound;
+        for (int c = 0; c < count; ++c) {
+            const fight::TMonster& m = state.monsters[c];
+            monsterLow[c] = static_cast<double>(m.stamina)
+                - rounds * (static_cast<double>(m.woundSize) + extraDamage_ + 2 * luckLoss);
+        }
+        // Where nobody can fall far enough for any other end, the limit comes for certain.
+        const fight::TMonster* first = count > 0 ? &state.monsters.back() : nullptr;
+        onlyLimit_ = first && heroStart_ > 0 && heroLow > static_cast<double>(knockedOut_)
+            && monsterLow.back() > static_cast<double>(surrender_) && (winAfter_ == 0 || winAfter_ > roundLimit_)
+            && (loseAfter_ == 0 || loseAfter_ > roundLimit_);
+    }
+    // Stärke at or below a base is never reached (0 where it can be).
+    auto base = [](double low) { return low > 1 ? static_cast<std::int64_t>(low) - 1 : 0; };
+    hBase_ = base(heroLow);
+    const double nH = static_cast<double>(std::max<std::int64_t>(heroStart_, 1) - hBase_) + nL;
     // The rounds counted multiply the states. All is counted in double and
     // checked against the limit before any count is taken as an integer, so
     // that no product of them overflows.
@@ -169,13 +196,12 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
     const double nW = winAfter_ > 0 ? static_cast<double>(winAfter_) : 1;
     const double nLost = loseAfter_ > 0 ? static_cast<double>(loseAfter_) : 1;
     double total = 0;
-    const int count = static_cast<int>(state.monsters.size());
     for (int c = 0; c < count; ++c) {
         const int d = simultaneous && c >= 1 ? c : 0;
-        const double nM = static_cast<double>(std::max<std::int32_t>(state.monsters[c].stamina, 1)) + nL;
+        const double nM = static_cast<double>(std::max<std::int32_t>(state.monsters[c].stamina, 1) - base(monsterLow[c])) + nL;
         total += nL * nH * (nM * (1 + d) + d);
     }
-    total *= nR * nW * nLost;
+    total *= onlyLimit_ ? 0 : nR * nW * nLost;
     // Each end counted apart takes as much room again.
     flight_ = state.rules.fleeFrom > 0;
     const bool flight = flight_;
@@ -228,7 +254,10 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
         f.rulesEnd = roundLimit_ > 0
             || (winAfter_ > 0 && addSat(12, heroSkill_) > addSat(2, f.monster.skill))
             || (loseAfter_ > 0 && !fight::neverBeatsHero(f.monster, heroSkill_));
-        f.nM = std::max<std::int64_t>(f.monster.stamina, 1) + lTop_ + 1;
+        f.mBase = base(monsterLow[c]);
+        f.nM = std::max<std::int64_t>(f.monster.stamina, 1) - f.mBase + lTop_ + 1;
+        if (onlyLimit_)
+            continue; // every state's values are known
         f.main = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.nM * nH_ * (1 + f.defenders)));
         f.dead = Doubles(static_cast<std::size_t>(nK_ * (lTop_ + 1) * f.defenders * nH_));
         for (std::size_t p = 0; p < counted_.size(); ++p)
@@ -238,6 +267,11 @@ FightOdds::FightOdds(const fight::TFightState& state, bool simultaneous, std::si
             }
     }
 
+    if (onlyLimit_) {
+        root_ = 1;
+        rootVictory_ = 0;
+        return;
+    }
     reach(state, simultaneous, question, cancel);
 
     Cluster cl;
@@ -264,7 +298,7 @@ void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
         for (int l = 0; l <= lTop_; ++l)
             for (int c = 0; c < count; ++c) {
                 Foe& f = foes_[c];
-                for (std::int64_t h = 0; h <= hMax(l); ++h)
+                for (std::int64_t h = hBase_; h <= hMax(l); ++h)
                     for (int i = f.defenders - 1; i >= 0; --i) {
                         checkCancel(cancel);
                         if (!deadReached(c, i, h, l, k))
@@ -284,8 +318,9 @@ void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
                 cl.l = l;
                 cl.k = k;
                 cl.defence.resize(static_cast<std::size_t>(f.defenders));
-                for (cl.m = 0; cl.m <= mMax(c, l); ++cl.m)
-                    for (cl.h = 0; cl.h <= hMax(l); ++cl.h) {
+                for (std::int64_t m = 0; m <= mMax(c, l); ++m)
+                    for (cl.h = hBase_; cl.h <= hMax(l); ++cl.h) {
+                        cl.m = mValue(c, m);
                         checkCancel(cancel);
                         if (!roundsReached(c, cl.m, cl.h, l, k))
                             continue;
@@ -325,7 +360,7 @@ template <class Sink>
 FightOdds::Affine FightOdds::clusterPass(Cluster& cl, std::vector<Affine>& defences) const
 {
     const int c = cl.c;
-    const std::int64_t m = mValue(c, cl.m);
+    const std::int64_t m = cl.m;
     cl.ones = true;
     for (int i = foes_[c].defenders - 1; i >= 0; --i) {
         Sink sink{*this, &cl};
@@ -393,7 +428,7 @@ void FightOdds::solveCounted(Cluster& cl)
 {
     const int c = cl.c;
     Foe& f = foes_[c];
-    const std::int64_t m = mValue(c, cl.m);
+    const std::int64_t m = cl.m;
     const std::size_t slot = mainSlot(c, cl.m, cl.h, cl.l, cl.k);
     // Each round's successors are solved already, its own cluster's included:
     // the value first, as the parts answer the luck questions by it.
@@ -435,10 +470,9 @@ void FightOdds::reach(const fight::TFightState& state, bool simultaneous, const 
         [&](int c, int l, std::int64_t m, std::int64_t h, int k) {
             if (!roundsReached(c, m, h, l, k))
                 return;
-            const std::int64_t value = mValue(c, m);
             for (int i = 0; i < foes_[c].defenders; ++i)
-                defenceRound(c, i, true, value, h, l, k, sink);
-            mainRound(c, value, h, l, k, sink);
+                defenceRound(c, i, true, m, h, l, k, sink);
+            mainRound(c, m, h, l, k, sink);
         },
         [&](int c, int i, std::int64_t h, int l, int k) {
             if (deadReached(c, i, h, l, k))
@@ -470,12 +504,13 @@ std::int64_t FightOdds::luckValue(int l) const
 
 std::int64_t FightOdds::mMax(int c, int l) const
 {
-    return std::max<std::int64_t>(foes_[c].monster.stamina, 1) + (lTop_ - l);
+    return std::max<std::int64_t>(foes_[c].monster.stamina, 1) - foes_[c].mBase + (lTop_ - l);
 }
 
 std::int64_t FightOdds::mValue(int c, std::int64_t m) const
 {
-    return m == 0 ? std::min<std::int64_t>(foes_[c].monster.stamina, 0) : m;
+    const std::int64_t base = foes_[c].mBase;
+    return m == 0 && base == 0 ? std::min<std::int64_t>(foes_[c].monster.stamina, 0) : m + base;
 }
 
 } // namespace odds

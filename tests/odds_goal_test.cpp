@@ -27,10 +27,12 @@ int ways(int sum) { return sum < 2 || sum > 12 ? 0 : 6 - std::abs(sum - 7); }
 // least dying, then keeping the luck.
 class Chain {
 public:
-    Chain(int heroSkill, TMonster monster, int minLuck)
+    // down: the hero at or below (and above 0) is down, a defeat.
+    Chain(int heroSkill, TMonster monster, int minLuck, int down = 0)
         : skill_(heroSkill)
         , monster_(monster)
         , minLuck_(minLuck)
+        , down_(down)
     {
         for (int a = 2; a <= 12; ++a)
             for (int b = 2; b <= 12; ++b) {
@@ -48,6 +50,8 @@ public:
             return {1, 0, 1};
         if (hero <= 0)
             return {0, 1, 0};
+        if (hero <= down_)
+            return {0, 0, 0};
         if (left == 0)
             return {1, 0, 0};
         const auto key = std::tuple(left, hero, monster, luck);
@@ -87,15 +91,16 @@ private:
     }
     int skill_;
     TMonster monster_;
-    int minLuck_;
+    int minLuck_, down_;
     double wins_ = 0, ties_ = 0, loses_ = 0;
     std::map<std::tuple<int, int, int, int>, Value> memo_;
 };
 
-TFightState limited(int hero, int skill, TMonster monster, int luck, int minLuck, int rounds)
+TFightState limited(int hero, int skill, TMonster monster, int luck, int minLuck, int rounds, int down = 0)
 {
     TFightState s = fightOf(hero, skill, {monster}, luck, minLuck);
     s.rules.roundLimit = rounds;
+    s.rules.knockedOutAt = down;
     return s;
 }
 
@@ -128,6 +133,7 @@ TEST(Goal, EveryStateAgreesWithTheChain)
         int hero, skill;
         TMonster monster;
         int luck, minLuck, rounds;
+        int down = 0;
     };
     const Case cases[] = {
         {6, 7, {16, 9}, 8, 6, 4},  // victory impossible
@@ -135,11 +141,14 @@ TEST(Goal, EveryStateAgreesWithTheChain)
         {4, 10, {6, 8}, 12, 0, 3}, // a weak hero with much luck
         {9, 8, {9, 8}, 7, 7, 6},   // one test at most
         {20, 10, {9, 8}, 9, 6, 3}, // nobody can die: the luck is kept
+        {12, 7, {30, 9, 4, 2}, 8, 6, 4}, // the monster cannot fall below 14 in four rounds
+        {40, 9, {9, 9, 1, 2}, 8, 6, 5},  // nor the hero below 30
+        {15, 8, {12, 9}, 9, 6, 3, 9},    // nor below 6, yet down at 9
     };
     int checked = 0;
     for (const Case& c : cases) {
-        Chain chain(c.skill, c.monster, c.minLuck);
-        const FightOdds solved(limited(c.hero, c.skill, c.monster, c.luck, c.minLuck, c.rounds), false);
+        Chain chain(c.skill, c.monster, c.minLuck, c.down);
+        const FightOdds solved(limited(c.hero, c.skill, c.monster, c.luck, c.minLuck, c.rounds, c.down), false);
         const Chain::Value start = chain.at(c.rounds, c.hero, c.monster.stamina, c.luck);
         EXPECT_NEAR(solved.goal(), start.goOn, 1e-12) << c.hero << "/" << c.monster.stamina;
         EXPECT_NEAR(solved.victory(), start.victory, 1e-12) << c.hero << "/" << c.monster.stamina;
@@ -151,7 +160,8 @@ TEST(Goal, EveryStateAgreesWithTheChain)
             for (int hero = c.hero - 2 * round - 1; hero <= c.hero + 1; ++hero)
                 for (int monster = c.monster.stamina - 4 * round; monster <= c.monster.stamina; ++monster)
                     for (const int luck : {c.luck, c.luck - 1}) {
-                        TFightState now = limited(hero, c.skill, {monster, c.monster.skill}, luck, c.minLuck, c.rounds);
+                        TFightState now =
+                            limited(hero, c.skill, {monster, c.monster.skill}, luck, c.minLuck, c.rounds, c.down);
                         now.round = round;
                         const RoundStart at{PendingLuckTest::Phase::Main, 0, round, 0, 0};
                         const std::optional<odds::Standing> standing =
@@ -202,6 +212,34 @@ TEST(Goal, TheQuestionSaysWhatEachAnswerLeaves)
     EXPECT_EQ(k.no, 1.0);
     EXPECT_FALSE(k.adviseYes);
     EXPECT_EQ(odds::percentText(k.no), "100 %");
+}
+
+// A round limit bounds what a fight can reach: large values are solved.
+TEST(Goal, RoundLimitedLargeFightsAreSolved)
+{
+    // Nobody can lose 900 or 1000 Stärke in the rounds there are.
+    for (const auto& [stamina, rounds] : {std::pair{1000, 200}, std::pair{900, 20}}) {
+        const odds::Analysis a = odds::analyse(limited(stamina, 10, {stamina, 10}, 12, 0, rounds), false);
+        ASSERT_TRUE(a.best && a.noLuck) << stamina;
+        EXPECT_EQ(a.best->survived, 1.0);
+        EXPECT_EQ(a.noLuck->survived, 1.0);
+        EXPECT_EQ(odds::liveText(a), "Weiter: Sieg 0 % + Überstanden 100 % · ohne Glück: Sieg 0 % + Überstanden 100 %");
+        ASSERT_TRUE(a.bestOdds);
+        TFightState hit = limited(stamina, 10, {stamina - 2, 10}, 12, 0, rounds);
+        hit.round = 1;
+        const odds::Chances c =
+            a.bestOdds->atLuckTest(hit, {PendingLuckTest::Kind::Wounding, PendingLuckTest::Phase::Main, 0});
+        EXPECT_FALSE(c.adviseYes); // nothing to gain: the Glück is kept
+        EXPECT_EQ(odds::luckAdviceText(c), "Weiter bei Ja: Sieg 0 % + Überstanden 100 %, bei Nein: Sieg 0 % + Überstanden 100 %");
+    }
+    // A strong hero against a monster that can die: only the Stärke the
+    // hero can fall to in 20 rounds takes room, and the figures are the chain's.
+    const TFightState s = limited(900, 10, {30, 10}, 12, 0, 20);
+    const odds::Analysis a = odds::analyse(s, false);
+    ASSERT_TRUE(a.best) << (a.bestRefused ? a.bestRefused->what() : "");
+    const Chain::Value v = Chain(10, {30, 10}, 0).at(20, 900, 30, 12);
+    EXPECT_NEAR(a.best->victory + a.best->survived, v.goOn, 1e-12);
+    EXPECT_NEAR(a.best->victory, v.victory, 1e-12);
 }
 
 // A fight without a round limit keeps its figures and texts exactly.
