@@ -11,7 +11,7 @@ namespace fight {
 // counted over the whole fight; a defence against a waiting monster is part
 // of the round it follows.
 struct SpecialRules {
-    std::int32_t fleeFrom = 0;     // Flucht ab Runde N: before round N or any later one the hero may flee
+    std::int32_t fleeFrom = 0;     // before round N or any later one the hero may flee ("Flucht nach Runde N − 1")
     std::int32_t roundLimit = 0;   // Kampf endet nach N Runden: the hero survives the N-th round's end
     std::int32_t winAfter = 0;     // Sieg nach N gewonnenen Runden
     std::int32_t loseAfter = 0;    // Niederlage nach N verlorenen Runden
@@ -34,7 +34,18 @@ struct SpecialRulesInput {
     bool operator==(const SpecialRulesInput&) const = default;
 };
 
-// "Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3"; empty where none is set.
+// "Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3"; empty where none is set.
 std::string rulesSummary(const SpecialRules& rules);
+
+// The flight's field counts as the book does: after how many attack rounds
+// the hero may flee ("after two attack rounds": 2). What is kept in files and
+// pages (SpecialRulesInput::fleeFrom) stays, as it always was, the round
+// before which the flight may come: one more. Field 2 is kept as 3; a text
+// that is no whole number from 1 passes unchanged, to be refused (or be off)
+// where it stands. (A kept 1, a flight before the first round, shows as 1.)
+std::string fleeFieldText(const std::string& kept);
+std::string fleeKeptText(const std::string& field);
+// The round after which a kept `fleeFrom` lets the hero flee, as the field says it.
+std::int32_t fleeAfterRound(std::int32_t fleeFrom);
 
 } // namespace fight

@@ -103,7 +103,7 @@ struct RuleField {
     const char* name;
 };
 inline constexpr RuleField kRuleFields[] = {
-    {Field::Kind::FleeFrom, &SpecialRules::fleeFrom, &SpecialRulesInput::fleeFrom, "Flucht ab Runde"},
+    {Field::Kind::FleeFrom, &SpecialRules::fleeFrom, &SpecialRulesInput::fleeFrom, "Flucht nach Runde"},
     {Field::Kind::RoundLimit, &SpecialRules::roundLimit, &SpecialRulesInput::roundLimit, "Kampf endet nach Runden"},
     {Field::Kind::WinAfter, &SpecialRules::winAfter, &SpecialRulesInput::winAfter, "Sieg nach gewonnenen Runden"},
     {Field::Kind::LoseAfter, &SpecialRules::loseAfter, &SpecialRulesInput::loseAfter,
@@ -114,14 +114,14 @@ inline constexpr RuleField kRuleFields[] = {
      "Held geht zu Boden bei Stärke"},
 };
 
-// The rule's name as the sheet shows it ("Flucht ab Runde"); empty for other fields.
+// The rule's name as the sheet shows it ("Flucht nach Runde"); empty for other fields.
 const char* ruleName(Field::Kind kind);
 
 // The rules' texts read as setupFight reads them: empty is off, otherwise a
 // whole number from 0; throws FieldError for the first that is neither.
 SpecialRules readRules(const SpecialRulesInput& texts);
 
-// "Flucht ab Runde 2 · Kampf endet nach 4 Runden" for the rules as typed;
+// "Flucht nach Runde 2 · Kampf endet nach 4 Runden" for the rules as kept;
 // empty where none is set or a text is no rule (a fight never had those).
 std::string rulesSummaryOf(const SpecialRulesInput& texts);
 

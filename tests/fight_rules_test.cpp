@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
              {heroWounded(4), kKnockedOut}, O::KnockedOut, "Zu Boden gegangen mit Stärke 4"},
         Case{"DeathBelowXIsDeath", 2, {10}, {.knockedOutAt = 1}, rounds({L}), {}, 0, 0, false,
              {heroWounded(0), kHeroDead}, O::HeroDead, "Tot im Kampf gegen Monster 1"},
-        // Flucht ab Runde 2: asked in round 1 (its second pump), the hero flees before round 2.
+        // Flucht nach Runde 1 (kept as 2): asked in round 1 (its second pump), the hero flees before round 2.
         Case{"FleeBeforeRoundTwo", 10, {10}, {.fleeFrom = 2}, rounds({W, W}), {}, 0, 3, false,
              {kFlees, heroWounded(8), {9, "Geflohen mit Stärke: 8"}}, O::Fled, "Geflohen mit Stärke 8", 2},
         Case{"FleeWithALuckTest", 10, {10}, {.fleeFrom = 2}, rounds({W, {5}}), {false, true}, 9, 3, false,
@@ -282,6 +282,30 @@ TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)
     EXPECT_FALSE(Fight(s, host).canFlee());
 }
 
+// The flight's field counts as the book does ("after two attack rounds": 2);
+// what is kept, in files and pages, stays the round before which the hero
+// may flee, so that files already written keep their meaning.
+TEST(Setup, TheFlightsFieldCountsAsTheBook)
+{
+    struct Case {
+        const char* kept;
+        const char* field;
+    };
+    const Case roundTrips[] = {{"3", "2"}, {"2", "1"}, {"", ""}, {"0", "0"}, {"-1", "-1"}, {"x", "x"}, {" ", " "}};
+    for (const Case& c : roundTrips) {
+        EXPECT_EQ(fleeFieldText(c.kept), c.field) << c.kept;
+        EXPECT_EQ(fleeKeptText(c.field), c.kept) << c.field;
+    }
+    // A kept 1 (a flight before the first round) reads as after round 1; the
+    // largest field value has no round after it and is kept as typed.
+    EXPECT_EQ(fleeFieldText("1"), "1");
+    EXPECT_EQ(fleeKeptText("2147483647"), "2147483647");
+    EXPECT_EQ(fleeKeptText(" 02"), "3");
+    SpecialRules r;
+    r.fleeFrom = 3;
+    EXPECT_EQ(rulesSummary(r), "Flucht nach Runde 2");
+}
+
 TEST(Setup, RulesAreWholeNumbersFromZeroAndEmptyIsOff)
 {
     FightInput in;
@@ -314,7 +338,7 @@ TEST(Setup, RulesAreWholeNumbersFromZeroAndEmptyIsOff)
     };
     using R = SpecialRulesInput;
     for (const Bad& b : {Bad{typed({{&R::fleeFrom, "-1"}}), Field::Kind::FleeFrom,
-                             "„Flucht ab Runde“ darf nicht negativ sein."},
+                             "„Flucht nach Runde“ darf nicht negativ sein."},
                          Bad{typed({{&R::knockedOutAt, "-3"}}), Field::Kind::KnockedOutAt,
                              "„Held geht zu Boden bei Stärke“ darf nicht negativ sein."},
                          Bad{typed({{&R::roundLimit, "zwei"}}), Field::Kind::RoundLimit,

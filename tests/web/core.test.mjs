@@ -37,7 +37,7 @@ const fights = [
   // "Fliehen" during round 2's first roll: the flight comes before round 3, its wound with a luck question.
   { name: 'a flight', seed: 14, answers: Array(6).fill('ja'), fleeAtRoll: 3,
     sheet: { ...sheetOf({ stamina: '20', luckTicked: true, luck: '9', fast: false }, [['20', '8']]),
-      rules: { fleeFrom: '2', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '' } } },
+      rules: { fleeAfter: '1', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '' } } },
 ];
 
 test('fights play line for line as in the native engine', async (t) => {
@@ -75,12 +75,16 @@ test('fights play line for line as in the native engine', async (t) => {
 });
 
 test("the rules' button: their summary and count, or why a text is no rule", () => {
-  const rules = (typed) => ({ fleeFrom: '', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '', ...typed });
-  assert.deepEqual(core.rulesSummary(rules({})), { summary: '', count: 0 });
-  assert.deepEqual(core.rulesSummary(rules({ fleeFrom: '2', surrenderAt: '3' })),
-    { summary: 'Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2 });
+  const rules = (typed) => ({ fleeAfter: '', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '', ...typed });
+  assert.deepEqual(core.rulesSummary(rules({})), { summary: '', count: 0, fleeAfter: '' });
+  assert.deepEqual(core.rulesSummary(rules({ fleeAfter: '2', surrenderAt: '3' })),
+    { summary: 'Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2, fleeAfter: '2' });
+  // A sheet an older page kept holds the round before which the hero may flee: the same rule.
+  const older = { ...rules({ surrenderAt: '3' }), fleeFrom: '3' };
+  delete older.fleeAfter;
+  assert.deepEqual(core.rulesSummary(older), { summary: 'Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2, fleeAfter: '2' });
   assert.deepEqual(core.rulesSummary(rules({ roundLimit: '-1' })),
-    { error: { field: { kind: 'roundLimit', row: -1 }, message: '„Kampf endet nach Runden“ darf nicht negativ sein.' }, count: 1 });
+    { error: { field: { kind: 'roundLimit', row: -1 }, message: '„Kampf endet nach Runden“ darf nicht negativ sein.' }, count: 1, fleeAfter: '' });
   assert.equal(core.rulesSummary(rules({ winAfter: 'drei' })).error.field.kind, 'winAfter');
 });
 

@@ -46,7 +46,9 @@ export interface FightState {
 
 /** The book's rules as typed; an empty text is off. */
 export interface SpecialRulesTexts {
-  fleeFrom: string; // Flucht ab Runde
+  fleeAfter: string; // Flucht nach Runde: after so many attack rounds, as the book counts
+  /** Kept by an older page: the round before which the hero may flee (fleeAfter + 1); read, never written. */
+  fleeFrom?: string;
   roundLimit: string; // Kampf endet nach Runden
   winAfter: string; // Sieg nach gewonnenen Runden
   loseAfter: string; // Niederlage nach verlorenen Runden
@@ -67,7 +69,7 @@ export interface SpecialRules {
 export type FieldKind =
   | 'rowStamina' | 'rowSkill' | 'rowDamage' | 'heroStamina' | 'heroSkill'
   | 'luck' | 'minLuck' | 'extraDamage' | 'roundDamage'
-  | 'fleeFrom' | 'roundLimit' | 'winAfter' | 'loseAfter' | 'surrenderAt' | 'knockedOutAt';
+  | 'fleeAfter' | 'roundLimit' | 'winAfter' | 'loseAfter' | 'surrenderAt' | 'knockedOutAt';
 
 /** The first text that is not a whole number (row counts from the top, from 0; -1 for the hero). */
 export interface SetupError { field: { kind: FieldKind; row: number }; message: string }
@@ -281,8 +283,10 @@ export interface FehdomatCore {
    *  flight before the next round, taken at the fight's next roll, question or pass (while it can flee). */
   fight(sheet: Sheet, host: FightHost, options?: FightOptions): { done: Promise<FightEnd>; stop(): void; flee(): void };
   /** What the rules' button says, or why a text is no rule. */
+  /** `fleeAfter`: the flight's field as it reads (also for an older page's `fleeFrom`). */
   rulesSummary(rules: SpecialRulesTexts):
-    { summary: string; count: number; error?: never } | { error: SetupError; count: number; summary?: never };
+    | { summary: string; count: number; fleeAfter: string; error?: never }
+    | { error: SetupError; count: number; fleeAfter: string; summary?: never };
   /** Both policies; the best-luck solve is kept under `solve` until released. `victories`
    *  hears the victory chances as soon as they are solved, ahead of the whole outcome. */
   analyse(state: FightState, simultaneous: boolean,

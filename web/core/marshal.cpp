@@ -13,11 +13,16 @@ namespace marshal {
 namespace {
 
 const char* const kFieldKinds[] = {"rowStamina", "rowSkill",    "rowDamage",  "heroStamina", "heroSkill",
-                                   "luck",       "minLuck",     "extraDamage", "roundDamage", "fleeFrom",
+                                   "luck",       "minLuck",     "extraDamage", "roundDamage", "fleeAfter",
                                    "roundLimit", "winAfter",    "loseAfter",  "surrenderAt", "knockedOutAt"};
 // The rules' names on the page, in the order of fight::kRuleFields.
 const char* const kRules[] = {"fleeFrom", "roundLimit", "winAfter", "loseAfter", "surrenderAt", "knockedOutAt"};
 static_assert(std::size(kRules) == std::size(fight::kRuleFields));
+// The rules as the page's fields hold them: the flight counted as the book
+// counts it (see fight::fleeFieldText); every other as the state names it.
+const char* const kRuleTexts[] = {"fleeAfter", "roundLimit", "winAfter", "loseAfter", "surrenderAt", "knockedOutAt"};
+static_assert(std::size(kRuleTexts) == std::size(fight::kRuleFields));
+constexpr std::size_t kFlight = 0;
 const char* const kKinds[] = {"wounded", "wounding"};
 const char* const kPhases[] = {"main", "defence", "defenceAfterDeath", "flight"};
 const char* const kOutcomes[] = {"running", "victory", "heroDead", "draw", "stopped",
@@ -56,8 +61,10 @@ json toJson(const sheet::Sheet& s)
     // The book's own rules as typed, only where one is set.
     if (in.rules != fight::SpecialRulesInput{}) {
         json rules = json::object();
-        for (std::size_t i = 0; i < std::size(kRules); ++i)
-            rules[kRules[i]] = in.rules.*fight::kRuleFields[i].text;
+        for (std::size_t i = 0; i < std::size(kRuleTexts); ++i) {
+            const std::string& text = in.rules.*fight::kRuleFields[i].text;
+            rules[kRuleTexts[i]] = i == kFlight ? fight::fleeFieldText(text) : text;
+        }
         out["rules"] = rules;
     }
     // As the file holds it: the page keeps it whole between opening and saving.
@@ -285,8 +292,13 @@ json fieldError(const fight::FieldError& e)
 fight::SpecialRulesInput rulesFrom(const json& j)
 {
     fight::SpecialRulesInput in;
-    for (std::size_t i = 0; i < std::size(kRules); ++i)
-        in.*fight::kRuleFields[i].text = field<std::string>(j, kRules[i]);
+    for (std::size_t i = 0; i < std::size(kRuleTexts); ++i)
+        if (i != kFlight)
+            in.*fight::kRuleFields[i].text = field<std::string>(j, kRuleTexts[i]);
+    // A sheet the page kept before the flight was counted as the book counts
+    // it holds the round before which the hero may flee, as files do.
+    in.fleeFrom = j.contains("fleeAfter") || !j.contains("fleeFrom") ? fight::fleeKeptText(field<std::string>(j, "fleeAfter"))
+                                                                     : field<std::string>(j, "fleeFrom");
     return in;
 }
 
@@ -294,9 +306,10 @@ json rulesSummary(const fight::SpecialRulesInput& texts)
 {
     const int set = fight::rulesSet(texts);
     try {
-        return {{"summary", fight::rulesSummary(fight::readRules(texts))}, {"count", set}};
+        return {{"summary", fight::rulesSummary(fight::readRules(texts))}, {"count", set},
+                {"fleeAfter", fight::fleeFieldText(texts.fleeFrom)}};
     } catch (const fight::FieldError& e) {
-        return {{"error", fieldError(e)}, {"count", set}};
+        return {{"error", fieldError(e)}, {"count", set}, {"fleeAfter", fight::fleeFieldText(texts.fleeFrom)}};
     }
 }
 

@@ -53,7 +53,7 @@ json toJson(const odds::Analysis& a);
 // and the best-luck chance (null where refused).
 json toJson(const odds::Victories& v);
 
-// The rules as the page names them ("fleeFrom", …).
+// The rules as the page's fields hold them ("fleeAfter", …; a page's older "fleeFrom" too).
 fight::SpecialRulesInput rulesFrom(const json& j);
 // What the rules' button says: {"summary": "Flucht ab Runde 2 · …", "count": rules typed},
 // or for a text that is no rule {"error": {"field", "message"}, "count"}.

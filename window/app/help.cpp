@@ -30,8 +30,9 @@ const char* const kQuickGuide =
     "<p><b>Abenteuerblatt</b> (Ansicht, Strg+B): Anfangswerte, Proviant, Gold, Gegenstände, der Weg "
     "durch das Buch, ein Kampfbuch mit jedem beendeten Kampf und Notizen. Es wird mit dem Helden "
     "gespeichert; Strg+Z nimmt jeden seiner Schritte zurück.</p>"
-    "<p><b>Sonderregeln …</b> (neben Chancen): was das Buch neben den Kampf druckt, etwa Flucht ab "
-    "einer Runde, ein Ende nach so vielen Runden, ein Monster, das aufgibt. Erlaubt das Buch die "
+    "<p><b>Sonderregeln …</b> (neben Chancen): was das Buch neben den Kampf druckt, etwa Flucht nach "
+    "so vielen Runden, wie das Buch sie zählt („nach zwei Angriffsrunden“: Flucht nach Runde 2), ein "
+    "Ende nach so vielen Runden, ein Monster, das aufgibt. Erlaubt das Buch die "
     "Flucht, flieht der Held mit „Fliehen“ (Strg+F) vor der nächsten Runde und verliert dabei 2 "
     "Stärkepunkte; unten stehen bis dahin beide Seiten der Wahl.</p>";
 

@@ -16,7 +16,8 @@ using fight::kRuleFields;
 
 // Each rule's label and tool tip, in the order of kRuleFields (the order shown).
 const std::pair<const char*, const char*> kLabels[] = {
-    {"&Flucht ab Runde:", "Vor dieser Angriffsrunde und jeder weiteren darf der Held fliehen."},
+    {"&Flucht nach Runde:", "Nach so vielen Angriffsrunden darf der Held fliehen, gezählt wie im Buch "
+                            "(„nach zwei Angriffsrunden“: 2)."},
     {"Kampf &endet nach Runden:", "Wer nach so vielen Angriffsrunden lebt, hat überstanden."},
     {"&Sieg nach gewonnenen Runden:", "So viele gewonnene Angriffsrunden sind ein Sieg."},
     {"&Niederlage nach verlorenen Runden:", "So viele verlorene Angriffsrunden sind eine Niederlage."},
@@ -35,7 +36,10 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
     intro->setWordWrap(true);
     auto* form = new QFormLayout;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        QLineEdit* field = fields[i] = new QLineEdit(QString::fromStdString(rules.*kRuleFields[i].text));
+        // The flight's field counts as the book does; the sheet keeps the round before which it may come.
+        const std::string& kept = rules.*kRuleFields[i].text;
+        const bool flight = kRuleFields[i].kind == fight::Field::Kind::FleeFrom;
+        QLineEdit* field = fields[i] = new QLineEdit(QString::fromStdString(flight ? fight::fleeFieldText(kept) : kept));
         field->setObjectName(QString::fromUtf8(kRuleFields[i].name));
         field->setPlaceholderText(QStringLiteral("aus"));
         field->setMaxLength(64); // as every field of a hero file
@@ -70,8 +74,10 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
 fight::SpecialRulesInput SpecialRulesDialog::rules() const
 {
     fight::SpecialRulesInput texts;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        texts.*kRuleFields[i].text = fields[i]->text().toStdString();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string typed = fields[i]->text().toStdString();
+        texts.*kRuleFields[i].text = kRuleFields[i].kind == fight::Field::Kind::FleeFrom ? fight::fleeKeptText(typed) : typed;
+    }
     return texts;
 }
 

@@ -28,7 +28,7 @@ private:
     std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
     std::unique_ptr<TForm1>& w = fixture.w;
 
-    // Types each text into its field of the dialog ("Flucht ab Runde" first) and confirms.
+    // Types each text into its field of the dialog ("Flucht nach Runde" first) and confirms.
     void setRules(const QStringList& texts)
     {
         dialogs->otherDialog = [texts](QDialog* d) {
@@ -72,12 +72,13 @@ private slots:
         };
         w->rulesButton->click();
         dialogs->otherDialog = {};
-        QCOMPARE(refusal, QStringLiteral("„Flucht ab Runde“ darf nicht negativ sein."));
+        QCOMPARE(refusal, QStringLiteral("„Flucht nach Runde“ darf nicht negativ sein."));
         QVERIFY(refusedStaysOpen);
         QVERIFY(refusalGoes);
         QCOMPARE(w->rulesButton->text(), QStringLiteral("Sonder&regeln (2) …"));
-        QCOMPARE(w->rulesButton->toolTip(), QStringLiteral("Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3"));
-        QCOMPARE(w->readInput().rules.fleeFrom, std::string("2"));
+        QCOMPARE(w->rulesButton->toolTip(), QStringLiteral("Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3"));
+        // As the book counts it: after two rounds, kept (as files always kept it) as before round 3.
+        QCOMPARE(w->readInput().rules.fleeFrom, std::string("3"));
         QCOMPARE(w->readInput().rules.surrenderAt, std::string("3"));
         // "Alle aus" clears them; Neuer Kampf leaves them with the old fight.
         dialogs->otherDialog = [](QDialog* d) {
@@ -93,7 +94,7 @@ private slots:
         dialogs->answers = {QMessageBox::Discard};
     }
 
-    // Flucht ab Runde 2: from round 1 on "Fliehen" stands in the rules'
+    // Flucht nach Runde 1: from round 1 on "Fliehen" stands in the rules'
     // place; the hero flees before round 2 with the flight's wound.
     // The ends the rules bring are in the whole outcome, its table and a chart of
     // its own, said to be the chances of a hero who never flees.
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(rulesShown);
         QCOMPARE(w->statusText(), QStringLiteral("Überstanden nach 1 Runde mit Stärke 18, Glück 9"));
 
-        setRules({QStringLiteral("3"), QString()}); // Flucht ab Runde 3
+        setRules({QStringLiteral("2"), QString()}); // Flucht nach Runde 2: before round 3
         QList<bool> open; // at each roll: bar button and menu item
         Dice dice{{2, 12, 2, 12}}; // two rounds won
         dice.at = [&](int roll) {
@@ -273,7 +274,7 @@ private slots:
 
     void theHeroFleesByKeyAndByButton()
     {
-        setRules({QStringLiteral("2")});
+        setRules({QStringLiteral("1")}); // after round 1
         fillHero(*w, "10", "0");
         fillRow(*w, 0, "10", "0");
         w->activateWindow();

@@ -4,7 +4,7 @@
 import type { FehdomatCore, FieldKind, SpecialRulesTexts } from '@core/fehdomat-core.js';
 
 // In the order the core lists them; each field's id is the rule's name.
-const RULES = ['fleeFrom', 'roundLimit', 'winAfter', 'loseAfter', 'surrenderAt', 'knockedOutAt'] as const;
+const RULES = ['fleeAfter', 'roundLimit', 'winAfter', 'loseAfter', 'surrenderAt', 'knockedOutAt'] as const;
 type Rule = (typeof RULES)[number];
 
 const byId = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -20,15 +20,21 @@ export class FightRules {
   #core: FehdomatCore | null = null;
   #flightAllowed = false;
   #fleeing = false;
+  // A flight kept by an older page (the round before which the hero may
+  // flee), until the core reads it as the field counts.
+  #olderFlight: string | null = null;
 
   /** `flee`: the bar's button first, then the menu's item. */
   constructor(core: Promise<FehdomatCore>, flee: HTMLButtonElement[], private requestFlight: () => void) {
     this.#fleeButtons = flee;
     core.then((c) => {
       this.#core = c;
+      if (this.#olderFlight !== null) this.#readOlderFlight(this.#olderFlight);
       this.showRules();
     }, () => {});
     for (const rule of RULES) this.fields[rule].addEventListener('input', () => this.showRules());
+    // Typed over, an older page's flight is the field's.
+    this.fields.fleeAfter.addEventListener('input', () => { this.#olderFlight = null; });
     for (const b of flee)
       b.addEventListener('click', () => {
         if (!this.#flightAllowed || this.#fleeing) return;
@@ -42,11 +48,14 @@ export class FightRules {
   /** The rules as typed; none while every field is empty (an untouched fight stays the plain one). */
   read(): SpecialRulesTexts | undefined {
     const texts = Object.fromEntries(RULES.map((rule) => [rule, this.fields[rule].value])) as unknown as SpecialRulesTexts;
+    if (this.#olderFlight !== null) return { ...texts, fleeAfter: undefined, fleeFrom: this.#olderFlight } as unknown as SpecialRulesTexts;
     return RULES.some((rule) => texts[rule] !== '') ? texts : undefined;
   }
 
   apply(rules: SpecialRulesTexts | undefined) {
+    this.#olderFlight = null;
     for (const rule of RULES) this.fields[rule].value = rules?.[rule] ?? '';
+    if (rules && rules.fleeAfter === undefined && rules.fleeFrom) this.#readOlderFlight(rules.fleeFrom);
     // A fight opened with rules shows them; one without folds them away.
     this.section.open = rules !== undefined;
     this.showRules();
@@ -54,8 +63,19 @@ export class FightRules {
 
   /** "Alle aus": every field emptied, the section left open. */
   clear() {
+    this.#olderFlight = null;
     for (const rule of RULES) this.fields[rule].value = '';
     this.showRules();
+  }
+
+  #readOlderFlight(fleeFrom: string) {
+    if (!this.#core) {
+      this.#olderFlight = fleeFrom;
+      return;
+    }
+    this.#olderFlight = null;
+    const texts = Object.fromEntries(RULES.map((rule) => [rule, this.fields[rule].value])) as unknown as SpecialRulesTexts;
+    this.fields.fleeAfter.value = this.#core.rulesSummary({ ...texts, fleeAfter: undefined, fleeFrom } as unknown as SpecialRulesTexts).fleeAfter;
   }
 
   /** The field of a rule the fight refused, unfolded; null for the sheet's other fields. */
@@ -65,7 +85,7 @@ export class FightRules {
     return this.fields[kind as Rule];
   }
 
-  /** The title: "(2) Flucht ab Runde 2 · Monster gibt auf bei Stärke ≤ 3", or what is wrong. */
+  /** The title: "(2) Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3", or what is wrong. */
   showRules() {
     const texts = this.read();
     if (!texts) {

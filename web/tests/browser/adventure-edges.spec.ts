@@ -65,7 +65,7 @@ test('a journal entry says the book\'s rules it was fought by, and none where th
   await sheetPanel(page, false);
   await page.click('#specialRules > summary');
   await page.fill('#roundLimit', '4');
-  await page.fill('#fleeFrom', '0'); // off: not named
+  await page.fill('#fleeAfter', '0'); // off: not named
   await page.click('#Button1');
   await answerAll(page, 'n');
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 20');

@@ -8,11 +8,11 @@ test.beforeEach(async ({ page }) => {
   await page.goto('./');
 });
 
-test('Flucht ab Runde 2: the advice in view, "Fliehen" before the next round, the Stärke carried over', async ({ page }) => {
+test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, the Stärke carried over', async ({ page }) => {
   await fillSheet(page, { stamina: '20', skill: '8', fast: false }, [['30', '8']]);
   await page.click('#specialRules > summary');
-  await page.fill('#fleeFrom', '2');
-  await expect(page.locator('#rulesSummary')).toHaveText('(1) Flucht ab Runde 2');
+  await page.fill('#fleeAfter', '1');
+  await expect(page.locator('#rulesSummary')).toHaveText('(1) Flucht nach Runde 1');
   // The chances are those of a hero who never flees, and say so.
   await page.click('#Button3');
   await expect(page.locator('#chancesBody')).toContainText('Gerechnet für einen Helden, der nie flieht.');
@@ -67,9 +67,9 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await section.locator('summary').click();
   expect(await marker()).toBe('"▾"');
   await page.fill('#roundLimit', '0');
-  await page.fill('#fleeFrom', ' ');
+  await page.fill('#fleeAfter', ' ');
   await expect(page.locator('#rulesSummary')).toHaveText(''); // off, and not counted
-  await page.fill('#fleeFrom', '');
+  await page.fill('#fleeAfter', '');
   await page.fill('#roundLimit', '-3');
   await expect(page.locator('#rulesSummary')).toHaveText('(1) „Kampf endet nach Runden“ darf nicht negativ sein.');
   await page.click('#Button1');
@@ -99,10 +99,10 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await expect(page.locator('#rulesSummary')).toHaveText('');
   await expect(page.locator('#roundLimit')).toHaveValue('');
   // The rules belong to the fight they were printed beside.
-  await page.fill('#fleeFrom', '3');
+  await page.fill('#fleeAfter', '3');
   await page.click('summary:has-text("Bearbeiten")');
   await page.click('#newFight');
-  await expect(page.locator('#fleeFrom')).toHaveValue('');
+  await expect(page.locator('#fleeAfter')).toHaveValue('');
   await expect(section).not.toHaveAttribute('open');
   // A fight whose rules allow no flight shows no "Fliehen" at any moment.
   await fillSheet(page, { stamina: '12', skill: '9' }, [['6', '7']]);
@@ -118,4 +118,22 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await answerAll(page, 'n');
   await expect(page.locator('#flee')).toBeHidden();
   expect(await page.evaluate(() => document.body.dataset.fleeShown)).toBeUndefined();
+});
+
+test('a flight kept by an older page keeps its meaning: the field counts as the book does', async ({ page }) => {
+  // Kept before the field counted as the book: "3" was the round before which the hero may flee.
+  // (Set as the page loads: leaving, a page keeps its own sheet.)
+  await page.addInitScript(() => {
+    const hero = { stamina: '20', skill: '8', luck: '9', minLuck: '0', extraDamage: '0', roundDamage: '0', luckTicked: false, fast: true };
+    const rules = { fleeFrom: '3', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '' };
+    localStorage.setItem('fehdomat.sitzung', JSON.stringify({
+      version: 1, status: '', sheet: { hero, rows: [{ stamina: '30', skill: '8', damage: '2', oneHit: false }], simultaneous: false, rules },
+    }));
+  });
+  await page.reload();
+  await expect(page.locator('#fleeAfter')).toHaveValue('2');
+  await expect(page.locator('#rulesSummary')).toHaveText('(1) Flucht nach Runde 2');
+  // Kept again as the field reads, the same rule.
+  await page.fill('#Edit4', '21');
+  await expect.poll(() => page.evaluate(() => localStorage.getItem('fehdomat.sitzung') ?? '')).toContain('"fleeAfter":"2"');
 });

@@ -113,14 +113,14 @@ async function steps(t, open) {
       assert.ok(await page.run(() => document.getElementById('ListBox1').dataset.lines > 5));
     });
 
-    await t.test("the book's rules: Flucht ab Runde 1, and the hero flees", async () => {
+    await t.test("the book's rules: Flucht nach Runde 1, and the hero flees", async () => {
       await fillSheet(page, { stamina: '20', skill: '8', fast: false }, [['30', '8']]);
       // Scrolled up from under the phone's bottom bars, as a thumb does.
       await page.run(() => document.getElementById('specialRules').scrollIntoView({ block: 'center' }));
       await page.click('#specialRules > summary');
       await until(page, () => document.getElementById('specialRules').open, [], 'the rules unfolded');
-      await page.fill('#fleeFrom', '1');
-      await until(page, () => document.getElementById('rulesSummary').textContent === '(1) Flucht ab Runde 1', [], 'the summary');
+      await page.fill('#fleeAfter', '1');
+      await until(page, () => document.getElementById('rulesSummary').textContent === '(1) Flucht nach Runde 1', [], 'the summary');
       await page.click('#Button1');
       await until(page, () => !document.getElementById('flee').disabled
         && document.getElementById('oddsDisplay').textContent.startsWith('Weiterkämpfen: Sieg '), [], 'the flight offered');
