@@ -102,8 +102,13 @@ FightResult Fight::result() const
 
 bool Fight::canFlee() const
 {
+    // From the first moment of the round before the rule's round: a main
+    // round about to begin counts as begun, its flight taken before the next.
+    TFightState inPlay = s_;
+    if (mainStarting_)
+        inPlay.round = addSat(inPlay.round, 1);
     // Asked for once, the flight is on its way: nothing more to choose.
-    return mayFlee(s_) && outcome_ == FightResult::Outcome::Running && !stopRequested_ && !fleeRequested_;
+    return mayFlee(inPlay) && outcome_ == FightResult::Outcome::Running && !stopRequested_ && !fleeRequested_;
 }
 
 void Fight::requestFlight()
@@ -235,11 +240,15 @@ bool Fight::heroAlive()
 bool Fight::combatRound(int index)
 {
     roundStart_ = {phase_, index, s_.round, s_.roundsWon, s_.roundsLost};
-    if (!pump())
-        return false;
     const bool main = phase_ == PendingLuckTest::Phase::Main;
+    mainStarting_ = main;
+    const bool passed = pump();
+    mainStarting_ = false;
+    if (!passed)
+        return false;
     if (main) {
-        if (fleeRequested_)
+        // A flight asked for as this round began is taken before the next, where the rules allow it only then.
+        if (fleeRequested_ && mayFlee(s_))
             return flee();
         s_.round = addSat(s_.round, 1);
     }

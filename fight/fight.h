@@ -55,12 +55,14 @@ public:
     // the fight writes no further line and returns at its next check.
     void requestStop() { stopRequested_ = true; }
     bool stopRequested() const { return stopRequested_; }
-    // Whether the hero may flee before the next attack round ("Flucht ab
-    // Runde N": from the start of round N − 1 on, for round N); no longer
-    // once the flight is asked for.
+    // Whether the hero may flee before the next attack round (kept fleeFrom
+    // N, "Flucht nach Runde N − 1": from the first moment of round N − 1 on,
+    // for round N); no longer once the flight is asked for.
     bool canFlee() const;
     // The hero flees before the next attack round; ignored where not allowed.
     void requestFlight();
+    // The flight is asked for and the fight still runs: it ends before the next round.
+    bool fleeing() const { return fleeRequested_ && outcome_ == FightResult::Outcome::Running; }
 
     const TFightState& state() const { return s_; }
     // How it ended (Running while it runs); the values it ended with.
@@ -102,6 +104,7 @@ private:
     FightHost& host_;
     bool stopRequested_ = false;
     bool fleeRequested_ = false;
+    bool mainStarting_ = false; // in the pass before a main round's first roll
     int monsterCount_;
     FightResult::Outcome outcome_ = FightResult::Outcome::Running;
     bool luckShown_ = false;

@@ -26,6 +26,13 @@ std::string rulesSummary(const SpecialRules& r)
 
 std::int32_t fleeAfterRound(std::int32_t fleeFrom) { return fleeFrom > 1 ? fleeFrom - 1 : fleeFrom; }
 
+std::string fleeLabel(const SpecialRules& rules, bool mayFleeNow, bool fleeing)
+{
+    if (mayFleeNow || fleeing || rules.fleeFrom <= 0)
+        return "Fliehen";
+    return "Fliehen nach Runde " + std::to_string(fleeAfterRound(rules.fleeFrom));
+}
+
 namespace {
 
 std::optional<std::int32_t> wholeNumber(const std::string& text)

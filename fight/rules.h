@@ -47,5 +47,8 @@ std::string fleeFieldText(const std::string& kept);
 std::string fleeKeptText(const std::string& field);
 // The round after which a kept `fleeFrom` lets the hero flee, as the field says it.
 std::int32_t fleeAfterRound(std::int32_t fleeFrom);
+// The flight's button in a fight whose rules allow one: "Fliehen" once the
+// hero may flee (or flees), before that from when ("Fliehen nach Runde 1").
+std::string fleeLabel(const SpecialRules& rules, bool mayFleeNow, bool fleeing);
 
 } // namespace fight

@@ -154,9 +154,62 @@ std::string duringFightText(const Standing& s)
     return s.survived ? "Weiter jetzt: " + goOnText(s.victory, *s.survived) : duringFightText(std::optional(s.victory));
 }
 
-std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
-                            const fight::RoundStart& at)
+std::string fleeingText(const fight::TFightState& now)
 {
+    std::string text = flightAdviceText(std::nullopt, now);
+    return "Du fliehst vor der nächsten Runde: " + text.substr(text.find("Fliehen: ") + std::string("Fliehen: ").size());
+}
+
+namespace {
+
+// A monster's Stärke after a luck test on its wound: beaten, or the value.
+std::string monsterAfter(std::int32_t stamina, const fight::TFightState& now)
+{
+    if (stamina <= 0)
+        return "tot";
+    if (stamina <= now.rules.surrenderAt)
+        return "gibt auf";
+    return std::to_string(stamina);
+}
+
+// "Bei Ja: Stärke 16 bei Glück, 14 ohne; bei Nein: Stärke 15." for the wound in `now`.
+std::string leavesText(const fight::TFightState& now, const fight::PendingLuckTest& test)
+{
+    if (test.kind == fight::PendingLuckTest::Kind::Wounding) {
+        const std::int32_t m = now.monsters.back().stamina;
+        return "Bei Ja: Monster " + monsterAfter(fight::subSat(m, 2), now) + " bei Glück, "
+            + monsterAfter(fight::addSat(m, 1), now) + " ohne; bei Nein: Monster " + monsterAfter(m, now) + ".";
+    }
+    const std::int32_t h = now.heroStamina;
+    return "Bei Ja: " + afterFlight(fight::addSat(h, 1), now, true) + " bei Glück, "
+        + afterFlight(fight::subSat(h, 1), now, false) + " ohne; bei Nein: " + afterFlight(h, now, true) + ".";
+}
+
+} // namespace
+
+QuestionAdvice questionAdvice(const std::optional<Chances>& chances, const fight::TFightState& now,
+                              const fight::PendingLuckTest& test, bool fleeing)
+{
+    QuestionAdvice a;
+    if (fleeing || test.phase == fight::PendingLuckTest::Phase::Flight) {
+        a.text = leavesText(now, test);
+        a.nowText = test.phase == fight::PendingLuckTest::Phase::Flight ? "Du fliehst. " + a.text
+                                                                         : "Du fliehst vor der nächsten Runde. " + a.text;
+        return a;
+    }
+    a.chances = chances;
+    if (chances) {
+        a.text = luckAdviceText(*chances);
+        a.nowText = duringQuestionText(*chances);
+    }
+    return a;
+}
+
+std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
+                            const fight::RoundStart& at, bool fleeing)
+{
+    if (fleeing)
+        return fleeingText(now);
     // Before the first round the fight stands where its solve began.
     const std::optional<Standing> standing = !odds ? std::nullopt
         : at.attacker < 0                          ? std::optional(odds->standing())

@@ -43,7 +43,24 @@ std::string flightAdviceText(const std::optional<Standing>& fighting, const figh
 // The live display during a fight at the start of round `at` (attacker −1:
 // before the first), from the fight's solve where there is one: the chance
 // of victory now, or, where the hero may flee, the flight's advice.
+// `fleeing`: "Fliehen" is pressed; the hero flees before the next round, and
+// the display says so with what the flight leaves.
 std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
-                            const fight::RoundStart& at);
+                            const fight::RoundStart& at, bool fleeing = false);
+// "Du fliehst vor der nächsten Runde: Stärke 6 (mit Glück: 7 oder 5)".
+std::string fleeingText(const fight::TFightState& now);
+
+// What a luck question shows below itself, and the live display while it waits.
+struct QuestionAdvice {
+    std::optional<Chances> chances; // where a chance decides the answer
+    std::string text;               // the chances of both answers, or what each leaves; empty: nothing known
+    std::string nowText;            // empty: the display keeps what it says
+};
+// `chances` from the fight's solve, where it covers the question. While the
+// hero flees (the flight's own wound, and the rest of the round after
+// "Fliehen"), no chance of victory decides: each answer's Stärke is said
+// ("Bei Ja: Stärke 16 bei Glück, 14 ohne; bei Nein: Stärke 15.").
+QuestionAdvice questionAdvice(const std::optional<Chances>& chances, const fight::TFightState& now,
+                              const fight::PendingLuckTest& test, bool fleeing);
 
 } // namespace odds

@@ -274,12 +274,39 @@ TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)
     host.fight = &f;
     host.onCall = [&](int) { could.push_back(f.canFlee()); };
     f.run();
-    // Round 1's five callbacks, round 2's, round 3's: fleeing is open from round 2 on.
+    // Round 1's five callbacks, round 2's, round 3's: fleeing is open from
+    // the first moment of round 2 on, its pass before the first roll.
     ASSERT_GE(could.size(), 11u);
+    EXPECT_FALSE(could[0]);  // round 1, before its first roll
     EXPECT_FALSE(could[4]);  // round 1
-    EXPECT_TRUE(could[6]);   // round 2: for round 3
+    EXPECT_TRUE(could[5]);   // round 2, before its first roll: for round 3
+    EXPECT_TRUE(could[6]);   // round 2
     s.rules.fleeFrom = 0;
     EXPECT_FALSE(Fight(s, host).canFlee());
+}
+
+// A press in the first moment of the round before the rule's round is taken:
+// that round is fought, and the flight comes before the next.
+TEST(Fight, AFlightAskedAsTheRoundBeginsComesBeforeTheNext)
+{
+    TFightState s;
+    s.heroStamina = 10;
+    s.heroSkill = 5;
+    s.minLuck = kNoLuckTests;
+    s.monsters = {{10, 5, 2, 2}};
+    s.rules.fleeFrom = 3;
+    ScriptedHost host;
+    host.dice = rounds({T, T, T, T});
+    Fight f(s, host);
+    host.fight = &f;
+    host.onCall = [&](int call) {
+        if (call == 6) // round 2's pass before its first roll (calls count from 1)
+            f.requestFlight();
+    };
+    f.run();
+    EXPECT_EQ(f.result().outcome, FightResult::Outcome::Fled);
+    EXPECT_EQ(f.result().rounds, 2);
+    EXPECT_EQ(f.result().heroStamina, 8);
 }
 
 // The flight's field counts as the book does ("after two attack rounds": 2);

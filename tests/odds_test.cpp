@@ -831,3 +831,39 @@ TEST(OddsText, FlightAdvice)
 }
 
 } // namespace
+
+namespace {
+
+// Once "Fliehen" is pressed, and at the flight's own wound, no chance of
+// victory is offered a hero who leaves: each answer's Stärke is said.
+TEST(OddsText, AHeroWhoFleesIsToldWhatEachAnswerLeaves)
+{
+    TFightState now = fightOf(16, 8, {{2, 8}}, 9, 6);
+    now.rules.fleeFrom = 2;
+    const odds::Chances victory{0.4, 0.3, true};
+    using P = PendingLuckTest;
+    const odds::QuestionAdvice flight = odds::questionAdvice(victory, now, {P::Kind::Wounded, P::Phase::Flight, 0}, false);
+    EXPECT_FALSE(flight.chances);
+    EXPECT_EQ(flight.text, "Bei Ja: Stärke 17 bei Glück, 15 ohne; bei Nein: Stärke 16.");
+    EXPECT_EQ(flight.nowText, "Du fliehst. Bei Ja: Stärke 17 bei Glück, 15 ohne; bei Nein: Stärke 16.");
+    // The rest of the round after "Fliehen": the monster's wound, the hero's.
+    const odds::QuestionAdvice wounding = odds::questionAdvice(victory, now, {P::Kind::Wounding, P::Phase::Main, 0}, true);
+    EXPECT_FALSE(wounding.chances);
+    EXPECT_EQ(wounding.text, "Bei Ja: Monster tot bei Glück, 3 ohne; bei Nein: Monster 2.");
+    EXPECT_EQ(wounding.nowText, "Du fliehst vor der nächsten Runde. " + wounding.text);
+    now.rules.knockedOutAt = 15;
+    EXPECT_EQ(odds::questionAdvice(std::nullopt, now, {P::Kind::Wounded, P::Phase::Main, 0}, true).text,
+              "Bei Ja: Stärke 17 bei Glück, zu Boden ohne; bei Nein: Stärke 16.");
+    now.rules.knockedOutAt = 0;
+    // Not fleeing: the chances, as ever; none known, nothing said.
+    const odds::QuestionAdvice fighting = odds::questionAdvice(victory, now, {P::Kind::Wounded, P::Phase::Main, 0}, false);
+    EXPECT_EQ(fighting.text, odds::luckAdviceText(victory));
+    EXPECT_EQ(fighting.nowText, odds::duringQuestionText(victory));
+    EXPECT_TRUE(odds::questionAdvice(std::nullopt, now, {P::Kind::Wounded, P::Phase::Main, 0}, false).text.empty());
+    // Between the press and the flight the display says it is coming.
+    const FightOdds solved(now, false);
+    EXPECT_EQ(odds::duringFightText(&solved, now, false, {P::Phase::Main, 0, 1}, true),
+              "Du fliehst vor der nächsten Runde: Stärke 14 (mit Glück: 15 oder 13)");
+}
+
+} // namespace

@@ -70,7 +70,10 @@ test('fights play line for line as in the native engine', async (t) => {
   const flightQuestion = fled.questions.at(-1);
   assert.equal(flightQuestion.pending.phase, 'flight');
   assert.equal(flightQuestion.canFlee, false); // the flight is on its way: no second one is offered
-  assert.match(flightQuestion.display, /^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: Stärke \d+ \(mit Glück: \d+ oder \d+\)$/);
+  // No victory is offered a hero who leaves: the question says what each answer leaves.
+  assert.equal(flightQuestion.chances.text, 'Bei Ja: Stärke 19 bei Glück, 17 ohne; bei Nein: Stärke 18.');
+  assert.equal(flightQuestion.chances.nowText, 'Du fliehst. Bei Ja: Stärke 19 bei Glück, 17 ohne; bei Nein: Stärke 18.');
+  assert.equal(flightQuestion.chances.undecided, true);
   assert.ok(fled.lines.some(([kind, text]) => kind === 9 && text === 'Du fliehst'));
 });
 

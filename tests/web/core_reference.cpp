@@ -54,13 +54,20 @@ public:
     {
         const std::string answer = nextAnswer_ < answers_.size() ? answers_[nextAnswer_++].get<std::string>() : "nein";
         json q = {{"text", text}, {"pending", marshal::toJson(*fight->pendingLuckTest())}};
-        if (solve && solve->covers(fight->state(), simultaneous_, *fight->pendingLuckTest()))
-            q["chances"] = marshal::toJson(solve->atLuckTest(fight->state(), *fight->pendingLuckTest()));
         if (solve) {
+            const fight::PendingLuckTest& test = *fight->pendingLuckTest();
+            const bool flees = fight->fleeing() || test.phase == fight::PendingLuckTest::Phase::Flight;
+            std::optional<odds::Chances> chances;
+            if (!flees && solve->covers(fight->state(), simultaneous_, test))
+                chances = solve->atLuckTest(fight->state(), test);
+            if (const json advice = marshal::toJson(odds::questionAdvice(chances, fight->state(), test, flees));
+                !advice.is_null())
+                q["chances"] = advice;
             const std::optional<double> now = solve->victoryAt(fight->state(), simultaneous_, fight->roundStart());
             q["roundStart"] = marshal::toJson(fight->roundStart());
             q["victoryAt"] = now ? json(*now) : json(nullptr);
-            q["display"] = odds::duringFightText(solve.get(), fight->state(), simultaneous_, fight->roundStart());
+            q["display"] =
+                odds::duringFightText(solve.get(), fight->state(), simultaneous_, fight->roundStart(), fight->fleeing());
         }
         q["canFlee"] = fight->canFlee();
         questions.push_back(std::move(q));

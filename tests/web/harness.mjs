@@ -72,10 +72,11 @@ export async function playInModule(core, oddsCore, job) {
     ask: async (text, snapshot) => {
       const q = { text, pending: snapshot.pending };
       if (solve) {
-        const chances = oddsCore.luckChances(solve, snapshot.state, job.sheet.simultaneous, snapshot.pending);
+        const fleeing = snapshot.fleeing === true;
+        const chances = oddsCore.luckChances(solve, snapshot.state, job.sheet.simultaneous, snapshot.pending, fleeing);
         if (chances) q.chances = chances;
         q.roundStart = snapshot.roundStart;
-        const now = oddsCore.victoryAt(solve, snapshot.state, job.sheet.simultaneous, snapshot.roundStart);
+        const now = oddsCore.victoryAt(solve, snapshot.state, job.sheet.simultaneous, snapshot.roundStart, fleeing);
         q.victoryAt = now.chance;
         q.display = now.text;
       }

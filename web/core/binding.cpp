@@ -145,24 +145,27 @@ EMSCRIPTEN_KEEPALIVE const char* fd_analyse(const char* stateJson, int simultane
 
 EMSCRIPTEN_KEEPALIVE void fd_release(int solve) { solves.erase(solve); }
 
-// The chances after Ja and after Nein, or null where the solve does not cover the question.
+// What a luck question shows: the chances after Ja and after Nein, or while
+// the hero flees what each answer leaves; null where nothing is known.
 EMSCRIPTEN_KEEPALIVE const char* fd_luck_chances(int solve, const char* stateJson, int simultaneous,
-                                                 const char* pendingJson)
+                                                 const char* pendingJson, int fleeing)
 {
     static std::string out;
     return guarded(out, [&] {
         const auto it = solves.find(solve);
         const fight::TFightState now = marshal::stateFrom(parsed(stateJson));
         const fight::PendingLuckTest test = marshal::pendingFrom(parsed(pendingJson));
-        if (it == solves.end() || !it->second->covers(now, simultaneous != 0, test))
-            return json(nullptr);
-        return marshal::toJson(it->second->atLuckTest(now, test));
+        const bool flees = fleeing != 0 || test.phase == fight::PendingLuckTest::Phase::Flight;
+        std::optional<odds::Chances> chances;
+        if (!flees && it != solves.end() && it->second->covers(now, simultaneous != 0, test))
+            chances = it->second->atLuckTest(now, test);
+        return marshal::toJson(odds::questionAdvice(chances, now, test, flees));
     });
 }
 
 // {"chance": p or null, "text": "Siegchance jetzt: …" or the flight's advice}.
 EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson, int simultaneous,
-                                               const char* roundStartJson)
+                                               const char* roundStartJson, int fleeing)
 {
     static std::string out;
     return guarded(out, [&] {
@@ -175,7 +178,7 @@ EMSCRIPTEN_KEEPALIVE const char* fd_victory_at(int solve, const char* stateJson,
                                                 : solved->victoryAt(now, simultaneous != 0, at);
         // Where the hero may flee, the text weighs both sides of that choice.
         return json{{"chance", p ? json(*p) : json(nullptr)},
-                    {"text", odds::duringFightText(solved, now, simultaneous != 0, at)}};
+                    {"text", odds::duringFightText(solved, now, simultaneous != 0, at, fleeing != 0)}};
     });
 }
 

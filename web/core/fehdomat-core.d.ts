@@ -74,7 +74,8 @@ export type FieldKind =
 /** The first text that is not a whole number (row counts from the top, from 0; -1 for the hero). */
 export interface SetupError { field: { kind: FieldKind; row: number }; message: string }
 
-export type Setup = { state: FightState; error?: never } | { error: SetupError; state?: never };
+/** `fleeLabel`: where the rules allow a flight, its button as the fight begins. */
+export type Setup = { state: FightState; fleeLabel?: string; error?: never } | { error: SetupError; state?: never };
 
 export type Phase = 'main' | 'defence' | 'defenceAfterDeath' | 'flight';
 export interface PendingLuckTest { kind: 'wounded' | 'wounding'; phase: Phase; attacker: number }
@@ -86,6 +87,10 @@ export interface Snapshot {
   state: FightState; roundStart: RoundStart; pending?: PendingLuckTest;
   /** The rules let the hero flee before the next round ("Fliehen"). */
   canFlee?: true;
+  /** "Fliehen" is pressed: the hero flees before the next round. */
+  fleeing?: true;
+  /** The flight's button where the rules allow one: "Fliehen", or before that from when. */
+  fleeLabel?: string;
 }
 
 export interface FightResult {
@@ -158,8 +163,9 @@ export interface Analysis {
 }
 
 export interface Chances {
-  yes: number;
-  no: number;
+  /** Null while the hero flees: no chance of victory decides, `text` says what each answer leaves. */
+  yes: number | null;
+  no: number | null;
   adviseYes: boolean;
   undecided: boolean;
   text: string; // the figures of both answers
@@ -292,10 +298,12 @@ export interface FehdomatCore {
   analyse(state: FightState, simultaneous: boolean,
     options?: { maxStates?: number; pollMs?: number; victories?: (v: Victories) => void }):
     { done: Promise<Solved>; cancel(): void };
-  /** Chances after Ja and Nein, or null where the solve does not cover the question. */
-  luckChances(solve: number, now: FightState, simultaneous: boolean, pending: PendingLuckTest): Chances | null;
-  /** "Siegchance jetzt" at a round's start; where the hero may flee, the text weighs both sides. */
-  victoryAt(solve: number, now: FightState, simultaneous: boolean, at: RoundStart): { chance: number | null; text: string };
+  /** Chances after Ja and Nein, or while the hero flees (`fleeing`, or the flight's own wound) what
+   *  each answer leaves; null where nothing is known (the solve does not cover the question). */
+  luckChances(solve: number, now: FightState, simultaneous: boolean, pending: PendingLuckTest, fleeing?: boolean): Chances | null;
+  /** "Siegchance jetzt" at a round's start; where the hero may flee, the text weighs both sides;
+   *  `fleeing`: "Fliehen" is pressed, and the text says what the flight leaves. */
+  victoryAt(solve: number, now: FightState, simultaneous: boolean, at: RoundStart, fleeing?: boolean): { chance: number | null; text: string };
   release(solve: number): void;
 }
 

@@ -314,18 +314,18 @@ class FehdomatCore {
     };
   }
 
-  luckChances(solve, state, simultaneous, pending) {
-    return this.#json('fd_luck_chances', ['number', 'string', 'number', 'string'],
-      [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(pending)]);
+  luckChances(solve, state, simultaneous, pending, fleeing = false) {
+    return this.#json('fd_luck_chances', ['number', 'string', 'number', 'string', 'number'],
+      [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(pending), fleeing ? 1 : 0]);
   }
 
   rulesSummary(rules) {
     return this.#json('fd_rules_summary', ['string'], [JSON.stringify(rules)]);
   }
 
-  victoryAt(solve, state, simultaneous, roundStart) {
-    return this.#json('fd_victory_at', ['number', 'string', 'number', 'string'],
-      [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(roundStart)]);
+  victoryAt(solve, state, simultaneous, roundStart, fleeing = false) {
+    return this.#json('fd_victory_at', ['number', 'string', 'number', 'string', 'number'],
+      [solve, JSON.stringify(state), simultaneous ? 1 : 0, JSON.stringify(roundStart), fleeing ? 1 : 0]);
   }
 
   release(solve) {

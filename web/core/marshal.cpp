@@ -258,6 +258,17 @@ json toJson(const odds::Chances& c)
             {"text", odds::luckAdviceText(c)}, {"nowText", odds::duringQuestionText(c)}};
 }
 
+json toJson(const odds::QuestionAdvice& a)
+{
+    if (!a.chances && a.text.empty())
+        return nullptr;
+    json j = a.chances ? toJson(*a.chances)
+                       : json{{"yes", nullptr}, {"no", nullptr}, {"adviseYes", false}, {"undecided", true}};
+    j["text"] = a.text;
+    j["nowText"] = a.nowText;
+    return j;
+}
+
 json toJson(const odds::Analysis& a)
 {
     auto outcome = [](const std::optional<odds::Outcome>& o) { return o ? toJson(*o) : json(nullptr); };
@@ -316,7 +327,12 @@ json rulesSummary(const fight::SpecialRulesInput& texts)
 json setup(const sheet::Sheet& s)
 {
     try {
-        return {{"state", toJson(fight::setupFight(s.input))}};
+        const fight::TFightState state = fight::setupFight(s.input);
+        json j = {{"state", toJson(state)}};
+        // The flight's button, before the fight's first pass says it anew.
+        if (state.rules.fleeFrom > 0)
+            j["fleeLabel"] = fight::fleeLabel(state.rules, fight::mayFlee(state), false);
+        return j;
     } catch (const fight::FieldError& e) {
         return {{"error", fieldError(e)}};
     }

@@ -4,6 +4,7 @@
 // the same JSON and the two can be compared.
 #include "fight/fight.h"
 #include "odds/odds.h"
+#include "odds/oddstext.h"
 #include "sheet/adventure.h"
 #include "sheet/sheet.h"
 
@@ -47,6 +48,7 @@ json toJson(const fight::FightResult& r);
 fight::FightResult resultFrom(const json& j);
 json toJson(const odds::Outcome& o);
 json toJson(const odds::Chances& c);
+json toJson(const odds::QuestionAdvice& a); // null where nothing is known
 // Both policies with their refusals and the live text.
 json toJson(const odds::Analysis& a);
 // The victory chances ahead of their analysis: the live text, its refusals

@@ -121,6 +121,10 @@ private:
             s["pending"] = marshal::toJson(*fight_->pendingLuckTest());
         if (fight_->canFlee())
             s["canFlee"] = true;
+        if (fight_->fleeing())
+            s["fleeing"] = true;
+        if (const fight::SpecialRules& r = fight_->state().rules; r.fleeFrom > 0)
+            s["fleeLabel"] = fight::fleeLabel(r, fight_->canFlee(), fight_->fleeing());
         return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
 

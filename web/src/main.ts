@@ -157,13 +157,14 @@ const fight = new FightClient({
   },
   async ask({ text, chances }, signal) {
     if (autoAnswer && chances && !chances.undecided) return chances.adviseYes ? 'yes' : 'no';
-    if (chances) oddsDisplay.textContent = chances.nowText;
-    const answer = await question.ask(text, chances ? chances.text : null, signal);
+    if (chances?.nowText) oddsDisplay.textContent = chances.nowText;
+    // While the hero flees, the question says what each answer leaves, and advises nothing.
+    const answer = await question.ask(text, chances ? chances.text : null, signal, chances !== null && chances.yes !== null);
     autoAnswer ||= answer !== 'abort' && question.autoAnswerTicked;
     return answer;
   },
-  odds(text, known, canFlee) {
-    rules.canFlee(canFlee);
+  odds(text, known, canFlee, fleeLabel) {
+    rules.canFlee(canFlee, fleeLabel);
     if (question.open) return;
     oddsDisplay.textContent = text;
     oddsDisplay.classList.toggle('pending', !known);

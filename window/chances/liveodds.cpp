@@ -240,9 +240,11 @@ void LiveOdds::fightFinished()
         solveWindowValues();
 }
 
-void LiveOdds::questionOpened(const std::optional<odds::Chances>& chances)
+void LiveOdds::fightChanged() { showFight(); }
+
+void LiveOdds::questionOpened(const std::string& nowText)
 {
-    question_ = chances;
+    question_ = nowText.empty() ? std::nullopt : std::optional(nowText);
     showFight();
 }
 
@@ -259,8 +261,9 @@ void LiveOdds::showFight()
         return;
     // A luck question shows its better answer; else the chance now, or the flight's advice.
     const std::string text =
-        question_ ? odds::duringQuestionText(*question_)
-                  : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart());
+        question_ ? *question_
+                  : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart(),
+                                          f->fleeing());
     display_->setText(QString::fromStdString(text));
     display_->setToolTip(QString());
     display_->setEnabled(fightOdds_ != nullptr || !running_[Fight]);

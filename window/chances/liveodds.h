@@ -60,9 +60,10 @@ public:
     void solveNow();
     void fightStarted();
     void fightFinished();
-    // While a luck question waits, the display shows the chance of its better
-    // answer, as the question itself does; none where it has no chances.
-    void questionOpened(const std::optional<odds::Chances>& chances);
+    // The running fight changed other than by its rounds (the flight asked for): shown at once.
+    void fightChanged();
+    // `nowText`: what the display says while the question waits; empty: the chance as it stood.
+    void questionOpened(const std::string& nowText);
     void questionClosed();
 
 signals:
@@ -96,6 +97,6 @@ private:
     QString inputError_;
     std::shared_ptr<const odds::FightOdds> fightOdds_;
     std::optional<fight::TFightState> fightStart_;
-    std::optional<odds::Chances> question_;
+    std::optional<std::string> question_;
     bool fightSimultaneous_ = false;
 };

@@ -420,17 +420,25 @@ bool TForm1::askYesNo(const std::string& text)
     pacer_.passNow(); // the log up to the question is on screen
     if (closing_)
         return false;
-    const std::optional<odds::Chances> chances = luckChances();
-    if (autoAnswer_ && chances && !chances->undecided)
-        return chances->adviseYes; // as the odds advise
+    // A hero who flees plays for no victory: no chance is asked of the solve.
+    const bool fleeing = runningFight_
+        && (runningFight_->fleeing()
+            || (runningFight_->pendingLuckTest()
+                && runningFight_->pendingLuckTest()->phase == fight::PendingLuckTest::Phase::Flight));
+    const std::optional<odds::Chances> chances = fleeing ? std::nullopt : luckChances();
+    const odds::QuestionAdvice advice = runningFight_ && runningFight_->pendingLuckTest()
+        ? odds::questionAdvice(chances, runningFight_->state(), *runningFight_->pendingLuckTest(), fleeing)
+        : odds::QuestionAdvice{};
+    if (autoAnswer_ && advice.chances && !advice.chances->undecided)
+        return advice.chances->adviseYes; // as the odds advise
     LuckQuestion question(QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
     question.setAwaitUncovered(runningFight_ && !runningFight_->state().fast);
-    if (chances) {
-        question.setChances(QString::fromStdString(odds::luckAdviceText(*chances)));
+    if (!advice.text.empty())
+        question.setChances(QString::fromStdString(advice.text));
+    if (advice.chances)
         question.offerAutoAnswer();
-    }
     luckDialog_ = &question;
-    liveOdds->questionOpened(chances);
+    liveOdds->questionOpened(advice.nowText);
     const LuckQuestion::Answer answer = question.ask();
     liveOdds->questionClosed();
     luckDialog_ = nullptr;

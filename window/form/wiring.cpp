@@ -270,6 +270,7 @@ void TForm1::connectCapabilities()
         emit inputEdited();
     });
     connect(this, &TForm1::fightStarted, fightRules, &FightRules::fightStarted);
+    connect(fightRules, &FightRules::fleeAsked, liveOdds, &LiveOdds::fightChanged); // said at once
     connect(this, &TForm1::fightFinished, fightRules, &FightRules::fightFinished);
     // Stops where the fight stands, as "Kampf abbrechen" in a luck question does.
     connect(menu.stopFight, &QAction::triggered, this, [this] {

@@ -15,9 +15,12 @@ FightRules::FightRules(Controls controls, Window window, QObject* parent)
     connect(c_.edit, &QPushButton::clicked, this, [this] { edit(); });
     connect(c_.editAction, &QAction::triggered, this, [this] { edit(); });
     auto flee = [this] {
-        if (fight::Fight* f = w_.runningFight())
+        fight::Fight* f = w_.runningFight();
+        if (f)
             f->requestFlight();
         refreshFlight();
+        if (f && f->fleeing())
+            emit fleeAsked();
     };
     connect(c_.flee, &QPushButton::clicked, this, flee);
     connect(c_.fleeAction, &QAction::triggered, this, flee);
@@ -57,6 +60,8 @@ void FightRules::refreshFlight()
     const bool now = allowed && f->canFlee();
     c_.flee->setVisible(allowed);
     c_.edit->setVisible(!allowed);
+    if (allowed) // before the flight is allowed, from when
+        c_.flee->setText(QString::fromStdString(fight::fleeLabel(f->state().rules, now, f->fleeing())));
     c_.flee->setEnabled(now);
     c_.fleeAction->setEnabled(now);
 }

@@ -41,6 +41,8 @@ public:
 signals:
     // The player set other rules.
     void edited();
+    // "Fliehen" was taken: the hero flees before the next round.
+    void fleeAsked();
 
 private:
     Controls c_;

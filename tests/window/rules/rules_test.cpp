@@ -247,13 +247,19 @@ private slots:
 
         setRules({QStringLiteral("2"), QString()}); // Flucht nach Runde 2: before round 3
         QList<bool> open; // at each roll: bar button and menu item
+        QStringList labels;
         Dice dice{{2, 12, 2, 12}}; // two rounds won
+        QString fleeingShown;
         dice.at = [&](int roll) {
             open.append(w->fleeButton->isVisible() && w->fleeButton->isEnabled() && w->menu.flee->isEnabled());
-            if (roll == 4)
+            labels.append(w->fleeButton->text());
+            if (roll == 4) {
                 w->fleeButton->click();
+                fleeingShown = w->oddsDisplay->text();
+            }
         };
         bool openInTheFlightsQuestion = true;
+        QString flightsAdvice, flightsDisplay;
         dialogs->answers = {};
         dialogs->instead = [&](QMessageBox* box) {
             if (!box->text().startsWith(QStringLiteral("Du wurdest verletzt"))) {
@@ -261,13 +267,22 @@ private slots:
                 return;
             }
             openInTheFlightsQuestion = w->fleeButton->isEnabled() || w->menu.flee->isEnabled();
+            flightsAdvice = box->informativeText();
+            flightsDisplay = w->oddsDisplay->text();
             box->button(QMessageBox::No)->click();
         };
         fixture.useDice(dice);
         w->Button1->click();
         dialogs->instead = {};
-        QCOMPARE(open, (QList<bool>{false, false, false, true}));
+        QCOMPARE(open, (QList<bool>{false, false, true, true})); // from round 2's first moment
+        // Before it is allowed the button says from when.
+        QCOMPARE(labels, (QStringList{QStringLiteral("Fliehen nach Runde 2"), QStringLiteral("Fliehen nach Runde 2"),
+                                      QStringLiteral("Fliehen"), QStringLiteral("Fliehen")}));
         QVERIFY(!openInTheFlightsQuestion);
+        // Pressed, the flight is said; at its wound, what each answer leaves, and no victory.
+        QCOMPARE(fleeingShown, QStringLiteral("Du fliehst vor der nächsten Runde: Stärke 18 (mit Glück: 19 oder 17)"));
+        QCOMPARE(flightsAdvice, QStringLiteral("Bei Ja: Stärke 19 bei Glück, 17 ohne; bei Nein: Stärke 18."));
+        QCOMPARE(flightsDisplay, QStringLiteral("Du fliehst. Bei Ja: Stärke 19 bei Glück, 17 ohne; bei Nein: Stärke 18."));
         QCOMPARE(w->statusText(), QStringLiteral("Geflohen mit Stärke 18, Glück 9"));
         dialogs->answers = {QMessageBox::Discard};
     }

@@ -5,12 +5,13 @@ import type { FromFight, LiveStates, Sheet, ToFight } from './messages';
 export interface FightPage {
   refused(message: Extract<FromFight, { type: 'refused' }>): void;
   /** `flight`: the fight's rules let the hero flee at some round. */
-  started(flight: boolean): void;
+  /** `flight`: where the rules allow one, the flight's button label; else null. */
+  started(flight: string | null): void;
   lines(bytes: Uint8Array, kinds: Uint8Array): void;
   roll(signal: AbortSignal): Promise<number>;
   ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
   /** `canFlee`: the hero may flee before the next round. */
-  odds(text: string, known: boolean, canFlee: boolean): void;
+  odds(text: string, known: boolean, canFlee: boolean, fleeLabel: string | null): void;
   finished(message: Extract<FromFight, { type: 'done' | 'failed' }>): void;
   /** KAMPF was pressed a while ago and the fight has not begun: its core is still busy loading. */
   waitingForCore?(): void;
@@ -120,7 +121,7 @@ export class FightClient {
         );
         break;
       case 'odds':
-        this.page.odds(message.text, message.known, message.canFlee);
+        this.page.odds(message.text, message.known, message.canFlee, message.fleeLabel);
         break;
       case 'done':
       case 'failed':

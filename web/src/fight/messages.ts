@@ -22,10 +22,11 @@ export type ToFight =
 export type FromFight =
   | { type: 'ready'; fight: 0 } // the worker's cores are loaded
   | { type: 'refused'; fight: number; error: SetupError }
-  | { type: 'started'; fight: number; flight: boolean } // flight: its rules let the hero flee at some round
+  // flight: where its rules let the hero flee at some round, the button's label; else null
+  | { type: 'started'; fight: number; flight: string | null }
   | { type: 'lines'; fight: number; bytes: Uint8Array; kinds: Uint8Array }
   | { type: 'roll'; fight: number }
   | { type: 'ask'; fight: number; text: string; chances: Chances | null }
-  | { type: 'odds'; fight: number; text: string; known: boolean; canFlee: boolean }
+  | { type: 'odds'; fight: number; text: string; known: boolean; canFlee: boolean; fleeLabel: string | null }
   | { type: 'done'; fight: number; end: FightEnd }
   | { type: 'failed'; fight: number; message: string };

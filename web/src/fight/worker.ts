@@ -68,14 +68,19 @@ class FightOdds {
   }
 
   chances(now: Snapshot) {
-    if (!this.solve || !now.pending) return null;
-    return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending);
+    if (!now.pending) return null;
+    return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending, now.fleeing === true);
+  }
+
+  /** A hero who flees plays for no victory: the question needs no solve. */
+  static fleeing(now: Snapshot) {
+    return now.fleeing === true || now.pending?.phase === 'flight';
   }
 
   /** The chance now, or the flight's advice (its flight side also where no solve could be had). */
   victoryText(now: Snapshot): { text: string; known: boolean } {
-    if (!this.#settled || this.#released) return { text: 'Siegchance jetzt: –', known: false };
-    const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart);
+    if ((!this.#settled || this.#released) && !now.fleeing) return { text: 'Siegchance jetzt: –', known: false };
+    const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart, now.fleeing === true);
     return { text: at.text, known: at.chance !== null };
   }
 
@@ -95,7 +100,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     post({ type: 'refused', fight, error: setup.error });
     return;
   }
-  post({ type: 'started', fight, flight: (setup.state.rules?.fleeFrom ?? 0) > 0 });
+  post({ type: 'started', fight, flight: setup.fleeLabel ?? null });
   const odds = new FightOdds(oddsCore, setup.state, live.simultaneous);
   // "Siegchance jetzt": the messages are throttled, not the state; the newest
   // state always follows, at the latest ODDS_EVERY_MS later.
@@ -107,7 +112,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     oddsTimer = undefined;
     if (!newest || finished) return;
     lastOdds = performance.now();
-    post({ type: 'odds', fight, ...odds.victoryText(newest), canFlee: newest.canFlee === true });
+    post({ type: 'odds', fight, ...odds.victoryText(newest), canFlee: newest.canFlee === true, fleeLabel: newest.fleeLabel ?? null });
   };
   const showOdds = (now: Snapshot) => {
     newest = now;
@@ -143,7 +148,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       return new Promise<number>((resolve) => { me.rolled = resolve; });
     },
     async ask(text, now) {
-      await odds.ready();
+      if (!FightOdds.fleeing(now)) await odds.ready();
       const chances = odds.chances(now);
       post({ type: 'ask', fight, text, chances });
       const answer = await new Promise<'yes' | 'no' | 'abort'>((resolve) => { me.answered = resolve; });

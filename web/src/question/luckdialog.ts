@@ -49,12 +49,13 @@ export class LuckDialog {
     return !this.#autoRow.hidden && this.#auto.checked;
   }
 
-  /** Waits for the answer; a stop (a new fight) closes the question as Nein. */
-  ask(text: string, chancesText: string | null, signal: AbortSignal): Promise<Answer> {
+  /** Waits for the answer; a stop (a new fight) closes the question as Nein. `offerAuto`: chances
+   *  advise the answer, and "always answer so" is offered. */
+  ask(text: string, chancesText: string | null, signal: AbortSignal, offerAuto = chancesText !== null): Promise<Answer> {
     this.#text.textContent = text.replaceAll('\r\n', '\n');
     this.#chances.textContent = chancesText ?? '';
     this.#chances.hidden = chancesText === null;
-    this.#autoRow.hidden = chancesText === null;
+    this.#autoRow.hidden = !offerAuto;
     this.#auto.checked = false;
     this.#dialog.dataset.asked = String(++this.#asked); // which question this is, for a script that answers
     this.#dialog.showModal();

@@ -100,22 +100,30 @@ export class FightRules {
     this.#summary.classList.toggle('error', said?.error !== undefined);
   }
 
-  /** A fight began; `flightAllowed`: its rules let the hero flee at some round. */
-  fightStarted(flightAllowed: boolean) {
-    this.#flightAllowed = flightAllowed;
+  /** A fight began; `flight`: where its rules let the hero flee at some round, the button's label
+   *  (before the flight is allowed, from when). */
+  fightStarted(flight: string | null) {
+    this.#flightAllowed = flight !== null;
     this.#fleeing = false;
-    this.#fleeButtons[0].hidden = !flightAllowed;
+    this.#fleeButtons[0].hidden = flight === null;
+    this.#label(flight);
     this.#showFlight(false);
   }
 
-  /** Where the fight stands now: the hero may flee before the next round. */
-  canFlee(now: boolean) {
+  /** Where the fight stands now: the hero may flee before the next round; the button's label. */
+  canFlee(now: boolean, label: string | null = null) {
+    if (label !== null) this.#label(label);
     this.#showFlight(now && this.#flightAllowed && !this.#fleeing);
+  }
+
+  #label(text: string | null) {
+    this.#fleeButtons[0].textContent = text ?? 'Fliehen';
   }
 
   fightFinished() {
     this.#flightAllowed = false;
     this.#fleeButtons[0].hidden = true;
+    this.#label(null);
     this.#showFlight(false);
   }
 

@@ -17,10 +17,21 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   await page.click('#Button3');
   await expect(page.locator('#chancesBody')).toContainText('Gerechnet für einen Helden, der nie flieht.');
   await page.click('#chancesClose');
+  // Every label the button shows, from the fight's start.
+  await page.evaluate(() => {
+    const button = document.getElementById('flee')!;
+    const labels: string[] = [];
+    new MutationObserver(() => {
+      if (!button.hidden && labels.at(-1) !== button.textContent) labels.push(button.textContent ?? '');
+      document.body.dataset.fleeLabels = JSON.stringify(labels);
+    }).observe(button, { attributes: true, childList: true, characterData: true, subtree: true });
+  });
   await page.click('#Button1');
   const flee = page.locator('#flee');
   // From round 1 on the hero may flee before round 2; the display weighs both sides.
   await expect(flee).toBeEnabled({ timeout: 20_000 });
+  // Before it was allowed, the button said from when.
+  expect(JSON.parse((await page.evaluate(() => document.body.dataset.fleeLabels)) ?? '[]')).toEqual(['Fliehen nach Runde 1', 'Fliehen']);
   const advice = page.locator('#oddsDisplay');
   await expect(advice).toHaveText(/^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: (Stärke \d+|tot)$/);
   // Read whole, and the bar's buttons, one more now, each whole within the sheet's column.
@@ -40,6 +51,8 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   });
   await flee.click();
   await expect(flee).toBeDisabled();
+  // Said until the flight: the hero flees before the next round, with what it leaves.
+  await expect(advice).toHaveText(/^Du fliehst vor der nächsten Runde: (Stärke \d+|tot)/);
   await answerAll(page, 'n');
   const status = page.locator('#statusText');
   await expect(status).toHaveText(/^Geflohen mit Stärke \d+$/);
