@@ -437,6 +437,11 @@ bool TForm1::askYesNo(const std::string& text)
         question.setChances(QString::fromStdString(advice.text));
     if (advice.chances)
         question.offerAutoAnswer();
+    // The flight's key stays the flight's while a question waits: taken for the next round.
+    question.setFleeKey(menu.flee->shortcut(), [this] {
+        if (menu.flee->isEnabled())
+            menu.flee->trigger();
+    });
     luckDialog_ = &question;
     liveOdds->questionOpened(advice.nowText);
     const LuckQuestion::Answer answer = question.ask();

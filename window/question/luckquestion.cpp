@@ -195,3 +195,18 @@ void LuckQuestion::repaintUncovered(QRect area)
 }
 
 void LuckQuestion::dismiss() { done(QMessageBox::No); }
+
+void LuckQuestion::setFleeKey(const QKeySequence& key, std::function<void()> flee)
+{
+    fleeKey_ = key;
+    flee_ = std::move(flee);
+}
+
+void LuckQuestion::keyPressEvent(QKeyEvent* event)
+{
+    if (flee_ && !fleeKey_.isEmpty() && QKeySequence(event->keyCombination()) == fleeKey_) {
+        flee_();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}

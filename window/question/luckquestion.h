@@ -5,7 +5,10 @@
 // input meanwhile, but the main window is not blocked for the window system:
 // its close button still reaches it and can end the question, the fight and
 // the program.
+#include <QKeySequence>
 #include <QMessageBox>
+
+#include <functional>
 
 class QCheckBox;
 
@@ -36,6 +39,12 @@ public:
     void dismiss();
 
     QAbstractButton* abortButton() const { return abort_; }
+    // A key that keeps its meaning in the main window while the question
+    // waits (the flight's), and what it does there.
+    void setFleeKey(const QKeySequence& key, std::function<void()> flee);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void repaintUncovered(QRect area);
@@ -45,4 +54,6 @@ private:
     QAbstractButton* abort_;
     QCheckBox* auto_ = nullptr;
     bool awaitUncovered_ = false;
+    QKeySequence fleeKey_;
+    std::function<void()> flee_;
 };

@@ -332,6 +332,31 @@ private slots:
         QCOMPARE(w->menu.flee->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
         dialogs->answers = {QMessageBox::Discard};
     }
+
+    // Ctrl+F while a luck question waits is not lost: the flight comes before the next round.
+    void aFlightAskedDuringAQuestionIsTaken()
+    {
+        setRules({QStringLiteral("1")});
+        fillHero(*w, "10", "0");
+        fillRow(*w, 0, "10", "0");
+        setLuck(*w, "12", "0");
+        Dice dice{{2, 12}}; // round 1: the hero wins it, and is asked to wound harder
+        QStringList asked;
+        dialogs->instead = [&](QMessageBox* box) {
+            asked.append(box->text().section(QLatin1Char('.'), 0, 0));
+            if (asked.size() == 1)
+                QTest::keyClick(box, Qt::Key_F, Qt::ControlModifier);
+            box->button(QMessageBox::No)->click();
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        dialogs->instead = {};
+        QVERIFY(!dice.ranOut);
+        QCOMPARE(asked.size(), 2); // the round's wound, then the flight's
+        QVERIFY(asked[1].startsWith(QStringLiteral("Du wurdest verletzt")));
+        QCOMPARE(w->statusText(), QStringLiteral("Geflohen mit Stärke 8, Glück 12"));
+        dialogs->answers = {QMessageBox::Discard};
+    }
 };
 
 QTEST_MAIN(RulesTest)
