@@ -354,18 +354,25 @@ Change AdventureSheet::recordFight(JournalEntry entry)
     return {true, {}, std::nullopt};
 }
 
-AdventureSheet::FightToLoad AdventureSheet::journalFight(std::size_t index, const FightSetup& now) const
+FightSetup withMonstersOf(FightSetup now, const FightSetup& kept)
+{
+    now.input.rows = kept.input.rows;
+    now.input.rules = kept.input.rules; // printed beside the monsters, as the mode is
+    now.simultaneous = kept.simultaneous;
+    return now;
+}
+
+AdventureSheet::FightToLoad AdventureSheet::journalFight(std::size_t index, const FightSetup& now)
 {
     if (index >= adventure_.journal.size())
         return {};
     if (fighting_)
         return {std::nullopt, "Während eines Kampfes wird kein anderer Kampf geladen."};
-    FightSetup fight = now;
-    const FightSetup& kept = adventure_.journal[index].fight;
-    fight.input.rows = kept.input.rows;
-    fight.input.rules = kept.input.rules; // printed beside the monsters, as the mode is
-    fight.simultaneous = kept.simultaneous;
-    return {std::move(fight), "Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist."};
+    FightSetup fight = withMonstersOf(now, adventure_.journal[index].fight);
+    Step step{"Kampf aus dem Kampfbuch laden", values(), values(), {}, {}, {}, {}, {}, now, fight};
+    apply(std::move(step), {});
+    return {std::move(fight), "Kampf aus dem Kampfbuch geladen: Monster, Kampfweise und Sonderregeln ersetzen die "
+                              "bisherigen; der Held bleibt, wie er ist. Rückgängig holt den vorigen Kampf zurück."};
 }
 
 std::string AdventureSheet::arrivalText(const Snapshot& a)
@@ -393,7 +400,7 @@ Change AdventureSheet::undo()
         adventure_.way.pop_back();
     if (step.notesBefore)
         adventure_.notes = *step.notesBefore;
-    return {true, "Rückgängig: " + step.name, step.heroBefore};
+    return {true, "Rückgängig: " + step.name, step.heroBefore, false, step.fightBefore};
 }
 
 Change AdventureSheet::redo()
@@ -413,7 +420,7 @@ Change AdventureSheet::forward()
         adventure_.way.push_back(*step.visit);
     if (step.notesAfter)
         adventure_.notes = *step.notesAfter;
-    return {true, "Wiederholt: " + step.name, step.heroAfter};
+    return {true, "Wiederholt: " + step.name, step.heroAfter, false, step.fightAfter};
 }
 
 } // namespace sheet

@@ -29,7 +29,12 @@ struct Change {
     std::string message;            // for the status bar; the reason when refused
     std::optional<HeroValues> hero; // what the hero's fields are to hold now
     bool tickLuck = false;          // a hero with Glück: the luck tests are on
+    // The monsters, their mode and rules the window is to hold now (its hero stays): see withMonstersOf.
+    std::optional<FightSetup> fight;
 };
+
+// The fight `now` with the monsters, the mode and the book's rules of `kept`; the hero stays as in `now`.
+FightSetup withMonstersOf(FightSetup now, const FightSetup& kept);
 
 // While a fight runs, the hero's values and the section are the fight's:
 // what would change them waits for its end.
@@ -87,7 +92,8 @@ public:
         std::optional<FightSetup> fight;
         std::string message;
     };
-    FightToLoad journalFight(std::size_t index, const FightSetup& now) const;
+    // Loading is a step that Rückgängig takes back: the fight typed before comes back.
+    FightToLoad journalFight(std::size_t index, const FightSetup& now);
 
     // Every ended fight while an adventure is kept; not undone. Refused with
     // a message when the journal is full, or where a value is beyond what
@@ -115,6 +121,7 @@ private:
         std::optional<HeroValues> heroBefore, heroAfter;
         std::optional<Visit> visit; // appended to the way
         std::optional<std::string> notesBefore, notesAfter;
+        std::optional<FightSetup> fightBefore, fightAfter; // the window's monsters, mode and rules
     };
     Values values() const { return {adventure_.start, adventure_.stores, adventure_.section}; }
     void setValues(const Values& v);

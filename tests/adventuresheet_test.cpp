@@ -348,10 +348,25 @@ TEST(AdventureSheet, EveryEndedFightGoesIntoTheJournalAndStaysThere)
     ASSERT_TRUE(p.sheet.recordFight(ruled).done);
     sheet::FightSetup now;
     now.input.heroStamina = "15";
+    now.input.rows = {{"3", "4", "0", false}};
+    now.input.rules.roundLimit = "4";
     const AdventureSheet::FightToLoad loaded = p.sheet.journalFight(4, now);
     ASSERT_TRUE(loaded.fight);
-    EXPECT_EQ(loaded.fight->input.rules.fleeFrom, "2");
+    EXPECT_EQ(loaded.fight->input.rules, ruled.fight.input.rules); // the rules replaced, the round limit gone
+    EXPECT_EQ(loaded.fight->input.rows, ruled.fight.input.rows);
     EXPECT_EQ(loaded.fight->input.heroStamina, "15");
+    EXPECT_NE(loaded.message.find("Sonderregeln"), std::string::npos);
+    // Loading is a step of its own: undone, the fight typed before comes back; done again, the journal's.
+    const sheet::Change back = p.sheet.undo();
+    ASSERT_TRUE(back.fight);
+    EXPECT_EQ(back.message, "Rückgängig: Kampf aus dem Kampfbuch laden");
+    sheet::FightSetup later = now;
+    later.input.heroStamina = "9"; // the hero as the window holds it then
+    EXPECT_EQ(sheet::withMonstersOf(later, *back.fight).input.rules.roundLimit, "4");
+    EXPECT_EQ(sheet::withMonstersOf(later, *back.fight).input.rows, now.input.rows);
+    EXPECT_EQ(sheet::withMonstersOf(later, *back.fight).input.heroStamina, "9");
+    EXPECT_EQ(p.sheet.redo().fight->input.rules, ruled.fight.input.rules);
+    p.sheet.undo();
     // Fighting is not undone: the journal stays while the way goes back.
     p.sheet.undo();
     EXPECT_EQ(p.sheet.adventure().section, "");

@@ -160,6 +160,8 @@ json adventureAction(sheet::AdventureSheet& sheet, std::string_view action, cons
     return {{"done", change.done},
             {"message", change.message},
             {"hero", change.hero ? toJson(*change.hero) : json(nullptr)},
+            {"fight", change.fight ? marshal::toJson(sheet::Sheet{change.fight->input, change.fight->simultaneous, {}})
+                                   : json(nullptr)},
             {"tickLuck", change.tickLuck},
             {"adventure", shown(sheet.adventure())},
             {"begun", sheet.begun()},

@@ -232,6 +232,9 @@ export interface AdventureState {
   hero: HeroValues | null;
   /** A hero rolled with Glück: the luck tick is to be set. */
   tickLuck: boolean;
+  /** The monsters, their mode and rules the page is to hold now (a fight loaded from the journal,
+   *  undone or done again); the hero stays. */
+  fight: Sheet | null;
   adventure: AdventureShown;
   /** Something is kept: fights go into the journal. */
   begun: boolean;

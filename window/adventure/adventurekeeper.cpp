@@ -33,6 +33,8 @@ bool AdventureKeeper::take(const sheet::Change& change)
 {
     if (change.hero)
         window_.writeHero(*change.hero);
+    if (change.fight) // the monsters, mode and rules come back; the hero stays
+        window_.loadFight(sheet::withMonstersOf(window_.readFight(), *change.fight));
     if (change.tickLuck && window_.tickLuck)
         window_.tickLuck();
     // A message belongs to the action that made it: one done without a word clears an older one.
@@ -121,9 +123,13 @@ void AdventureKeeper::loadJournalFight(int index)
 {
     if (index < 0)
         return;
+    commitEdits(); // what is typed is the step before
     const sheet::AdventureSheet::FightToLoad load = sheet_.journalFight(static_cast<std::size_t>(index), window_.readFight());
-    if (load.fight)
+    if (load.fight) {
         window_.loadFight(*load.fight);
+        showUndo();
+        emit changed();
+    }
     if (!load.message.empty())
         window_.status(QString::fromStdString(load.message));
 }

@@ -448,6 +448,8 @@ JournalPage::JournalPage(AdventureKeeper* keeper, QWidget* parent)
     entries->setWordWrap(true);
     entries->setAlternatingRowColors(true);
     loadFight = button("Kampf in das Fenster &laden", "loadFight");
+    loadFight->setToolTip(QStringLiteral("Ersetzt Monster, Kampfweise und Sonderregeln im Fenster; der Held bleibt. "
+                                         "Rückgängig holt den vorigen Kampf zurück."));
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("Jeder beendete Kampf, der letzte zuerst:")));
     column->addWidget(entries, 1);

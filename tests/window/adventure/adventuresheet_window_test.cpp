@@ -221,6 +221,17 @@ private slots:
         QCOMPARE(w->Edit4->text(), QStringLiteral("15"));
         QCOMPARE(w->Edit5->text(), QStringLiteral("4"));
         QCOMPARE(keeper()->adventure().journal.size(), std::size_t(1)); // loading is not a fight
+        QVERIFY(w->statusText().contains(QStringLiteral("Sonderregeln")));
+        // One step of Rückgängig: the two monsters typed before come back, the hero stays.
+        w->Edit4->setText(QStringLiteral("16"));
+        QCOMPARE(w->menu.undo->text(), QStringLiteral("&Rückgängig: Kampf aus dem Kampfbuch laden"));
+        w->menu.undo->trigger();
+        QCOMPARE(w->monsterRows.size(), std::size_t(2));
+        QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("9"));
+        QCOMPARE(w->Edit4->text(), QStringLiteral("16"));
+        w->menu.redo->trigger();
+        QCOMPARE(w->monsterRows.size(), std::size_t(1));
+        QCOMPARE(w->monsterRows[0].strengthEdit->text(), QStringLiteral("2"));
 
         // Fought again under the book's rules: the entry says them, and reads apart from the first.
         fight::FightInput ruled = w->readInput();

@@ -12,6 +12,8 @@ export interface AdventurePage {
   writeHero(hero: HeroValues): void;
   /** A rolled hero has Glück: the luck tick is set. */
   tickLuck(): void;
+  /** The monsters, mode and rules of `fight` into the page; its hero stays. */
+  loadMonsters(fight: Sheet): void;
   status(text: string): void;
   /** Four dice for "Held auswürfeln", shown as they are thrown: Gewandheit, Stärke twice, Glück. */
   throwHeroDice(): Promise<number[]>;
@@ -69,6 +71,7 @@ export class AdventureKeeper extends EventTarget {
     if (!this.#sheet) return null;
     const { sheet: fight, message } = this.#sheet.journalFight(index, sheet);
     if (message) this.page.status(message);
+    if (fight) this.#changed('step'); // a step of Rückgängig: the fight typed before comes back
     return fight;
   }
 
@@ -112,6 +115,7 @@ export class AdventureKeeper extends EventTarget {
       return false;
     }
     if (state.hero) this.page.writeHero(state.hero);
+    if (state.fight) this.page.loadMonsters(state.fight);
     if (state.tickLuck) this.page.tickLuck();
     // A message belongs to the action that made it: one done without a word clears an older one.
     if (state.message || state.done) this.page.status(state.message);

@@ -34,7 +34,14 @@ const EMPTY_FIGHT: Sheet = {
 };
 
 export function wireAdventure(host: AdventureHost) {
-  const keeper = new AdventureKeeper(host.core, host);
+  const keeper = new AdventureKeeper(host.core, {
+    ...host,
+    // An undone or redone journal load: the monsters, mode and rules come back, the hero stays.
+    loadMonsters: (fight) => {
+      const now = host.readSheet();
+      host.applyFight({ ...now, rows: fight.rows, rules: fight.rules, simultaneous: fight.simultaneous });
+    },
+  });
   const loadFight = (index: number) => {
     const fight = keeper.journalFight(index, host.readSheet());
     if (fight) host.applyFight(fight);

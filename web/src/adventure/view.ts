@@ -170,6 +170,7 @@ export class AdventureView {
       text.textContent = journalLines(entry).join('\n');
       const load = Object.assign(document.createElement('button'), { type: 'button', textContent: 'Kampf laden' });
       load.setAttribute('aria-label', `Kampf ${index + 1} laden: ${journalLines(entry).slice(0, 2).join(', ')}`);
+      load.title = 'Ersetzt Monster, Kampfweise und Sonderregeln; der Held bleibt. Rückgängig holt den vorigen Kampf zurück.';
       load.addEventListener('click', () => this.loadFight(index));
       li.append(text, load);
       return li;

@@ -35,13 +35,17 @@ export class FightRules {
     for (const rule of RULES) this.fields[rule].addEventListener('input', () => this.showRules());
     // Typed over, an older page's flight is the field's.
     this.fields.fleeAfter.addEventListener('input', () => { this.#olderFlight = null; });
-    for (const b of flee)
-      b.addEventListener('click', () => {
-        if (!this.#flightAllowed || this.#fleeing) return;
-        this.#fleeing = true; // taken before the next round: asked once
-        this.requestFlight();
-        this.#showFlight(false);
-      });
+    const take = () => {
+      if (!this.#flightAllowed || this.#fleeing || flee[0].disabled) return;
+      this.#fleeing = true; // taken before the next round: asked once
+      this.requestFlight();
+      this.#showFlight(false);
+    };
+    for (const b of flee) {
+      // Taken as the finger lands: a question that opens before it lifts does not swallow the press.
+      b.addEventListener('pointerdown', (e) => { if (e.isPrimary && e.button === 0) take(); });
+      b.addEventListener('click', take);
+    }
     this.showRules();
   }
 

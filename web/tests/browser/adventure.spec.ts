@@ -96,11 +96,24 @@ test('a short book on the phone: roll a hero, two sections, a fight, a meal, bac
   const journal = page.locator('#journal li');
   await expect(journal).toHaveCount(1);
   await expect(journal.first()).toContainText('Abschnitt 48 · Monster 4/5 · nacheinander');
-  // Loading it back brings its monsters and mode; the hero as they are now stays.
+  // Loading it back brings its monsters, mode and rules; the hero as they are now stays.
   await typeStamina(page, '7');
+  await page.evaluate(() => { // a fight being typed, also where the phone shows the adventure
+    const field = document.querySelector('.monster-row input') as HTMLInputElement;
+    field.value = '9';
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
   await journal.first().getByRole('button', { name: /^Kampf 1 laden: Abschnitt 48/ }).click();
-  await expect(page.locator('#statusText')).toHaveText(/^Kampf aus dem Kampfbuch geladen: Monster und Kampfweise/);
+  await expect(page.locator('#statusText')).toHaveText(/^Kampf aus dem Kampfbuch geladen: Monster, Kampfweise und Sonderregeln ersetzen/);
   await expect(page.locator('#Edit4')).toHaveValue('7');
+  const firstStamina = page.locator('.monster-row').first().getByLabel('Stärke:');
+  await expect(firstStamina).toHaveValue('4');
+  // One step of Rückgängig: the fight typed before comes back; done again, the journal's.
+  await page.locator('#undoStep').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(firstStamina).toHaveValue('9');
+  await expect(page.locator('#Edit4')).toHaveValue('7');
+  await page.locator('#redoStep').evaluate((b: HTMLButtonElement) => b.click());
+  await expect(firstStamina).toHaveValue('4');
   await toAdventure(page);
   await shot(page, 'kampfbuch');
 
