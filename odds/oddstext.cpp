@@ -154,6 +154,11 @@ std::string duringFightText(const Standing& s)
     return s.survived ? "Weiter jetzt: " + goOnText(s.victory, *s.survived) : duringFightText(std::optional(s.victory));
 }
 
+std::string computingText(const fight::TFightState& now)
+{
+    return std::string(now.rules.roundLimit > 0 ? "Weiter jetzt" : "Siegchance jetzt") + ": wird berechnet …";
+}
+
 std::string fleeingText(const fight::TFightState& now)
 {
     std::string text = flightAdviceText(std::nullopt, now);

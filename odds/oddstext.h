@@ -47,6 +47,8 @@ std::string flightAdviceText(const std::optional<Standing>& fighting, const figh
 // the display says so with what the flight leaves.
 std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
                             const fight::RoundStart& at, bool fleeing = false);
+// While the fight's chance is still being solved: "Siegchance jetzt: wird berechnet …".
+std::string computingText(const fight::TFightState& now);
 // "Du fliehst vor der nächsten Runde: Stärke 6 (mit Glück: 7 oder 5)".
 std::string fleeingText(const fight::TFightState& now);
 
@@ -56,6 +58,8 @@ struct QuestionAdvice {
     std::string text;               // the chances of both answers, or what each leaves; empty: nothing known
     std::string nowText;            // empty: the display keeps what it says
 };
+// Below a question whose chances are still being solved.
+inline constexpr const char* kChancesComing = "Die Chancen werden berechnet …";
 // `chances` from the fight's solve, where it covers the question. While the
 // hero flees (the flight's own wound, and the rest of the round after
 // "Fliehen"), no chance of victory decides: each answer's Stärke is said

@@ -75,7 +75,12 @@ export type FieldKind =
 export interface SetupError { field: { kind: FieldKind; row: number }; message: string }
 
 /** `fleeLabel`: where the rules allow a flight, its button as the fight begins. */
-export type Setup = { state: FightState; fleeLabel?: string; error?: never } | { error: SetupError; state?: never };
+/** What the live display and a luck question say while the fight's chance is being solved. */
+export interface Computing { display: string; question: string }
+/** `computing`: see Computing. */
+export type Setup =
+  | { state: FightState; fleeLabel?: string; computing: Computing; error?: never }
+  | { error: SetupError; state?: never };
 
 export type Phase = 'main' | 'defence' | 'defenceAfterDeath' | 'flight';
 export interface PendingLuckTest { kind: 'wounded' | 'wounding'; phase: Phase; attacker: number }

@@ -328,7 +328,9 @@ json setup(const sheet::Sheet& s)
 {
     try {
         const fight::TFightState state = fight::setupFight(s.input);
-        json j = {{"state", toJson(state)}};
+        // What the live display says while the fight's chance is being solved.
+        json j = {{"state", toJson(state)},
+                  {"computing", {{"display", odds::computingText(state)}, {"question", odds::kChancesComing}}}};
         // The flight's button, before the fight's first pass says it anew.
         if (state.rules.fleeFrom > 0)
             j["fleeLabel"] = fight::fleeLabel(state.rules, fight::mayFlee(state), false);

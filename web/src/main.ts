@@ -1,6 +1,6 @@
 // Fehdomat im Browser: the sheet, the fight in its worker, the log, the dice,
 // the chances and the files, wired together. Each capability is its own module.
-import type { FightResult, Sheet } from '@core/fehdomat-core.js';
+import type { Chances, FightResult, Sheet } from '@core/fehdomat-core.js';
 import { LiveChances } from './chances/client';
 import { duringFightText } from './chances/percent';
 import type { ChancesView } from './chances/view';
@@ -39,6 +39,8 @@ const stopButtons = [$<HTMLButtonElement>('stopFight'), $<HTMLButtonElement>('st
 const view = new FightView($('switchView'), [$('menubar'), $('linkNotice')],
   [$('heroActions'), document.querySelector('.statusbar')!]);
 let autoAnswer = false;
+// The chances of the question open, where they come after it (the fight's solve was under way).
+let chancesCame: ((chances: Chances | null) => void) | null = null;
 let fighting = false;
 
 // ---- The core: loaded once by the page, handed to the workers ----
@@ -155,13 +157,29 @@ const fight = new FightClient({
     const faces = await dice.roll(2, signal);
     return faces[0] + faces[1] + 2;
   },
-  async ask({ text, chances }, signal) {
+  async ask({ text, chances, coming }, signal) {
+    // The fight's solve still under way: the question comes at once, its chances follow (answered by
+    // the odds, it waits for them, and the display says why).
+    const later = coming === undefined ? null : new Promise<Chances | null>((resolve) => { chancesCame = resolve; });
+    if (coming !== undefined) oddsDisplay.textContent = coming.display;
+    if (later && autoAnswer) chances = await later;
     if (autoAnswer && chances && !chances.undecided) return chances.adviseYes ? 'yes' : 'no';
     if (chances?.nowText) oddsDisplay.textContent = chances.nowText;
+    const advises = (c: Chances | null) => c !== null && c.yes !== null;
+    void later?.then((c) => {
+      question.update(c ? c.text : null, advises(c));
+      if (c?.nowText) oddsDisplay.textContent = c.nowText;
+    });
     // While the hero flees, the question says what each answer leaves, and advises nothing.
-    const answer = await question.ask(text, chances ? chances.text : null, signal, chances !== null && chances.yes !== null);
+    const waiting = coming && !chances ? coming.question : null;
+    const answer = await question.ask(text, chances ? chances.text : waiting, signal, advises(chances));
+    chancesCame = null;
     autoAnswer ||= answer !== 'abort' && question.autoAnswerTicked;
     return answer;
+  },
+  chancesCame(chances) {
+    chancesCame?.(chances);
+    chancesCame = null;
   },
   odds(text, known, canFlee, fleeLabel) {
     rules.canFlee(canFlee, fleeLabel);

@@ -159,6 +159,7 @@ void LiveOdds::solved(const std::shared_ptr<Job>& job)
         running_[Fight].reset();
         fightOdds_ = job->bestOdds();
         showFight();
+        emit fightOddsReady();
     }
     if (job == running_[Window]) {
         running_[Window].reset();
@@ -260,10 +261,10 @@ void LiveOdds::showFight()
     if (!f || !fightStart_)
         return;
     // A luck question shows its better answer; else the chance now, or the flight's advice.
-    const std::string text =
-        question_ ? *question_
-                  : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart(),
-                                          f->fleeing());
+    const std::string text = question_ ? *question_
+        : !fightOdds_ && running_[Fight] && !f->fleeing() && !fight::mayFlee(f->state())
+        ? odds::computingText(f->state()) // said, not a bare dash, while a large fight is solved
+        : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart(), f->fleeing());
     display_->setText(QString::fromStdString(text));
     display_->setToolTip(QString());
     display_->setEnabled(fightOdds_ != nullptr || !running_[Fight]);

@@ -54,6 +54,8 @@ public:
     std::shared_ptr<const odds::FightOdds> awaitFightOdds();
     // True while a solve for the window's values is under way or due.
     bool busy() const;
+    // True while the running fight's own solve is under way.
+    bool fightSolving() const { return running_[Fight] != nullptr; }
 
     void inputChanged();
     // Solves at once where a pause in typing is still awaited.
@@ -69,6 +71,8 @@ public:
 signals:
     // latest() or inputError() changed.
     void analysisChanged();
+    // The running fight's own solve came: fightOdds() holds it (or none, where refused).
+    void fightOddsReady();
 
 private:
     struct Job;

@@ -425,10 +425,16 @@ bool TForm1::askYesNo(const std::string& text)
         && (runningFight_->fleeing()
             || (runningFight_->pendingLuckTest()
                 && runningFight_->pendingLuckTest()->phase == fight::PendingLuckTest::Phase::Flight));
-    const std::optional<odds::Chances> chances = fleeing ? std::nullopt : luckChances();
-    const odds::QuestionAdvice advice = runningFight_ && runningFight_->pendingLuckTest()
-        ? odds::questionAdvice(chances, runningFight_->state(), *runningFight_->pendingLuckTest(), fleeing)
-        : odds::QuestionAdvice{};
+    // A large fight's solve still under way holds nobody up: the question comes at once and its
+    // chances follow (answered by the odds, it waits for them).
+    const bool coming = !fleeing && !autoAnswer_ && !liveOdds->fightOdds() && liveOdds->fightSolving();
+    const std::optional<odds::Chances> chances = fleeing || coming ? std::nullopt : luckChances();
+    auto adviceOf = [this, fleeing](const std::optional<odds::Chances>& c) {
+        return runningFight_ && runningFight_->pendingLuckTest()
+            ? odds::questionAdvice(c, runningFight_->state(), *runningFight_->pendingLuckTest(), fleeing)
+            : odds::QuestionAdvice{};
+    };
+    const odds::QuestionAdvice advice = adviceOf(chances);
     if (autoAnswer_ && advice.chances && !advice.chances->undecided)
         return advice.chances->adviseYes; // as the odds advise
     LuckQuestion question(QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
@@ -437,6 +443,16 @@ bool TForm1::askYesNo(const std::string& text)
         question.setChances(QString::fromStdString(advice.text));
     if (advice.chances)
         question.offerAutoAnswer();
+    if (coming) {
+        question.setChances(QString::fromUtf8(odds::kChancesComing));
+        connect(liveOdds, &LiveOdds::fightOddsReady, &question, [this, &question, adviceOf] {
+            const odds::QuestionAdvice later = adviceOf(luckChances());
+            question.setChances(QString::fromStdString(later.text));
+            if (later.chances)
+                question.offerAutoAnswer();
+            liveOdds->questionOpened(later.nowText);
+        });
+    }
     // The flight's key stays the flight's while a question waits: taken for the next round.
     question.setFleeKey(menu.flee->shortcut(), [this] {
         if (menu.flee->isEnabled())

@@ -528,28 +528,39 @@ private slots:
         QCOMPARE(w->oddsDisplay->text(), QStringLiteral("Siegchance jetzt: –"));
     }
 
-    // A question that comes before the fight's solve is ready waits for that
-    // solve instead of making a second one beside it.
-    void aQuestionWaitsForTheFightsSolve()
+    // A question that comes before the fight's solve is ready holds nobody
+    // up: it comes at once, says its chances are being computed (the display
+    // too), and shows them once the fight's solve is there, with no second
+    // solve beside it.
+    void aQuestionComesAtOnceAndItsChancesFollow()
     {
-        fillHero(*w, "200", "10");
-        fillRow(*w, 0, "200", "10");
+        fillHero(*w, "400", "10");
+        fillRow(*w, 0, "400", "10");
         setLuck(*w, "12", "0");
-        bool ownSolve = false, fightSolve = false;
-        QString chances;
+        bool ownSolve = true, solvedFirst = true;
+        QString first, firstDisplay, later, laterDisplay;
         dialogs->instead = [&](QMessageBox* box) {
+            solvedFirst = w->liveOdds->fightOdds() != nullptr;
+            first = box->informativeText();
+            firstDisplay = w->oddsDisplay->text();
+            // However long a loaded machine under the sanitizers takes for the solve.
+            fixture.watchdog.stop();
+            QTRY_VERIFY_WITH_TIMEOUT(box->informativeText().startsWith(QStringLiteral("Siegchance bei Ja")), 120000);
+            fixture.watchdog.start();
+            later = box->informativeText();
+            laterDisplay = w->oddsDisplay->text();
             ownSolve = w->questionOdds() != nullptr;
-            fightSolve = w->liveOdds->fightOdds() != nullptr;
-            chances = box->informativeText();
             static_cast<LuckQuestion*>(box)->abortButton()->click();
         };
         Dice dice{{12, 2}}; // the hero is wounded at once
         fixture.useDice(dice);
         w->Button1->click(); // at once: the window's values are not solved yet
         QCOMPARE(dialogs->seen.size(), 1);
-        QVERIFY(fightSolve);
+        QVERIFY(!solvedFirst);
+        QCOMPARE(first, QStringLiteral("Die Chancen werden berechnet …"));
+        QCOMPARE(firstDisplay, QStringLiteral("Siegchance jetzt: wird berechnet …"));
         QVERIFY(!ownSolve);
-        QVERIFY2(chances.contains(QStringLiteral("Ja")), qPrintable(chances));
+        QVERIFY(laterDisplay.startsWith(QStringLiteral("Siegchance jetzt: ")) && laterDisplay.endsWith(u'%'));
     }
 
     void aFightKeepsItsSolveWhenTheWindowChanges()
@@ -570,7 +581,7 @@ private slots:
                 // The fight's solve, however long a loaded machine under the sanitizers takes for it:
                 // the fight waits for it here, and the guard against endless fights with it.
                 fixture.watchdog.stop();
-                QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().endsWith(QStringLiteral("–")), 60000);
+                QTRY_VERIFY_WITH_TIMEOUT(w->oddsDisplay->text().endsWith(u'%'), 60000);
                 fixture.watchdog.start();
                 shown = w->oddsDisplay->text();
             }

@@ -4,12 +4,13 @@ import type { FromFight, LiveStates, Sheet, ToFight } from './messages';
 
 export interface FightPage {
   refused(message: Extract<FromFight, { type: 'refused' }>): void;
-  /** `flight`: the fight's rules let the hero flee at some round. */
   /** `flight`: where the rules allow one, the flight's button label; else null. */
   started(flight: string | null): void;
   lines(bytes: Uint8Array, kinds: Uint8Array): void;
   roll(signal: AbortSignal): Promise<number>;
   ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
+  /** The chances of the question open (asked with `coming`), once the fight's solve is there. */
+  chancesCame(chances: Extract<FromFight, { type: 'chances' }>['chances']): void;
   /** `canFlee`: the hero may flee before the next round. */
   odds(text: string, known: boolean, canFlee: boolean, fleeLabel: string | null): void;
   finished(message: Extract<FromFight, { type: 'done' | 'failed' }>): void;
@@ -119,6 +120,9 @@ export class FightClient {
           (answer) => this.#send({ type: 'answer', fight: message.fight, answer }),
           () => {},
         );
+        break;
+      case 'chances':
+        this.page.chancesCame(message.chances);
         break;
       case 'odds':
         this.page.odds(message.text, message.known, message.canFlee, message.fleeLabel);

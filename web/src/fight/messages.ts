@@ -1,5 +1,5 @@
 // What the page and the fight worker say to each other.
-import type { Chances, FightEnd, Sheet, SetupError } from '@core/fehdomat-core.js';
+import type { Chances, Computing, FightEnd, Sheet, SetupError } from '@core/fehdomat-core.js';
 
 export type { Sheet };
 
@@ -26,7 +26,9 @@ export type FromFight =
   | { type: 'started'; fight: number; flight: string | null }
   | { type: 'lines'; fight: number; bytes: Uint8Array; kinds: Uint8Array }
   | { type: 'roll'; fight: number }
-  | { type: 'ask'; fight: number; text: string; chances: Chances | null }
+  // coming: the fight's solve is still under way; the display says this, and 'chances' follows
+  | { type: 'ask'; fight: number; text: string; chances: Chances | null; coming?: Computing }
+  | { type: 'chances'; fight: number; chances: Chances | null }
   | { type: 'odds'; fight: number; text: string; known: boolean; canFlee: boolean; fleeLabel: string | null }
   | { type: 'done'; fight: number; end: FightEnd }
   | { type: 'failed'; fight: number; message: string };

@@ -49,7 +49,8 @@ class FightOdds {
   #cancel: () => void = () => {};
   #released = false;
 
-  constructor(private core: FehdomatCore, state: FightState, private simultaneous: boolean) {
+  /** `computing`: what the display says while the solve is under way. */
+  constructor(private core: FehdomatCore, state: FightState, private simultaneous: boolean, private computing: string) {
     const job = core.analyse({ ...state, fast: false }, simultaneous);
     this.#cancel = job.cancel;
     this.#ready = job.done.then(
@@ -67,6 +68,10 @@ class FightOdds {
     return this.#ready;
   }
 
+  get settled() {
+    return this.#settled;
+  }
+
   chances(now: Snapshot) {
     if (!now.pending) return null;
     return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending, now.fleeing === true);
@@ -79,7 +84,8 @@ class FightOdds {
 
   /** The chance now, or the flight's advice (its flight side also where no solve could be had). */
   victoryText(now: Snapshot): { text: string; known: boolean } {
-    if ((!this.#settled || this.#released) && !now.fleeing) return { text: 'Siegchance jetzt: –', known: false };
+    if (this.#released && !now.fleeing) return { text: 'Siegchance jetzt: –', known: false };
+    if (!this.#settled && !now.fleeing) return { text: this.computing, known: false };
     const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart, now.fleeing === true);
     return { text: at.text, known: at.chance !== null };
   }
@@ -100,8 +106,9 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     post({ type: 'refused', fight, error: setup.error });
     return;
   }
+  const computing = setup.computing;
   post({ type: 'started', fight, flight: setup.fleeLabel ?? null });
-  const odds = new FightOdds(oddsCore, setup.state, live.simultaneous);
+  const odds = new FightOdds(oddsCore, setup.state, live.simultaneous, setup.computing.display);
   // "Siegchance jetzt": the messages are throttled, not the state; the newest
   // state always follows, at the latest ODDS_EVERY_MS later.
   let lastOdds = -Infinity;
@@ -122,6 +129,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
   };
   void odds.ready().then(() => { if (newest) showOdds(newest); });
 
+  let questions = 0;
   let inFlight = 0;
   let roomForLines: (() => void) | null = null;
   const linesTaken = () => {
@@ -148,10 +156,18 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       return new Promise<number>((resolve) => { me.rolled = resolve; });
     },
     async ask(text, now) {
-      if (!FightOdds.fleeing(now)) await odds.ready();
-      const chances = odds.chances(now);
-      post({ type: 'ask', fight, text, chances });
+      // A large fight's solve still under way holds nobody up: the question goes at once, its chances follow.
+      const asked = ++questions;
+      if (FightOdds.fleeing(now) || odds.settled) {
+        post({ type: 'ask', fight, text, chances: odds.chances(now) });
+      } else {
+        post({ type: 'ask', fight, text, chances: null, coming: computing });
+        void odds.ready().then(() => {
+          if (asked === questions && me.answered) post({ type: 'chances', fight, chances: odds.chances(now) });
+        });
+      }
       const answer = await new Promise<'yes' | 'no' | 'abort'>((resolve) => { me.answered = resolve; });
+      me.answered = undefined;
       if (answer === 'abort') game.stop();
       return answer === 'yes';
     },

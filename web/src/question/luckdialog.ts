@@ -69,6 +69,14 @@ export class LuckDialog {
     });
   }
 
+  /** The chances of the question open, come later (its fight's solve was still under way). */
+  update(chancesText: string | null, offerAuto: boolean) {
+    if (!this.open) return;
+    this.#chances.textContent = chancesText ?? '';
+    this.#chances.hidden = chancesText === null;
+    this.#autoRow.hidden = !offerAuto;
+  }
+
   #finish(answer: Answer) {
     const answered = this.#answer;
     this.#close();

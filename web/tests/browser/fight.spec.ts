@@ -31,6 +31,21 @@ for (const [answer, key] of [['Ja', 'j'], ['Nein', 'n'], ['Nein (Escape)', 'Esca
   });
 }
 
+test('a large fight holds nobody up: its first question comes at once, its chances follow', async ({ page }) => {
+  // 900/10 against 900/10 with Glück 12 from 0: the fight's solve takes seconds; the first wound comes at once.
+  await fillSheet(page, { stamina: '900', skill: '10', luck: '12', minLuck: '0' }, [['900', '10']]);
+  await page.click('#Button1');
+  await page.waitForSelector('#luckDialog[open]');
+  await expect(page.locator('#luckChances')).toHaveText('Die Chancen werden berechnet …');
+  await expect(page.locator('#oddsDisplay')).toHaveText('Siegchance jetzt: wird berechnet …');
+  await expect(page.locator('#luckAuto')).toBeHidden();
+  // Then, in the open question, the figures of both answers and the better one in the display.
+  await expect(page.locator('#luckChances')).toHaveText(/^Siegchance bei Ja: .* %, bei Nein: .* %$/, { timeout: 90_000 });
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance jetzt: \d+,\d %$/);
+  await page.click('#luckAbort');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+});
+
 test('"Kampf abbrechen" stops the fight where it stands; the log keeps what it shows', async ({ page }) => {
   await readmeFight(page);
   await page.click('#Button1');
