@@ -368,7 +368,8 @@ test('the adventure sheet answers as the native one, action for action', () => {
   ]);
   const fought = readme();
   assert.deepEqual(expected[28], { sheet: { ...fought, hero: sheetOf({ stamina: '7' }, []).hero },
-    message: 'Kampf aus dem Kampfbuch geladen: Monster und Kampfweise; der Held bleibt, wie er ist.' });
+    message: 'Kampf aus dem Kampfbuch geladen: Monster, Kampfweise und Sonderregeln ersetzen die bisherigen; '
+      + 'der Held bleibt, wie er ist. Rückgängig holt den vorigen Kampf zurück.' });
   assert.deepEqual(expected[30], { sheet: null, message: 'Während eines Kampfes wird kein anderer Kampf geladen.' });
   assert.equal(expected.at(-1).begun, false);
   // A file's adventure comes back whole through the page's core: the page
