@@ -110,7 +110,9 @@ const live = new LiveChances({
     // field of a sheet not yet filled is no fault until the player acts.
     const blank = error?.startsWith("''") && !actedOnSheet;
     const chances = analysis ?? victories;
-    inputError.textContent = chances || blank ? '' : error ?? '';
+    // A chance refused (too large, not exact) says why there too, as a note rather than an error.
+    inputError.textContent = chances ? chances.refusalReasons : blank ? '' : error ?? '';
+    inputError.classList.toggle('error', !chances);
     if (fighting) return;
     oddsDisplay.textContent = chances ? chances.liveText : 'Siegchance: –';
     oddsDisplay.title = chances ? chances.refusalReasons : blank ? '' : error ?? '';

@@ -86,6 +86,7 @@ QChartView* chartView(const QString& title)
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* view = new QChartView(chart);
+    view->setProperty("title", title);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(220, 160); // the window must fit a small screen at scale factor 2
     return view;
@@ -115,7 +116,14 @@ void showBars(QChartView* view, const QStringList& categories, const QList<std::
         chart->removeAxis(axis); // which gives it back to us
         delete axis;
     }
-    if (categories.isEmpty())
+    // Bars that are all 0 % say nothing a line cannot: no bars, and the title says it.
+    // (No sets at all: nothing is shown, a refusal says why elsewhere.)
+    const bool none = !sets.isEmpty() && std::all_of(sets.begin(), sets.end(), [](const auto& set) {
+        return std::all_of(set.second.begin(), set.second.end(), [](qreal v) { return v == 0; });
+    });
+    const QString title = view->property("title").toString();
+    chart->setTitle(none ? title + QStringLiteral("\nkommt nicht vor (0 %)") : title);
+    if (categories.isEmpty() || none)
         return;
     auto* series = new QBarSeries;
     double highest = 0;

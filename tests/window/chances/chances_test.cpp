@@ -260,6 +260,25 @@ private slots:
         QTest::newRow("a Stärke axis past 1000") << "1100 10" << "100 8";
         QTest::newRow("only even values left, few bars") << "20 9" << "8 8";
     }
+    // A chart whose figures are all 0 % draws no bars; its title says so.
+    void aChartOfNothingIsNotDrawn()
+    {
+        fillHero(*w, "40", "10");
+        fillRow(*w, 0, "40", "10");
+        fight::FightInput in = w->readInput();
+        in.rules.roundLimit = "4"; // nobody can die or win in four rounds: only "Überstanden"
+        w->applyFight({in, false});
+        w->Button3->click();
+        ChancesWindow* c = w->chancesWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(c));
+        QTRY_VERIFY_WITH_TIMEOUT(c->staminaChart()->chart()->title().contains(QStringLiteral("kommt nicht vor")), 20000);
+        QVERIFY(c->staminaChart()->chart()->series().isEmpty());
+        QCOMPARE(c->deathChart()->chart()->title(), QStringLiteral("Tod im Kampf gegen …\nkommt nicht vor (0 %)"));
+        QVERIFY(c->deathChart()->chart()->series().isEmpty());
+        QVERIFY(!c->endChart()->chart()->series().isEmpty()); // Überstanden 100 %
+        c->close();
+    }
+
     void chartLabelsReadRight()
     {
         QFETCH(QString, hero);

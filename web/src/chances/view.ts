@@ -141,6 +141,14 @@ export class ChancesView {
   }
 
   #chart(into: HTMLElement, title: string, xTitle: string, labels: string[], sets: { label: string; data: number[] }[]) {
+    // Bars that are all 0 % say nothing a line cannot.
+    if (sets.every((s) => s.data.every((v) => v === 0))) {
+      const none = document.createElement('p');
+      none.className = 'no-chart';
+      none.textContent = `${title}: kommt nicht vor (0 %)`;
+      into.append(none);
+      return;
+    }
     const figure = document.createElement('figure');
     const canvas = document.createElement('canvas');
     canvas.setAttribute('role', 'img');

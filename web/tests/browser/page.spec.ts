@@ -1,6 +1,6 @@
 import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page, type Worker } from '@playwright/test';
-import { readmeChances, readmeFight } from './sheet';
+import { fillSheet, readmeChances, readmeFight } from './sheet';
 
 /** The chances' worker holds back the answers of these types until let go, then sends them in their order. */
 async function holdChances(page: Page, types: string[]) {
@@ -144,4 +144,33 @@ test.describe('offline', () => {
     const manifest = await cdp.send('Page.getAppManifest');
     expect(manifest.errors).toEqual([]);
   });
+});
+
+test('where no exact chance can be had, the reason stands under the sheet too (a phone has no tool tips)', async ({ page }) => {
+  await page.goto('./');
+  await fillSheet(page, { stamina: '5000', skill: '10', luck: '12', minLuck: '0' }, [['5000', '10']]);
+  await expect(page.locator('#oddsDisplay')).toHaveText('Siegchance: zu groß · ohne Glück: zu groß');
+  const why = page.locator('#inputError');
+  await expect(why).toBeVisible();
+  await expect(why).toHaveText('Keine genaue Siegchance möglich: Die Werte sind zu groß für eine genaue Berechnung.');
+  await expect(why).not.toHaveClass(/error/);
+  // A fight with a round limit is solved: what it can reach is small.
+  await page.click('#specialRules > summary');
+  await page.fill('#roundLimit', '20');
+  await expect(page.locator('#oddsDisplay')).toHaveText('Weiter: Sieg 0 % + Überstanden 100 % · ohne Glück: Sieg 0 % + Überstanden 100 %');
+  await expect(why).toBeHidden();
+});
+
+test('a chart whose figures are all 0 % is not drawn: a line says so', async ({ page }) => {
+  await page.goto('./');
+  // Nobody can die here in four rounds, nor win: only "Überstanden".
+  await fillSheet(page, { stamina: '40', skill: '10' }, [['40', '10']]);
+  await page.click('#specialRules > summary');
+  await page.fill('#roundLimit', '4');
+  await page.click('#Button3');
+  const body = page.locator('#chancesBody');
+  await expect(body.locator('.no-chart').first()).toBeVisible({ timeout: 20_000 });
+  await expect(body.locator('.no-chart')).toHaveText([
+    'Stärke am Ende eines gewonnenen Kampfes: kommt nicht vor (0 %)', 'Tod im Kampf gegen …: kommt nicht vor (0 %)']);
+  await expect(body.locator('canvas[aria-label="Ausgang des Kampfes"]')).toHaveCount(1);
 });
