@@ -31,6 +31,16 @@ std::string summaryText(double best, std::optional<double> withoutLuck)
     return text;
 }
 
+std::string summaryText(const Analysis& a)
+{
+    auto figure = [&](const Outcome& o) { return a.goOn ? goOnText(o.victory, o.survived) : percentText(o.victory); };
+    auto why = [](const std::optional<Refused>& r) { return std::string(r ? r->what() : "–"); };
+    std::string text = a.best ? (a.goOn ? "Weiter: " : "Siegchance: ") + figure(*a.best) : why(a.bestRefused);
+    if (a.luckTests)
+        text += "\nOhne Glücksproben: " + (a.noLuck ? figure(*a.noLuck) : why(a.noLuckRefused));
+    return text;
+}
+
 std::string goOnText(double victory, double survived)
 {
     return "Sieg " + percentText(victory) + " + Überstanden " + percentText(survived);

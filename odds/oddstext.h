@@ -13,6 +13,9 @@ namespace odds {
 std::string percentText(double p);
 // The answer of the "Chancen" button; `withoutLuck` only when luck tests can be offered.
 std::string summaryText(double best, std::optional<double> withoutLuck);
+// The same for a whole analysis: where a round limit can end the fight, each
+// line names going on ("Weiter: Sieg 0 % + Überstanden 71,0 %"); a refusal's reason where there is no figure.
+std::string summaryText(const Analysis& a);
 // "Sieg 12,0 % + Überstanden 59,0 %": going on, where a round limit can end the fight.
 std::string goOnText(double victory, double survived);
 // Shown below a luck question.

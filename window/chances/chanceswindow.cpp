@@ -7,6 +7,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QHorizontalBarSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -86,7 +87,6 @@ QChartView* chartView(const QString& title)
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* view = new QChartView(chart);
-    view->setProperty("title", title);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(220, 160); // the window must fit a small screen at scale factor 2
     return view;
@@ -106,9 +106,26 @@ int decimalsFor(double step)
 // "12–15" names a bar of several Stärke values; its label gives the first.
 QString firstValue(const QString& category) { return category.section(u'–', 0, 0); }
 
-// One bar per category and policy, in percent.
-void showBars(QChartView* view, const QStringList& categories, const QList<std::pair<QString, QList<qreal>>>& sets,
-              const QString& xTitle, const QString& yTitle)
+// One bar per category and policy, in percent. False where nothing is
+// drawn: bars that are all 0 % say nothing a line cannot.
+// `lying`: the bars lie, their names beside them in full (long names of few
+// bars), the first on top; `turned`: the lists are already turned for that.
+template <class List>
+List reversed(List list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+QList<std::pair<QString, QList<qreal>>> reversed(QList<std::pair<QString, QList<qreal>>> sets)
+{
+    for (auto& set : sets)
+        std::reverse(set.second.begin(), set.second.end());
+    return sets;
+}
+
+bool showBars(QChartView* view, const QStringList& categories, const QList<std::pair<QString, QList<qreal>>>& sets,
+              const QString& xTitle, const QString& yTitle, bool lying = false, bool turned = false)
 {
     QChart* chart = view->chart();
     chart->removeAllSeries();
@@ -116,16 +133,14 @@ void showBars(QChartView* view, const QStringList& categories, const QList<std::
         chart->removeAxis(axis); // which gives it back to us
         delete axis;
     }
-    // Bars that are all 0 % say nothing a line cannot: no bars, and the title says it.
-    // (No sets at all: nothing is shown, a refusal says why elsewhere.)
-    const bool none = !sets.isEmpty() && std::all_of(sets.begin(), sets.end(), [](const auto& set) {
+    const bool none = std::all_of(sets.begin(), sets.end(), [](const auto& set) {
         return std::all_of(set.second.begin(), set.second.end(), [](qreal v) { return v == 0; });
     });
-    const QString title = view->property("title").toString();
-    chart->setTitle(none ? title + QStringLiteral("\nkommt nicht vor (0 %)") : title);
     if (categories.isEmpty() || none)
-        return;
-    auto* series = new QBarSeries;
+        return false;
+    if (lying) // read from the top, as the table's rows are
+        return showBars(view, reversed(categories), reversed(sets), xTitle, yTitle, false, true);
+    QAbstractBarSeries* series = turned ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries) : new QBarSeries;
     double highest = 0;
     for (const auto& [name, values] : sets) {
         auto* set = new QBarSet(name);
@@ -163,10 +178,11 @@ void showBars(QChartView* view, const QStringList& categories, const QList<std::
     const int decimals = decimalsFor((y->max() - y->min()) / std::max(1, y->tickCount() - 1));
     y->setLabelFormat(QStringLiteral("%.%1f %").arg(decimals)); // localised: a decimal comma, then the sign
     y->setTitleText(yTitle);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
+    chart->addAxis(x, turned ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(y, turned ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    return true;
 }
 
 } // namespace
@@ -215,12 +231,18 @@ ChancesWindow::ChancesWindow(LiveOdds* live, QWidget* mainWindow)
     chartsRefused_->setWordWrap(true);
     chartsRefused_->setAlignment(Qt::AlignCenter);
     chartsRefused_->hide();
+    chartsNote_ = new QLabel;
+    chartsNote_->setObjectName(QStringLiteral("chartsNote"));
+    chartsNote_->setTextFormat(Qt::PlainText);
+    chartsNote_->setWordWrap(true);
+    chartsNote_->hide();
     // On a small screen the contents scroll; the buttons stay in view.
     auto* contents = new QWidget;
     auto* inner = new QVBoxLayout(contents);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(summary_);
     inner->addLayout(tables, 1);
+    inner->addWidget(chartsNote_); // above the charts, where it is seen
     inner->addWidget(charts_, 2);
     inner->addWidget(chartsRefused_, 2);
     auto* scroller = new QScrollArea;
@@ -267,9 +289,7 @@ void ChancesWindow::refresh()
     const QString noneWhy = a.noLuckRefused ? QString::fromUtf8(a.noLuckRefused->what()) : QString();
 
     // The first lines say what the old message box said.
-    QString first = best ? QString::fromStdString(odds::summaryText(best->victory, std::nullopt)) : bestWhy;
-    if (a.luckTests)
-        first += QStringLiteral("\nOhne Glücksproben: ") + (a.noLuck ? percent(a.noLuck->victory) : noneWhy);
+    QString first = QString::fromStdString(odds::summaryText(a));
     if (const std::string note = odds::policyNote(a); !note.empty())
         first += u'\n' + QString::fromStdString(note);
     summary_->setText(first);
@@ -356,12 +376,19 @@ void ChancesWindow::refresh()
     QList<std::pair<QString, QList<qreal>>> staminaSets{{QStringLiteral("bestes Glück"), bestStamina}};
     QList<std::pair<QString, QList<qreal>>> deathSets{{QStringLiteral("bestes Glück"), bestDeaths}};
     if (a.luckTests) {
-        staminaSets.append({QStringLiteral("ohne Glücksproben"), noneStamina});
-        deathSets.append({QStringLiteral("ohne Glücksproben"), noneDeaths});
+        staminaSets.append({QStringLiteral("ohne Glück"), noneStamina});
+        deathSets.append({QStringLiteral("ohne Glück"), noneDeaths});
     }
-    showBars(staminaChart_, staminas, staminaSets, QStringLiteral("Stärke nach dem Sieg"),
-             QStringLiteral("Wahrscheinlichkeit"));
-    showBars(deathChart_, names, deathSets, QStringLiteral("Monster"), QStringLiteral("Wahrscheinlichkeit"));
+    QStringList nothing; // the charts whose figures are all 0 %, said in a line instead
+    auto chart = [&](QChartView* view, const QStringList& categories, const auto& sets, const QString& xTitle,
+                     bool lying = false) {
+        const bool drawn = showBars(view, categories, sets, xTitle, QStringLiteral("Wahrscheinlichkeit"), lying);
+        view->setVisible(drawn);
+        if (!drawn)
+            nothing << view->chart()->title() + QStringLiteral(": kommt nicht vor (0 %)");
+    };
+    chart(staminaChart_, staminas, staminaSets, QStringLiteral("Stärke nach dem Sieg"));
+    chart(deathChart_, names, deathSets, QStringLiteral("Monster"));
 
     // The ends side by side, where the rules bring more than the plain three.
     const bool moreEnds = rows.size() > 3;
@@ -376,7 +403,10 @@ void ChancesWindow::refresh()
         }
         QList<std::pair<QString, QList<qreal>>> endSets{{QStringLiteral("bestes Glück"), bestEnds}};
         if (a.luckTests)
-            endSets.append({QStringLiteral("ohne Glücksproben"), noneEnds});
-        showBars(endChart_, ends, endSets, QStringLiteral("Ausgang"), QStringLiteral("Wahrscheinlichkeit"));
+            endSets.append({QStringLiteral("ohne Glück"), noneEnds});
+        // Lying: each end's name in full beside its bars, however narrow the chart.
+        chart(endChart_, ends, endSets, QStringLiteral("Ausgang"), true);
     }
+    chartsNote_->setText(nothing.join(u'\n'));
+    chartsNote_->setVisible(!nothing.isEmpty());
 }

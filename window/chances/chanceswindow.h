@@ -25,6 +25,8 @@ public:
     QChartView* deathChart() const { return deathChart_; }
     // How the fight ends; shown only where its rules bring ends beyond Sieg, Tod and Unentschieden.
     QChartView* endChart() const { return endChart_; }
+    // Under the charts: the ones whose figures are all 0 %, not drawn.
+    QLabel* chartsNote() const { return chartsNote_; }
     // Where no chart can be drawn (the fight is too large), why, in their place.
     QLabel* chartsRefused() const { return chartsRefused_; }
 
@@ -43,4 +45,5 @@ private:
     QChartView* endChart_;
     QWidget* charts_;
     QLabel* chartsRefused_;
+    QLabel* chartsNote_;
 };

@@ -260,7 +260,8 @@ private slots:
         QTest::newRow("a Stärke axis past 1000") << "1100 10" << "100 8";
         QTest::newRow("only even values left, few bars") << "20 9" << "8 8";
     }
-    // A chart whose figures are all 0 % draws no bars; its title says so.
+    // A chart whose figures are all 0 % is not drawn: a line under the charts
+    // says so, and the others have its room. The first lines name going on.
     void aChartOfNothingIsNotDrawn()
     {
         fillHero(*w, "40", "10");
@@ -271,11 +272,13 @@ private slots:
         w->Button3->click();
         ChancesWindow* c = w->chancesWindow();
         QVERIFY(QTest::qWaitForWindowExposed(c));
-        QTRY_VERIFY_WITH_TIMEOUT(c->staminaChart()->chart()->title().contains(QStringLiteral("kommt nicht vor")), 20000);
-        QVERIFY(c->staminaChart()->chart()->series().isEmpty());
-        QCOMPARE(c->deathChart()->chart()->title(), QStringLiteral("Tod im Kampf gegen …\nkommt nicht vor (0 %)"));
-        QVERIFY(c->deathChart()->chart()->series().isEmpty());
-        QVERIFY(!c->endChart()->chart()->series().isEmpty()); // Überstanden 100 %
+        QTRY_VERIFY_WITH_TIMEOUT(c->chartsNote()->isVisible(), 20000);
+        QCOMPARE(c->chartsNote()->text(), QStringLiteral("Stärke am Ende eines gewonnenen Kampfes: kommt nicht vor (0 %)\n"
+                                                         "Tod im Kampf gegen …: kommt nicht vor (0 %)"));
+        QVERIFY(c->staminaChart()->isHidden() && c->deathChart()->isHidden());
+        QVERIFY(c->endChart()->isVisible()); // Überstanden 100 %
+        QVERIFY(!c->endChart()->chart()->series().isEmpty());
+        QVERIFY(c->summary().startsWith(QStringLiteral("Weiter: Sieg 0 % + Überstanden 100 %")));
         c->close();
     }
 
