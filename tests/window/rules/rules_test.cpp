@@ -193,8 +193,9 @@ private slots:
         QVERIFY(c);
         const odds::Analysis a = odds::analyse(fight::setupFight(w->readInput()), false);
         QVERIFY(a.best && a.best->defeat > 0 && a.best->survived > 0);
-        QTRY_COMPARE(c->summary(), QStringLiteral("Siegchance: %1\nGerechnet für einen Helden, der nie flieht.")
-                                       .arg(QString::fromStdString(odds::percentText(a.best->victory))));
+        // With a round limit, going on is what counts: both its parts.
+        QTRY_COMPARE(c->summary(), QStringLiteral("Weiter: %1\nGerechnet für einen Helden, der nie flieht.")
+                                       .arg(QString::fromStdString(odds::goOnText(a.best->victory, a.best->survived))));
         QTableWidget* outcomes = c->outcomeTable();
         const QStringList ends{"Sieg", "Tod", "Niederlage", "Überstanden", "Unentschieden"};
         const double odds::Outcome::*figures[] = {&odds::Outcome::victory, &odds::Outcome::death, &odds::Outcome::defeat,
