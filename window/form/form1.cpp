@@ -87,7 +87,15 @@ TForm1::TForm1(QWidget* parent)
     setFont(windowFont());
     clientArea = new QWidget;
     clientArea->setObjectName(QStringLiteral("clientArea"));
-    setCentralWidget(clientArea);
+    // On a screen narrower than the fight's least width (a small one at a
+    // large scale factor) the window still fits it: the fight scrolls.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("clientScroller"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus); // no stop of its own between the fields
+    scroller->setWidget(clientArea);
+    setCentralWidget(scroller);
     buildControls();
     buildBars();
     clientArea->installEventFilter(this); // both halves follow its size
@@ -200,13 +208,28 @@ void TForm1::showEvent(QShowEvent* event)
         shownOnce_ = true;
         // On a small screen the window manager may leave a part of it outside:
         // placed before it is mapped, and again once its frame is known.
+        fitLeastSizeToScreen();
         placeOnScreen(this);
-        QTimer::singleShot(300, this, [this] { placeOnScreen(this); });
+        QTimer::singleShot(300, this, [this] {
+            fitLeastSizeToScreen(); // the frame is known now
+            placeOnScreen(this);
+        });
         FormShow();
         // The form's first control, not the first of the docks beside it.
         if (!focusWidget() || !clientArea->isAncestorOf(focusWidget()))
             Button2->setFocus(Qt::OtherFocusReason);
     }
+}
+
+// The window's least size is the fight's, where the screen has room for it;
+// on a smaller screen the window may be as small as the screen, and scrolls.
+void TForm1::fitLeastSizeToScreen()
+{
+    if (!screen())
+        return;
+    const QSize around = frameGeometry().size() - centralWidget()->size(); // frame, menu and status bar
+    const QSize room = screen()->availableGeometry().size() - around;
+    centralWidget()->setMinimumSize(clientArea->minimumSize().boundedTo(room.expandedTo(QSize(100, 100))));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

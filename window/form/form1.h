@@ -199,6 +199,7 @@ private:
     void makeRoomFor(QDockWidget* dock, int extra);
     bool roomBesideFor(const QDockWidget* dock) const;
     static void placeOnScreen(QWidget* window);
+    void fitLeastSizeToScreen();
     void watchInput(QLineEdit* field);
     void watchInput(QAbstractButton* box);
     void layoutHalves();

@@ -106,8 +106,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Morvaheim (Fehdomat)"));
         // The designed client area, between the menu bar and the status bar.
         QCOMPARE(w->clientArea->size(), QSize(827, 454));
-        QCOMPARE(w->clientArea->y(), w->menuBar()->geometry().bottom() + 1);
-        QCOMPARE(w->clientArea->geometry().bottom() + 1, w->statusBar()->y());
+        QCOMPARE(w->centralWidget()->size(), QSize(827, 454)); // no scroll bars: the screen has room
+        QCOMPARE(w->centralWidget()->y(), w->menuBar()->geometry().bottom() + 1);
+        QCOMPARE(w->centralWidget()->geometry().bottom() + 1, w->statusBar()->y());
         QCOMPARE(w->Edit4->text(), QString());
         QCOMPARE(w->Edit5->text(), QString());
         QCOMPARE(w->Edit8->text(), QStringLiteral("0"));
