@@ -106,6 +106,36 @@ test('a double tap is one tap: one meal, and nothing beneath a dialog it closed'
   await expect(page.locator('#provisions')).toHaveValue('1');
 });
 
+test('a double tap on "Ergebnis übernehmen" is one tap: KAMPF sliding under the finger is not pressed', async ({ page }) => {
+  test.skip(!phone(), 'the bar\'s button is the phone\'s');
+  await page.fill('#Edit4', '10');
+  await page.fill('#Edit5', '12');
+  const row = page.locator('.monster-row').first();
+  await row.getByLabel('Stärke:').fill('2');
+  await row.getByLabel('Gewandheit:').fill('0');
+  await page.click('#Button1');
+  await expect(page.locator('#statusText')).toHaveText(/^Sieg mit Stärke \d+$/);
+  const bar = page.locator('#carryOverBar');
+  await expect(bar).toBeVisible();
+  // Two taps of one finger at one spot: the first takes the result and the button goes.
+  await page.evaluate(() => { // a click that reaches KAMPF at all
+    document.getElementById('Button1')!.addEventListener('click', () => { document.body.dataset.kampfClicked = 'ja'; });
+  });
+  const box = (await bar.boundingBox())!;
+  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  const tapAt = (px: number, py: number) => page.evaluate(([tx, ty]) => {
+    const under = document.elementFromPoint(tx, ty)!;
+    under.dispatchEvent(new PointerEvent('click', { bubbles: true, cancelable: true, pointerType: 'touch', clientX: tx, clientY: ty }));
+    return (under.closest('button') ?? under).id;
+  }, [px, py]);
+  await tapAt(x, y);
+  await expect(bar).toBeHidden();
+  const second = await tapAt(x, y); // whatever lies there now
+  expect(second).toBe('Button1'); // KAMPF slid into its place
+  await expect(page.locator('#Edit4')).toHaveValue(/^\d+$/); // the result taken
+  expect(await page.evaluate(() => document.body.dataset.kampfClicked)).toBeUndefined();
+});
+
 test('a file larger than a hero file is refused at once on import; an adventure imported twice gets a name of its own', async ({ page }) => {
   test.skip(phone(), 'the same page code; 40 MB sent to the browser once is enough');
   await page.setInputFiles('#importInput', { name: 'riesig.fehdomat', mimeType: 'application/json',
