@@ -135,6 +135,7 @@ const fight = new FightClient({
   },
   started(flight) {
     fighting = true;
+    document.body.classList.add('fighting');
     rules.fightStarted(flight);
     adventure.fightStarted(fightSheet, fightChance);
     autoAnswer = false;
@@ -191,6 +192,7 @@ const fight = new FightClient({
   },
   finished(message) {
     fighting = false;
+    document.body.classList.remove('fighting');
     rules.fightFinished();
     for (const b of stopButtons) b.disabled = true;
     stopButtons[0].hidden = true;

@@ -174,6 +174,29 @@ test('the fight keeps a readable width beside the adventure, and a phone turned 
   await expect(page.locator('#ListBox1')).toHaveClass(/wrap/);
 });
 
+test('at 1024 × 768 with the adventure open, a running fight keeps "Kampf abbrechen" and "Fliehen" on screen', async ({ page }) => {
+  test.skip(phone(), 'a screen of its own');
+  await page.setViewportSize({ width: 1024, height: 768 });
+  if (await page.locator('#hideAdventure').isVisible()) await page.click('#hideAdventure'); // the sheet first
+  await fillSheet(page, { stamina: '40', skill: '9', fast: false }, [['40', '9']]);
+  await page.click('#specialRules > summary');
+  await page.fill('#fleeAfter', '1');
+  await page.click('#Button1');
+  await toAdventure(page);
+  const onScreen = async (selector: string) => {
+    const box = (await page.locator(selector).boundingBox())!;
+    return box.y >= 0 && box.y + box.height <= 768 && box.x >= 0 && box.x + box.width <= 1024;
+  };
+  await expect(page.locator('#stopFight')).toBeVisible();
+  await expect(page.locator('#flee')).toBeEnabled({ timeout: 20_000 });
+  expect(await onScreen('#stopFight')).toBe(true);
+  expect(await onScreen('#flee')).toBe(true);
+  await page.locator('#flee').click({ timeout: 5000 });
+  await expect(page.locator('#statusText')).toHaveText(/^Geflohen mit Stärke \d+$/, { timeout: 20_000 });
+  // The fight over, the adventure has the sheet's place again.
+  await expect(page.locator('#Button1')).toBeHidden();
+});
+
 test('after a link, the fight on a phone lies above the bars with the notice still there', async ({ page }) => {
   test.skip(!phone(), 'the phone\'s fight view');
   await page.goto(`./#held=${base64url(readFileSync(fixture('drei-gleichzeitig.fehdomat')))}`);
