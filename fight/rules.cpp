@@ -26,6 +26,23 @@ std::string rulesSummary(const SpecialRules& r)
 
 std::int32_t fleeAfterRound(std::int32_t fleeFrom) { return fleeFrom > 1 ? fleeFrom - 1 : fleeFrom; }
 
+std::string rulesHint(const SpecialRules& r)
+{
+    if (r.roundLimit <= 0)
+        return {};
+    std::string text;
+    const std::string end = " kommt nie: der Kampf endet nach " + roundsText(r.roundLimit) + ".";
+    auto never = [&](bool never, const std::string& rule) {
+        if (never)
+            text += (text.empty() ? "" : " ") + rule + end;
+    };
+    // The flight comes before round fleeFrom, and no round after the limit begins.
+    never(r.fleeFrom > r.roundLimit, "Flucht nach Runde " + std::to_string(fleeAfterRound(r.fleeFrom)));
+    never(r.winAfter > r.roundLimit, "Sieg nach " + roundsText(r.winAfter, "gewonnenen"));
+    never(r.loseAfter > r.roundLimit, "Niederlage nach " + roundsText(r.loseAfter, "verlorenen"));
+    return text;
+}
+
 std::string fleeLabel(const SpecialRules& rules, bool mayFleeNow, bool fleeing)
 {
     if (mayFleeNow || fleeing || rules.fleeFrom <= 0)

@@ -37,6 +37,11 @@ struct SpecialRulesInput {
 // "Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3"; empty where none is set.
 std::string rulesSummary(const SpecialRules& rules);
 
+// A rule whose threshold the round limit never lets come: "Flucht nach Runde
+// 500 kommt nie: der Kampf endet nach 4 Runden." One sentence per such rule;
+// empty where every rule can come.
+std::string rulesHint(const SpecialRules& rules);
+
 // The flight's field counts as the book does: after how many attack rounds
 // the hero may flee ("after two attack rounds": 2). What is kept in files and
 // pages (SpecialRulesInput::fleeFrom) stays, as it always was, the round

@@ -333,6 +333,24 @@ TEST(Setup, TheFlightsFieldCountsAsTheBook)
     EXPECT_EQ(rulesSummary(r), "Flucht nach Runde 2");
 }
 
+// A threshold the round limit never lets come is said.
+TEST(Setup, ARuleThatCanNeverComeIsSaid)
+{
+    SpecialRules r;
+    r.roundLimit = 4;
+    r.fleeFrom = 501; // "Flucht nach Runde 500"
+    EXPECT_EQ(rulesHint(r), "Flucht nach Runde 500 kommt nie: der Kampf endet nach 4 Runden.");
+    r.fleeFrom = 4; // after round 3: it can come
+    r.winAfter = 5;
+    r.loseAfter = 4;
+    EXPECT_EQ(rulesHint(r), "Sieg nach 5 gewonnenen Runden kommt nie: der Kampf endet nach 4 Runden.");
+    r.fleeFrom = 5; // after round 4: the fight is over then
+    EXPECT_EQ(rulesHint(r), "Flucht nach Runde 4 kommt nie: der Kampf endet nach 4 Runden. "
+                            "Sieg nach 5 gewonnenen Runden kommt nie: der Kampf endet nach 4 Runden.");
+    r.roundLimit = 0; // without a limit every rule can come
+    EXPECT_EQ(rulesHint(r), "");
+}
+
 TEST(Setup, RulesAreWholeNumbersFromZeroAndEmptyIsOff)
 {
     FightInput in;

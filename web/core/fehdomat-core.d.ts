@@ -299,7 +299,7 @@ export interface FehdomatCore {
   /** What the rules' button says, or why a text is no rule. */
   /** `fleeAfter`: the flight's field as it reads (also for an older page's `fleeFrom`). */
   rulesSummary(rules: SpecialRulesTexts):
-    | { summary: string; count: number; fleeAfter: string; error?: never }
+    | { summary: string; count: number; fleeAfter: string; hint: string; error?: never }
     | { error: SetupError; count: number; fleeAfter: string; summary?: never };
   /** Both policies; the best-luck solve is kept under `solve` until released. `victories`
    *  hears the victory chances as soon as they are solved, ahead of the whole outcome. */

@@ -317,8 +317,9 @@ json rulesSummary(const fight::SpecialRulesInput& texts)
 {
     const int set = fight::rulesSet(texts);
     try {
-        return {{"summary", fight::rulesSummary(fight::readRules(texts))}, {"count", set},
-                {"fleeAfter", fight::fleeFieldText(texts.fleeFrom)}};
+        const fight::SpecialRules rules = fight::readRules(texts);
+        return {{"summary", fight::rulesSummary(rules)}, {"count", set},
+                {"fleeAfter", fight::fleeFieldText(texts.fleeFrom)}, {"hint", fight::rulesHint(rules)}};
     } catch (const fight::FieldError& e) {
         return {{"error", fieldError(e)}, {"count", set}, {"fleeAfter", fight::fleeFieldText(texts.fleeFrom)}};
     }

@@ -51,9 +51,15 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
     problem->setWordWrap(true);
     problem->setStyleSheet(QStringLiteral("color: #c00000"));
     problem->hide();
+    hint = new QLabel;
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
     // A refusal belongs to the text refused: typing anew takes it away.
-    for (QLineEdit* field : fields)
+    for (QLineEdit* field : fields) {
         connect(field, &QLineEdit::textEdited, problem, &QWidget::hide);
+        connect(field, &QLineEdit::textChanged, this, &SpecialRulesDialog::showHint);
+    }
+    showHint();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QPushButton* off = buttons->addButton(QStringLiteral("Alle &aus"), QDialogButtonBox::ResetRole);
     off->setObjectName(QStringLiteral("allOff"));
@@ -68,7 +74,20 @@ SpecialRulesDialog::SpecialRulesDialog(const fight::SpecialRulesInput& rules, QW
     column->addWidget(intro);
     column->addLayout(form);
     column->addWidget(problem);
+    column->addWidget(hint);
     column->addWidget(buttons);
+}
+
+void SpecialRulesDialog::showHint()
+{
+    std::string text;
+    try {
+        text = fight::rulesHint(fight::readRules(rules()));
+    } catch (const fight::FieldError&) {
+        // a text that is no rule is refused at OK
+    }
+    hint->setText(QString::fromStdString(text));
+    hint->setVisible(!text.empty());
 }
 
 fight::SpecialRulesInput SpecialRulesDialog::rules() const

@@ -25,4 +25,8 @@ public:
 
     std::array<QLineEdit*, std::size(fight::kRuleFields)> fields{};
     QLabel* problem = nullptr;
+    QLabel* hint = nullptr; // a rule the round limit never lets come
+
+private:
+    void showHint();
 };

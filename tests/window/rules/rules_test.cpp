@@ -334,6 +334,25 @@ private slots:
         dialogs->answers = {QMessageBox::Discard};
     }
 
+    // A rule the round limit never lets come is said in the dialog, as it is typed.
+    void aRuleThatCanNeverComeIsSaid()
+    {
+        QString hint;
+        bool hiddenFirst = false;
+        dialogs->otherDialog = [&](QDialog* d) {
+            auto* rules = qobject_cast<SpecialRulesDialog*>(d);
+            hiddenFirst = rules->hint->isHidden();
+            QTest::keyClicks(rules->fields[0], QStringLiteral("500"));
+            QTest::keyClicks(rules->fields[1], QStringLiteral("4"));
+            hint = rules->hint->isHidden() ? QString() : rules->hint->text();
+            d->reject();
+        };
+        w->rulesButton->click();
+        dialogs->otherDialog = {};
+        QVERIFY(hiddenFirst);
+        QCOMPARE(hint, QStringLiteral("Flucht nach Runde 500 kommt nie: der Kampf endet nach 4 Runden."));
+    }
+
     // Ctrl+F while a luck question waits is not lost: the flight comes before the next round.
     void aFlightAskedDuringAQuestionIsTaken()
     {

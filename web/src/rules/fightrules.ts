@@ -16,6 +16,7 @@ export class FightRules {
   ) as Record<Rule, HTMLInputElement>;
   readonly off = byId<HTMLButtonElement>('rulesOff');
   #summary = byId<HTMLElement>('rulesSummary');
+  #hint = byId<HTMLElement>('rulesHint'); // a rule the round limit never lets come
   #fleeButtons: HTMLButtonElement[];
   #core: FehdomatCore | null = null;
   #flightAllowed = false;
@@ -92,12 +93,14 @@ export class FightRules {
   /** The title: "(2) Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3", or what is wrong. */
   showRules() {
     const texts = this.read();
+    this.#hint.textContent = '';
     if (!texts) {
       this.#summary.textContent = '';
       this.#summary.classList.remove('error');
       return;
     }
     const said = this.#core?.rulesSummary(texts);
+    if (said && !said.error) this.#hint.textContent = said.hint;
     const count = said?.count ?? RULES.filter((rule) => texts[rule] !== '').length;
     // 0 and blanks are off: nothing to count or name.
     this.#summary.textContent = count === 0 ? '' : `(${count})${said ? ` ${said.error ? said.error.message : said.summary}` : ''}`;

@@ -80,6 +80,12 @@ test('a rule that is no rule is refused at its field; the rules stay over a relo
   await section.locator('summary').click();
   expect(await marker()).toBe('"▾"');
   await page.fill('#roundLimit', '0');
+  // A rule the round limit never lets come is said.
+  await page.fill('#fleeAfter', '500');
+  await page.fill('#roundLimit', '4');
+  await expect(page.locator('#rulesHint')).toHaveText('Flucht nach Runde 500 kommt nie: der Kampf endet nach 4 Runden.');
+  await page.fill('#roundLimit', '');
+  await expect(page.locator('#rulesHint')).toHaveText('');
   await page.fill('#fleeAfter', ' ');
   await expect(page.locator('#rulesSummary')).toHaveText(''); // off, and not counted
   await page.fill('#fleeAfter', '');
