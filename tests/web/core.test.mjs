@@ -79,13 +79,16 @@ test('fights play line for line as in the native engine', async (t) => {
 
 test("the rules' button: their summary and count, or why a text is no rule", () => {
   const rules = (typed) => ({ fleeAfter: '', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '', ...typed });
-  assert.deepEqual(core.rulesSummary(rules({})), { summary: '', count: 0, fleeAfter: '' });
+  assert.deepEqual(core.rulesSummary(rules({})), { summary: '', count: 0, fleeAfter: '', hint: '' });
   assert.deepEqual(core.rulesSummary(rules({ fleeAfter: '2', surrenderAt: '3' })),
-    { summary: 'Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2, fleeAfter: '2' });
+    { summary: 'Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2, fleeAfter: '2', hint: '' });
   // A sheet an older page kept holds the round before which the hero may flee: the same rule.
   const older = { ...rules({ surrenderAt: '3' }), fleeFrom: '3' };
   delete older.fleeAfter;
-  assert.deepEqual(core.rulesSummary(older), { summary: 'Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2, fleeAfter: '2' });
+  assert.deepEqual(core.rulesSummary(older), { summary: 'Flucht nach Runde 2 · Monster gibt auf bei Stärke ≤ 3', count: 2, fleeAfter: '2', hint: '' });
+  // A rule the round limit never lets come: said.
+  assert.equal(core.rulesSummary(rules({ fleeAfter: '500', roundLimit: '4' })).hint,
+    'Flucht nach Runde 500 kommt nie: der Kampf endet nach 4 Runden.');
   assert.deepEqual(core.rulesSummary(rules({ roundLimit: '-1' })),
     { error: { field: { kind: 'roundLimit', row: -1 }, message: '„Kampf endet nach Runden“ darf nicht negativ sein.' }, count: 1, fleeAfter: '' });
   assert.equal(core.rulesSummary(rules({ winAfter: 'drei' })).error.field.kind, 'winAfter');

@@ -134,6 +134,17 @@ async function steps(t, open) {
       await page.click('#rulesOff');
     });
 
+    await t.test('a round limit: luck is used for going on, and the display names both parts', async () => {
+      await fillSheet(page, { stamina: '6', skill: '7', luck: '8', minLuck: '6' }, [['16', '9']]);
+      await page.run(() => document.getElementById('specialRules').scrollIntoView({ block: 'center' }));
+      if (!await page.run(() => document.getElementById('specialRules').open)) await page.click('#specialRules > summary');
+      await page.fill('#roundLimit', '4');
+      await until(page, () => document.getElementById('oddsDisplay').textContent
+        === 'Weiter: Sieg 0 % + Überstanden 71,0 % · ohne Glück: Sieg 0 % + Überstanden 41,2 %', [], 'going on');
+      if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/weiter-${page.name ?? 'engine'}.png`);
+      await page.click('#rulesOff');
+    });
+
     await t.test('a hero file and a link', async () => {
       await page.run((bytes) => {
         const input = document.getElementById('heroFileInput');
