@@ -1,5 +1,8 @@
 #include "window/chances/liveodds.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "odds/oddstext.h"
 
 #include <QFuture>
@@ -189,6 +192,19 @@ std::shared_ptr<const odds::FightOdds> LiveOdds::awaitFightOdds()
     if (const std::shared_ptr<Job> job = running_[Fight]) {
         job->done.waitForFinished();
         solved(job);
+    }
+    return fightOdds_;
+}
+
+std::shared_ptr<const odds::FightOdds> LiveOdds::awaitFightOddsBriefly()
+{
+    if (const std::shared_ptr<Job> job = running_[Fight]) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!job->done.isFinished() && waited.elapsed() < questionGrace_.count())
+            QThread::msleep(2);
+        if (job->done.isFinished())
+            solved(job);
     }
     return fightOdds_;
 }

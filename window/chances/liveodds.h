@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,11 @@ public:
     std::optional<double> fightChance() const;
     // The same, waiting for the solve still under way, rather than solving again.
     std::shared_ptr<const odds::FightOdds> awaitFightOdds();
+    // The same, waiting no longer than a luck question may wait for its chances
+    // before it comes without them (questionGrace()).
+    std::shared_ptr<const odds::FightOdds> awaitFightOddsBriefly();
+    std::chrono::milliseconds questionGrace() const { return questionGrace_; }
+    void setQuestionGrace(std::chrono::milliseconds grace) { questionGrace_ = grace; }
     // True while a solve for the window's values is under way or due.
     bool busy() const;
     // True while the running fight's own solve is under way.
@@ -102,5 +108,7 @@ private:
     std::shared_ptr<const odds::FightOdds> fightOdds_;
     std::optional<fight::TFightState> fightStart_;
     std::optional<std::string> question_;
+    // A small fight's solve is there at once; a large one's is not waited for.
+    std::chrono::milliseconds questionGrace_{500};
     bool fightSimultaneous_ = false;
 };

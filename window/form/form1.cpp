@@ -450,6 +450,8 @@ bool TForm1::askYesNo(const std::string& text)
                 && runningFight_->pendingLuckTest()->phase == fight::PendingLuckTest::Phase::Flight));
     // A large fight's solve still under way holds nobody up: the question comes at once and its
     // chances follow (answered by the odds, it waits for them).
+    if (!fleeing && !autoAnswer_ && !liveOdds->fightOdds())
+        liveOdds->awaitFightOddsBriefly();
     const bool coming = !fleeing && !autoAnswer_ && !liveOdds->fightOdds() && liveOdds->fightSolving();
     const std::optional<odds::Chances> chances = fleeing || coming ? std::nullopt : luckChances();
     auto adviceOf = [this, fleeing](const std::optional<odds::Chances>& c) {

@@ -559,6 +559,7 @@ private slots:
         fillHero(*w, "400", "10");
         fillRow(*w, 0, "400", "10");
         setLuck(*w, "12", "0");
+        w->liveOdds->setQuestionGrace(std::chrono::milliseconds(0)); // however fast this machine solves it
         bool ownSolve = true, solvedFirst = true;
         QString first, firstDisplay, later, laterDisplay;
         dialogs->instead = [&](QMessageBox* box) {
@@ -621,6 +622,11 @@ private slots:
         w->CheckBox1->setChecked(true);
         int offered = 0;
         dialogs->instead = [&](QMessageBox* box) {
+            // Under the sanitizers the fight's solve may still be under way: its chances, and the
+            // offer with them, come into the open question.
+            fixture.watchdog.stop();
+            QTRY_VERIFY_WITH_TIMEOUT(box->checkBox() != nullptr, 60000);
+            fixture.watchdog.start();
             offered += box->checkBox() != nullptr;
             box->checkBox()->setChecked(true);
             box->button(QMessageBox::No)->click();

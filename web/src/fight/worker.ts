@@ -9,6 +9,8 @@ import type { FromFight, LiveStates, ToFight } from './messages';
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const post = (message: FromFight, transfer: Transferable[] = []) => scope.postMessage(message, transfer);
 
+// How long a luck question waits for the fight's solve before it comes without its chances.
+const QUESTION_GRACE_MS = 500;
 // How often "Siegchance jetzt" follows the fight.
 const ODDS_EVERY_MS = 100;
 // Batches of lines on their way to the page at most: the fight waits at its
@@ -156,8 +158,11 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       return new Promise<number>((resolve) => { me.rolled = resolve; });
     },
     async ask(text, now) {
-      // A large fight's solve still under way holds nobody up: the question goes at once, its chances follow.
+      // A large fight's solve still under way holds nobody up: after a moment (a small fight's solve
+      // is there by then) the question goes without its chances, which follow.
       const asked = ++questions;
+      if (!FightOdds.fleeing(now) && !odds.settled)
+        await Promise.race([odds.ready(), new Promise((resolve) => { setTimeout(resolve, QUESTION_GRACE_MS); })]);
       if (FightOdds.fleeing(now) || odds.settled) {
         post({ type: 'ask', fight, text, chances: odds.chances(now) });
       } else {
