@@ -71,9 +71,11 @@ bool Fight::pump()
     return !stopRequested_;
 }
 
-bool Fight::roll(std::int32_t& result)
+bool Fight::roll(std::int32_t& result, RollFor what)
 {
+    pendingRoll_ = what;
     result = host_.rollDice(s_.fast);
+    pendingRoll_.reset();
     return !stopRequested_;
 }
 
@@ -253,11 +255,11 @@ bool Fight::combatRound(int index)
         s_.round = addSat(s_.round, 1);
     }
     std::int32_t r = 0;
-    if (!roll(r))
+    if (!roll(r, {RollFor::Kind::MonsterAttack, index}))
         return false;
     s_.monsterAttack = addSat(r, s_.monsters[index].skill);
     line("Kampfkraft (Monster): ", s_.monsterAttack, LineKind::Value);
-    if (!pump() || !roll(r))
+    if (!pump() || !roll(r, {main ? RollFor::Kind::HeroAttack : RollFor::Kind::HeroDefence, index}))
         return false;
     s_.heroAttack = addSat(r, s_.heroSkill);
     line("Kampfkraft (Du): ", s_.heroAttack, LineKind::Value);
@@ -311,7 +313,7 @@ bool Fight::luckTestWounded(const TMonster& m, PendingLuckTest::Phase phase)
     if (!yes)
         return true;
     std::int32_t r = 0;
-    if (!roll(r))
+    if (!roll(r, {RollFor::Kind::LuckTest, -1}))
         return false;
     s_.heroStamina = r <= s_.luck ? addSat(s_.heroStamina, 1) : subSat(s_.heroStamina, 1);
     s_.luck = subSat(s_.luck, 1);
@@ -329,7 +331,7 @@ bool Fight::luckTestWounding(TMonster& m)
     if (!yes)
         return true;
     std::int32_t r = 0;
-    if (!roll(r))
+    if (!roll(r, {RollFor::Kind::LuckTest, -1}))
         return false;
     m.stamina = r <= s_.luck ? subSat(m.stamina, 2) : addSat(m.stamina, 1);
     s_.luck = subSat(s_.luck, 1);

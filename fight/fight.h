@@ -2,6 +2,7 @@
 // One fight from its first heading to death, victory or draw.
 #include "fight/host.h"
 #include "fight/result.h"
+#include "fight/roll.h"
 #include "fight/state.h"
 
 #include <cstdint>
@@ -72,12 +73,14 @@ public:
     const std::optional<PendingLuckTest>& pendingLuckTest() const { return pendingLuck_; }
     // The attack round under way (asked from the host's event passes).
     const RoundStart& roundStart() const { return roundStart_; }
+    // Set while the host is asked for a roll: what it is for.
+    const std::optional<RollFor>& pendingRoll() const { return pendingRoll_; }
 
 private:
     void play();
     // Each returns false when the fight is over: hero dead or stop requested.
     bool pump();
-    bool roll(std::int32_t& result);
+    bool roll(std::int32_t& result, RollFor what);
     bool combatRound(int index);
     bool woundMonster();
     // `beaten`: the current monster died or gave up this round.
@@ -111,6 +114,7 @@ private:
     int fellAt_ = -1; // index of the monster being fought when the hero died or went down
     PendingLuckTest::Phase phase_ = PendingLuckTest::Phase::Main;
     std::optional<PendingLuckTest> pendingLuck_;
+    std::optional<RollFor> pendingRoll_;
     RoundStart roundStart_;
     std::string text_; // the line being written
 };

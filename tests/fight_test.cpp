@@ -510,3 +510,36 @@ TEST(Fight, RollsWithTheFightsDiceMode)
 }
 
 } // namespace
+
+namespace {
+
+// Each roll the fight asks for says what it is for, in the fight's order, so
+// that a host can ask the player for the dice (their own).
+TEST(Fight, EachRollSaysWhatItIsFor)
+{
+    // A (top) fought first, B waiting and attacking alongside.
+    TFightState s = heroAgainst(20, 10, {monster(3, 0), monster(5, 3)});
+    s.luck = 7;
+    s.minLuck = 7;
+    ScriptedHost host;
+    host.simultaneous = true;
+    // A: 2 against 12, Glück tried (2: success, A dies); B strikes once more: 2 against 12;
+    // then B: 15 against 12, the wound not tried; the script ends at the next roll.
+    host.dice = {2, 2, 2, 2, 2, 12, 2};
+    host.answers = {true, false};
+    play(s, host);
+    using K = RollFor::Kind;
+    const std::vector<RollFor> expected{{K::MonsterAttack, 1}, {K::HeroAttack, 1}, {K::LuckTest, -1},
+                                        {K::MonsterAttack, 0}, {K::HeroDefence, 0}, {K::MonsterAttack, 0},
+                                        {K::HeroAttack, 0}};
+    ASSERT_GE(host.rollsFor.size(), expected.size());
+    EXPECT_EQ(std::vector<RollFor>(host.rollsFor.begin(), host.rollsFor.begin() + 7), expected);
+    EXPECT_EQ(host.rollsFor.size(), host.rollsFast.size()); // every roll says it
+    const TFightState now = s;
+    EXPECT_EQ(rollPrompt({K::MonsterAttack, 0}, now, 2), "Wurf für Monster 2 (Gewandheit 3)");
+    EXPECT_EQ(rollPrompt({K::HeroAttack, 1}, now, 2), "Dein Wurf");
+    EXPECT_EQ(rollPrompt({K::HeroDefence, 0}, now, 2), "Abwehr gegen Monster 2");
+    EXPECT_EQ(rollPrompt({K::LuckTest, -1}, now, 2), "Glück versuchen — dein Wurf (Glück 7)");
+}
+
+} // namespace

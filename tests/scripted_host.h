@@ -30,6 +30,7 @@ public:
     std::vector<std::string> questions;
     std::vector<PendingLuckTest> pending; // where each question stood
     std::vector<bool> rollsFast;
+    std::vector<RollFor> rollsFor; // what the fight said each roll was for
     // Called on every callback with its running number; may stop the fight.
     std::function<void(int call)> onCall;
     Fight* fight = nullptr;
@@ -38,6 +39,8 @@ public:
     {
         touch();
         rollsFast.push_back(fast);
+        if (fight && fight->pendingRoll())
+            rollsFor.push_back(*fight->pendingRoll());
         if (dice.empty()) { // the script is over: end the fight here
             stopFight();
             return 2;
