@@ -159,6 +159,7 @@ private:
     struct Affine;
     struct Cluster;
     struct Target;
+    struct Sum;
     struct ValueSink;
     struct PartSink;
     struct ReachSink;
@@ -225,6 +226,8 @@ private:
     static bool attackerFits(int c, fight::PendingLuckTest::Phase phase, int attacker);
     // No leads back into the rounds of monster c (`inside`) and nothing else
     // leaves them: a rule on rounds that ends the fight makes no trap of them.
+    // Whether `t` is one of the rounds of the cluster `cl` (its main round or a defence).
+    bool inCluster(const Cluster& cl, const Target& t) const;
     bool trapped(int c, bool inside) const { return inside && !foes_[static_cast<std::size_t>(c)].rulesEnd; }
     static void checkCancel(const std::atomic<bool>* cancel);
 
@@ -264,6 +267,7 @@ private:
     // asked for: death for the flight's advice and for telling answers
     // apart, victory where going on is played for, defeat for the advice.
     enum class Part : std::uint8_t { Death, Victory, Defeat };
+    static constexpr Part kParts[] = {Part::Death, Part::Victory, Part::Defeat};
     bool counts(Part p) const { return counted_[static_cast<std::size_t>(p)]; }
     double lookup(const Target& t, std::optional<Part> part) const;
     double value(const Target& t) const;

@@ -27,14 +27,13 @@ private:
     using Outs = std::vector<std::pair<double, Target>>;
     // Passes on a round's outcomes, each luck question answered as solved.
     struct Collect {
-        const Flow& flow;
         const FightOdds& odds;
         Outs& out;
         const Cluster* around = nullptr; // the cluster whose rounds these are, if any
         void add(double w, const Target& t) { out.emplace_back(w, t); }
         void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
         {
-            const bool stays = around && odds.trapped(around->c, flow.inside(*around, no));
+            const bool stays = around && odds.trapped(around->c, odds.inCluster(*around, no));
             const double yes = detail::mix(p, odds.value(success), odds.value(failure));
             if (odds.takeYes(p, yes, odds.value(no), stays, success, failure, no)) {
                 out.emplace_back(w * p, success);
@@ -47,13 +46,6 @@ private:
     void push(const Target& t, double mass);
     // rk: the rounds counted.
     void cluster(int c, int l, std::int64_t m, std::int64_t h, int rk);
-    // Whether `t` is one of the cluster's own rounds.
-    bool inside(const Cluster& cl, const Target& t) const
-    {
-        return t.c == cl.c && t.l == cl.l && t.k == cl.k
-            && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-            && o_.mIndex(t.c, t.m) == o_.mIndex(cl.c, cl.m) && o_.hIndex(t.h) == o_.hIndex(cl.h);
-    }
 
     const FightOdds& o_;
     const std::atomic<bool>* cancel_;
@@ -134,14 +126,14 @@ void FightOdds::Flow::cluster(int c, int l, std::int64_t m, std::int64_t h, int 
     for (int j = 0; j < k; ++j) {
         Outs& outs = outs_[j];
         outs.clear();
-        Collect collect{*this, o_, outs, &here};
+        Collect collect{o_, outs, &here};
         if (j < d)
             o_.defenceRound(c, j, true, m, h, l, rk, collect);
         else
             o_.mainRound(c, m, h, l, rk, collect);
         // The round that keeps every value leads on inside the loop.
         std::erase_if(outs, [&](const std::pair<double, Target>& o) {
-            const bool stays = inside(here, o.second);
+            const bool stays = o_.inCluster(here, o.second);
             if (stays)
                 s[j] += o.first;
             return stays;
@@ -202,7 +194,7 @@ Outcome FightOdds::Flow::run()
         if (mass == 0)
             return;
         outs.clear();
-        Collect collect{*this, o_, outs};
+        Collect collect{o_, outs};
         o_.defenceRound(c, i, false, 0, h, l, rk, collect);
         for (const auto& [weight, t] : outs)
             push(t, mass * weight);

@@ -164,6 +164,13 @@ inline bool FightOdds::takeYes(double p, double yes, double no, bool noStays, co
     return detail::takeTest(yes, no, noStays, p);
 }
 
+inline bool FightOdds::inCluster(const Cluster& cl, const Target& t) const
+{
+    return t.c == cl.c && t.l == cl.l && t.k == cl.k
+        && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence) && mIndex(t.c, t.m) == mIndex(cl.c, cl.m)
+        && hIndex(t.h) == hIndex(cl.h);
+}
+
 inline bool FightOdds::roundsReached(int c, std::int64_t m, std::int64_t h, int l, int k) const
 {
     const std::vector<std::uint8_t>& flags = foes_[c].reachedRounds;

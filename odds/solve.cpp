@@ -34,31 +34,38 @@ Refused::Refused(Reason reason)
 {
 }
 
-// Values the successors of a round: a + b·x inside the cluster being solved,
-// plain numbers elsewhere; a luck question is answered by the better value.
-struct FightOdds::ValueSink {
-    const FightOdds& odds;
-    Cluster* cur;
+// The weighted sum of a round's successors, a + b·x; exactly 1 where every
+// plain part of it is (a certain end stays certain, not a rounding short).
+struct FightOdds::Sum {
     Affine v{};
-    bool ones = true; // every plain value added is certain
-
-    Affine value(const Target& t) const
-    {
-        if (cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
-            && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-            && odds.mIndex(t.c, t.m) == odds.mIndex(cur->c, cur->m) && odds.hIndex(t.h) == odds.hIndex(cur->h))
-            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
-        return {odds.value(t), 0};
-    }
+    bool ones = true;
     void take(double w, Affine x)
     {
         v = v + w * x;
         if (x.b == 0)
             ones = ones && x.a == 1;
     }
-    void add(double w, const Target& t) { take(w, value(t)); }
-    // The sum, exactly 1 where every part of it is.
     double plain() const { return ones ? 1 : v.a; }
+};
+
+// Values the successors of a round: a + b·x inside the cluster being solved,
+// plain numbers elsewhere; a luck question is answered by the better value.
+struct FightOdds::ValueSink : Sum {
+    const FightOdds& odds;
+    Cluster* cur;
+
+    ValueSink(const FightOdds& o, Cluster* c)
+        : odds(o)
+        , cur(c)
+    {
+    }
+    Affine value(const Target& t) const
+    {
+        if (cur && odds.inCluster(*cur, t))
+            return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->defence[static_cast<std::size_t>(t.i)];
+        return {odds.value(t), 0};
+    }
+    void add(double w, const Target& t) { take(w, value(t)); }
     void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
     {
         const Affine n = value(no), y = Affine::mix(p, value(success), value(failure));
@@ -74,12 +81,10 @@ struct FightOdds::ValueSink {
 // inside the cluster being solved (D its main round's), plain numbers
 // elsewhere; each luck question answered by the solved values, as the
 // outcome's pass answers it.
-struct FightOdds::PartSink {
+struct FightOdds::PartSink : Sum {
     const FightOdds& odds;
     const Cluster* cur;
     Part part;
-    Affine v{};
-    bool ones = true;
 
     PartSink(const FightOdds& o, const Cluster* c)
         : odds(o)
@@ -93,26 +98,14 @@ struct FightOdds::PartSink {
         , part(p)
     {
     }
-    bool inside(const Target& t) const
-    {
-        return cur && t.c == cur->c && t.l == cur->l && t.k == cur->k
-            && (t.kind == Target::Kind::Main || t.kind == Target::Kind::Defence)
-            && odds.mIndex(t.c, t.m) == odds.mIndex(cur->c, cur->m) && odds.hIndex(t.h) == odds.hIndex(cur->h);
-    }
+    bool inside(const Target& t) const { return cur && odds.inCluster(*cur, t); }
     Affine value(const Target& t) const
     {
         if (inside(t))
             return t.kind == Target::Kind::Main ? Affine{0, 1} : cur->partDefence[static_cast<std::size_t>(t.i)];
         return {odds.partValue(t, part), 0};
     }
-    void take(double w, Affine x)
-    {
-        v = v + w * x;
-        if (x.b == 0)
-            ones = ones && x.a == 1;
-    }
     void add(double w, const Target& t) { take(w, value(t)); }
-    double plain() const { return ones ? 1 : v.a; }
     void choose(double w, const Target& no, double p, const Target& success, const Target& failure)
     {
         const double yes = detail::mix(p, odds.value(success), odds.value(failure));
@@ -307,7 +300,7 @@ void FightOdds::solveStates(Cluster& cl, const std::atomic<bool>* cancel)
                         ValueSink sink{*this, nullptr};
                         defenceRound(c, i, false, 0, h, l, k, sink);
                         f.dead[deadSlot(c, i, h, l, k)] = sink.plain();
-                        for (const Part p : {Part::Death, Part::Victory, Part::Defeat})
+                        for (const Part p : kParts)
                             if (counts(p)) {
                                 PartSink part{*this, p};
                                 defenceRound(c, i, false, 0, h, l, k, part);
@@ -411,7 +404,7 @@ void FightOdds::solveParts(Cluster& cl)
     Foe& f = foes_[c];
     cl.partDefence.resize(static_cast<std::size_t>(f.defenders));
     const std::size_t slot = mainSlot(c, cl.m, cl.h, cl.l, cl.k);
-    for (const Part p : {Part::Death, Part::Victory, Part::Defeat}) {
+    for (const Part p : kParts) {
         if (!counts(p))
             continue;
         cl.part = p;
@@ -436,7 +429,7 @@ void FightOdds::solveCounted(Cluster& cl)
         ValueSink sink{*this, nullptr};
         round(sink);
         f.main[at] = std::clamp(sink.plain(), 0.0, 1.0);
-        for (const Part p : {Part::Death, Part::Victory, Part::Defeat})
+        for (const Part p : kParts)
             if (counts(p)) {
                 PartSink part{*this, p};
                 round(part);
