@@ -137,6 +137,25 @@ std::string afterFlight(std::int32_t stamina, const fight::TFightState& now, boo
 
 } // namespace
 
+namespace {
+
+// What the flight leaves the hero: "Stärke 6 (mit Glück: 7 oder 5)".
+std::string flightLeaves(const fight::TFightState& now)
+{
+    const std::int32_t wounded = fight::subSat(now.heroStamina, fight::kFlightWound);
+    std::string text = afterFlight(wounded, now, true);
+    // The flight's wound gets the luck question as any wound does.
+    if (now.luck >= now.minLuck) {
+        const std::int32_t lucky = fight::addSat(wounded, 1), unlucky = fight::subSat(wounded, 1);
+        const bool bothAlive = lucky > now.rules.knockedOutAt && unlucky > now.rules.knockedOutAt && unlucky > 0;
+        text += " (mit Glück: " + afterFlight(lucky, now, !bothAlive) + " oder " + afterFlight(unlucky, now, !bothAlive)
+            + ")";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string flightAdviceText(const std::optional<Standing>& fighting, const fight::TFightState& now)
 {
     auto chance = [&](const std::optional<double>& p) { return fighting && p ? percentText(*p) : std::string("–"); };
@@ -146,17 +165,7 @@ std::string flightAdviceText(const std::optional<Standing>& fighting, const figh
         text += " · Überstanden " + chance(fighting ? fighting->survived : std::nullopt);
     if (now.rules.knockedOutAt > 0 || now.rules.loseAfter > 0)
         text += " · Niederlage " + chance(fighting ? fighting->defeat : std::nullopt);
-    text += " · Tod " + chance(fighting ? fighting->death : std::nullopt) + " — Fliehen: ";
-    const std::int32_t wounded = fight::subSat(now.heroStamina, fight::kFlightWound);
-    text += afterFlight(wounded, now, true);
-    // The flight's wound gets the luck question as any wound does.
-    if (now.luck >= now.minLuck) {
-        const std::int32_t lucky = fight::addSat(wounded, 1), unlucky = fight::subSat(wounded, 1);
-        const bool bothAlive = lucky > now.rules.knockedOutAt && unlucky > now.rules.knockedOutAt && unlucky > 0;
-        text += " (mit Glück: " + afterFlight(lucky, now, !bothAlive) + " oder " + afterFlight(unlucky, now, !bothAlive)
-            + ")";
-    }
-    return text;
+    return text + " · Tod " + chance(fighting ? fighting->death : std::nullopt) + " — Fliehen: " + flightLeaves(now);
 }
 
 std::string duringFightText(const Standing& s)
@@ -171,8 +180,7 @@ std::string computingText(const fight::TFightState& now)
 
 std::string fleeingText(const fight::TFightState& now)
 {
-    std::string text = flightAdviceText(std::nullopt, now);
-    return "Du fliehst vor der nächsten Runde: " + text.substr(text.find("Fliehen: ") + std::string("Fliehen: ").size());
+    return "Du fliehst vor der nächsten Runde: " + flightLeaves(now);
 }
 
 namespace {

@@ -109,23 +109,9 @@ QString firstValue(const QString& category) { return category.section(u'–', 0,
 // One bar per category and policy, in percent. False where nothing is
 // drawn: bars that are all 0 % say nothing a line cannot.
 // `lying`: the bars lie, their names beside them in full (long names of few
-// bars), the first on top; `turned`: the lists are already turned for that.
-template <class List>
-List reversed(List list)
-{
-    std::reverse(list.begin(), list.end());
-    return list;
-}
-
-QList<std::pair<QString, QList<qreal>>> reversed(QList<std::pair<QString, QList<qreal>>> sets)
-{
-    for (auto& set : sets)
-        std::reverse(set.second.begin(), set.second.end());
-    return sets;
-}
-
+// bars); the first category is drawn lowest.
 bool showBars(QChartView* view, const QStringList& categories, const QList<std::pair<QString, QList<qreal>>>& sets,
-              const QString& xTitle, const QString& yTitle, bool lying = false, bool turned = false)
+              const QString& xTitle, const QString& yTitle, bool lying = false)
 {
     QChart* chart = view->chart();
     chart->removeAllSeries();
@@ -138,9 +124,7 @@ bool showBars(QChartView* view, const QStringList& categories, const QList<std::
     });
     if (categories.isEmpty() || none)
         return false;
-    if (lying) // read from the top, as the table's rows are
-        return showBars(view, reversed(categories), reversed(sets), xTitle, yTitle, false, true);
-    QAbstractBarSeries* series = turned ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries) : new QBarSeries;
+    QAbstractBarSeries* series = lying ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries) : new QBarSeries;
     double highest = 0;
     for (const auto& [name, values] : sets) {
         auto* set = new QBarSet(name);
@@ -178,8 +162,8 @@ bool showBars(QChartView* view, const QStringList& categories, const QList<std::
     const int decimals = decimalsFor((y->max() - y->min()) / std::max(1, y->tickCount() - 1));
     y->setLabelFormat(QStringLiteral("%.%1f %").arg(decimals)); // localised: a decimal comma, then the sign
     y->setTitleText(yTitle);
-    chart->addAxis(x, turned ? Qt::AlignLeft : Qt::AlignBottom);
-    chart->addAxis(y, turned ? Qt::AlignBottom : Qt::AlignLeft);
+    chart->addAxis(x, lying ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(y, lying ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
     return true;
@@ -396,10 +380,11 @@ void ChancesWindow::refresh()
     if (moreEnds) {
         QStringList ends;
         QList<qreal> bestEnds, noneEnds;
-        for (const auto& [name, figure] : rows) {
-            ends << QString::fromUtf8(name);
-            bestEnds << (best ? best->*figure : 0);
-            noneEnds << (none ? none->*figure : 0);
+        // Lying bars are drawn from the bottom up: the table's first row on top.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            ends << QString::fromUtf8(row->first);
+            bestEnds << (best ? best->*row->second : 0);
+            noneEnds << (none ? none->*row->second : 0);
         }
         QList<std::pair<QString, QList<qreal>>> endSets{{QStringLiteral("bestes Glück"), bestEnds}};
         if (a.luckTests)
