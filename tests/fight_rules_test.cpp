@@ -259,7 +259,8 @@ TEST(Fight, TheFlightsLuckQuestionIsTheWoundsQuestion)
     EXPECT_EQ(resultText(f.result()), "Geflohen mit Stärke 9, Glück 8");
 }
 
-TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)
+// Hero and monster 10/5, no luck tests; the hero may flee before round 3 (after round 2).
+TFightState fleeingBeforeRoundThree()
 {
     TFightState s;
     s.heroStamina = 10;
@@ -267,6 +268,12 @@ TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)
     s.minLuck = kNoLuckTests;
     s.monsters = {{10, 5, 2, 2}};
     s.rules.fleeFrom = 3;
+    return s;
+}
+
+TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)
+{
+    TFightState s = fleeingBeforeRoundThree();
     ScriptedHost host;
     host.dice = rounds({T, T, T});
     std::vector<bool> could;
@@ -289,12 +296,7 @@ TEST(Fight, CanFleeFromTheRoundBeforeTheRulesRound)
 // that round is fought, and the flight comes before the next.
 TEST(Fight, AFlightAskedAsTheRoundBeginsComesBeforeTheNext)
 {
-    TFightState s;
-    s.heroStamina = 10;
-    s.heroSkill = 5;
-    s.minLuck = kNoLuckTests;
-    s.monsters = {{10, 5, 2, 2}};
-    s.rules.fleeFrom = 3;
+    const TFightState s = fleeingBeforeRoundThree();
     ScriptedHost host;
     host.dice = rounds({T, T, T, T});
     Fight f(s, host);

@@ -52,7 +52,7 @@ export class FightRules {
 
   /** The rules as typed; none while every field is empty (an untouched fight stays the plain one). */
   read(): SpecialRulesTexts | undefined {
-    const texts = Object.fromEntries(RULES.map((rule) => [rule, this.fields[rule].value])) as unknown as SpecialRulesTexts;
+    const texts = this.#typed();
     if (this.#olderFlight !== null) return { ...texts, fleeAfter: undefined, fleeFrom: this.#olderFlight } as unknown as SpecialRulesTexts;
     return RULES.some((rule) => texts[rule] !== '') ? texts : undefined;
   }
@@ -79,8 +79,12 @@ export class FightRules {
       return;
     }
     this.#olderFlight = null;
-    const texts = Object.fromEntries(RULES.map((rule) => [rule, this.fields[rule].value])) as unknown as SpecialRulesTexts;
-    this.fields.fleeAfter.value = this.#core.rulesSummary({ ...texts, fleeAfter: undefined, fleeFrom } as unknown as SpecialRulesTexts).fleeAfter;
+    this.fields.fleeAfter.value = this.#core.rulesSummary({ ...this.#typed(), fleeAfter: undefined, fleeFrom } as unknown as SpecialRulesTexts).fleeAfter;
+  }
+
+  /** Every field as it reads. */
+  #typed(): SpecialRulesTexts {
+    return Object.fromEntries(RULES.map((rule) => [rule, this.fields[rule].value])) as unknown as SpecialRulesTexts;
   }
 
   /** The field of a rule the fight refused, unfolded; null for the sheet's other fields. */
