@@ -94,6 +94,9 @@ export interface Snapshot {
   canFlee?: true;
   /** "Fliehen" is pressed: the hero flees before the next round. */
   fleeing?: true;
+  /** While the hero flees: the question's texts (what each answer leaves), or the display's. */
+  fleeingQuestion?: Chances;
+  fleeingText?: string;
   /** The flight's button where the rules allow one: "Fliehen", or before that from when. */
   fleeLabel?: string;
 }

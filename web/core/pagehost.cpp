@@ -121,8 +121,16 @@ private:
             s["pending"] = marshal::toJson(*fight_->pendingLuckTest());
         if (fight_->canFlee())
             s["canFlee"] = true;
+        // While the hero flees no solve is asked: the texts come from here, so
+        // that the odds' core, maybe still solving, is left alone.
+        const std::optional<fight::PendingLuckTest>& pending = fight_->pendingLuckTest();
+        const bool flees = fight_->fleeing() || (pending && pending->phase == fight::PendingLuckTest::Phase::Flight);
         if (fight_->fleeing())
             s["fleeing"] = true;
+        if (flees && pending)
+            s["fleeingQuestion"] = marshal::toJson(odds::questionAdvice(std::nullopt, fight_->state(), *pending, true));
+        else if (flees)
+            s["fleeingText"] = odds::fleeingText(fight_->state());
         if (const fight::SpecialRules& r = fight_->state().rules; r.fleeFrom > 0)
             s["fleeLabel"] = fight::fleeLabel(r, fight_->canFlee(), fight_->fleeing());
         return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -76,7 +76,8 @@ class FightOdds {
 
   chances(now: Snapshot) {
     if (!now.pending) return null;
-    return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending, now.fleeing === true);
+    if (FightOdds.fleeing(now)) return now.fleeingQuestion ?? null; // said by the fight's core: this one may be solving
+    return this.core.luckChances(this.solve, { ...now.state, fast: false }, this.simultaneous, now.pending);
   }
 
   /** A hero who flees plays for no victory: the question needs no solve. */
@@ -86,9 +87,10 @@ class FightOdds {
 
   /** The chance now, or the flight's advice (its flight side also where no solve could be had). */
   victoryText(now: Snapshot): { text: string; known: boolean } {
-    if (this.#released && !now.fleeing) return { text: 'Siegchance jetzt: –', known: false };
-    if (!this.#settled && !now.fleeing) return { text: this.computing, known: false };
-    const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart, now.fleeing === true);
+    if (now.fleeingText) return { text: now.fleeingText, known: true }; // said by the fight's core
+    if (this.#released) return { text: 'Siegchance jetzt: –', known: false };
+    if (!this.#settled) return { text: this.computing, known: false };
+    const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart);
     return { text: at.text, known: at.chance !== null };
   }
 

@@ -49,15 +49,25 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
       if (!button.disabled && !button.hidden) document.body.dataset.fleeReopened = 'ja';
     }).observe(button, { attributes: true });
   });
+  // From the press to the flight the display never offers the fight on again (it may say the
+  // flight is coming, where a pass comes between).
+  await page.evaluate(() => {
+    const display = document.getElementById('oddsDisplay')!;
+    const shown: string[] = [];
+    new MutationObserver(() => {
+      if (!document.getElementById('statusText')!.textContent!.startsWith('Geflohen')) shown.push(display.textContent!);
+      document.body.dataset.afterPress = JSON.stringify(shown);
+    }).observe(display, { childList: true, characterData: true, subtree: true });
+  });
   await flee.click();
   await expect(flee).toBeDisabled();
-  // Said until the flight: the hero flees before the next round, with what it leaves.
-  await expect(advice).toHaveText(/^Du fliehst vor der nächsten Runde: (Stärke \d+|tot)/);
   await answerAll(page, 'n');
   const status = page.locator('#statusText');
   await expect(status).toHaveText(/^Geflohen mit Stärke \d+$/);
   const left = (await status.textContent())!.match(/\d+/)![0];
   await expect(page.locator('#ListBox1 .log-line.kind-9').first()).toHaveText('Du fliehst');
+  const afterPress: string[] = JSON.parse((await page.evaluate(() => document.body.dataset.afterPress)) ?? '[]');
+  expect(afterPress.filter((t) => !/^Du fliehst vor der nächsten Runde: (Stärke \d+|tot)/.test(t))).toEqual([]);
   await expect(flee).toBeHidden();
   expect(await page.evaluate(() => document.body.dataset.fleeReopened)).toBeUndefined();
   // Carried over as a victory's Stärke is.
