@@ -31,7 +31,9 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   // From round 1 on the hero may flee before round 2; the display weighs both sides.
   await expect(flee).toBeEnabled({ timeout: 20_000 });
   // Before it was allowed, the button said from when.
-  expect(JSON.parse((await page.evaluate(() => document.body.dataset.fleeLabels)) ?? '[]')).toEqual(['Fliehen nach Runde 1', 'Fliehen']);
+  await expect(flee).toHaveText('Fliehen');
+  await expect.poll(async () => JSON.parse((await page.evaluate(() => document.body.dataset.fleeLabels)) ?? '[]'))
+    .toEqual(['Fliehen nach Runde 1', 'Fliehen']);
   const advice = page.locator('#oddsDisplay');
   await expect(advice).toHaveText(/^Weiterkämpfen: Sieg \d+,\d % · Tod \d+,\d % — Fliehen: (Stärke \d+|tot)$/);
   // Read whole, and the bar's buttons, one more now, each whole within the sheet's column.
