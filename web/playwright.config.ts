@@ -10,7 +10,8 @@ export default defineConfig({
   outputDir: '../build/web-test-results',
   timeout: 60_000,
   workers: 2,
-  reporter: [['list']],
+  // Dots as tests pass, then every failure in full: the end of the output, which a CI log keeps, has them all.
+  reporter: [['dot']],
   use: {
     baseURL: `http://127.0.0.1:${port}/`,
     launchOptions: {

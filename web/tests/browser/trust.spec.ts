@@ -20,6 +20,18 @@ async function toAdventure(page: Page) {
 const touch = (page: Page, selector: string) => page.locator(selector).evaluate((e) => {
   e.dispatchEvent(new PointerEvent('click', { bubbles: true, cancelable: true, pointerType: 'touch' }));
 });
+// A double tap: the second tap follows the first at once, as a finger's does, however busy the
+// machine running the test (a second tap sent by a later call could come after the double tap's
+// time). Where the first closed a dialog, the second comes as the dialog says it closed.
+const doubleTap = (page: Page, first: string, second: string) => page.evaluate(async ([a, b]) => {
+  const tap = (selector: string) => document.querySelector(selector)!
+    .dispatchEvent(new PointerEvent('click', { bubbles: true, cancelable: true, pointerType: 'touch' }));
+  const dialog = document.querySelector(a)!.closest('dialog');
+  const closed = dialog?.open ? new Promise((resolve) => dialog.addEventListener('close', resolve, { once: true })) : null;
+  tap(a);
+  if (closed) await closed;
+  tap(b);
+}, [first, second]);
 
 test.beforeEach(async ({ page }) => {
   await page.goto('./');
@@ -91,15 +103,14 @@ test('a double tap is one tap: one meal, and nothing beneath a dialog it closed'
   await page.locator('#startStamina').press('Tab');
   await page.fill('#provisions', '3');
   await page.locator('#provisions').press('Tab');
-  await touch(page, '#eat');
-  await touch(page, '#eat');
+  await doubleTap(page, '#eat', '#eat');
   await expect(page.locator('#provisions')).toHaveValue('2');
   await expect(page.locator('#Edit4')).toHaveValue('14');
   // The go-to dialog closed by a tap; the second tap of it reaches nothing.
   await page.click('#goTo');
-  await touch(page, '#goToCancel');
+  await expect(page.locator('#goToDialog')).toBeVisible();
+  await doubleTap(page, '#goToCancel', '#eat');
   await expect(page.locator('#goToDialog')).toBeHidden();
-  await touch(page, '#eat');
   await expect(page.locator('#provisions')).toHaveValue('2');
   await page.waitForTimeout(500);
   await touch(page, '#eat'); // a tap of its own
@@ -123,14 +134,26 @@ test('a double tap on "Ergebnis übernehmen" is one tap: KAMPF sliding under the
   });
   const box = (await bar.boundingBox())!;
   const x = box.x + box.width / 2, y = box.y + box.height / 2;
-  const tapAt = (px: number, py: number) => page.evaluate(([tx, ty]) => {
-    const under = document.elementFromPoint(tx, ty)!;
-    under.dispatchEvent(new PointerEvent('click', { bubbles: true, cancelable: true, pointerType: 'touch', clientX: tx, clientY: ty }));
-    return (under.closest('button') ?? under).id;
-  }, [px, py]);
-  await tapAt(x, y);
+  // Both taps in one go, as a finger sends them, whatever the load on the machine running the test.
+  // The second comes the moment the button goes.
+  const [first, second] = await page.evaluate(async ([tx, ty]) => {
+    const tapAt = () => {
+      const under = document.elementFromPoint(tx, ty)!;
+      under.dispatchEvent(new PointerEvent('click', { bubbles: true, cancelable: true, pointerType: 'touch', clientX: tx, clientY: ty }));
+      return (under.closest('button') ?? under).id;
+    };
+    const button = document.getElementById('carryOverBar')!;
+    const gone = new Promise<void>((resolve) => {
+      new MutationObserver((_, observer) => {
+        if (button.hidden) { observer.disconnect(); resolve(); }
+      }).observe(button, { attributes: true });
+    });
+    const one = tapAt();
+    await gone;
+    return [one, tapAt()]; // the second: whatever lies there now
+  }, [x, y]);
+  expect(first).toBe('carryOverBar');
   await expect(bar).toBeHidden();
-  const second = await tapAt(x, y); // whatever lies there now
   expect(second).toBe('Button1'); // KAMPF slid into its place
   await expect(page.locator('#Edit4')).toHaveValue(/^\d+$/); // the result taken
   expect(await page.evaluate(() => document.body.dataset.kampfClicked)).toBeUndefined();
