@@ -5,7 +5,7 @@
 // action taken while the core still loads, and a save the page had no time for.
 import { readFileSync } from 'node:fs';
 import { expect, test, type Page } from '@playwright/test';
-import { answerAll, fillSheet, holdCore } from './sheet';
+import { adventureKept, answerAll, fillSheet, holdCore } from './sheet';
 
 const phone = () => test.info().project.name === 'telefon';
 const clickIn = (page: Page, selector: string) => page.locator(selector).evaluate((b: HTMLElement) => b.click());
@@ -188,7 +188,7 @@ test('a save put away unfinished wins at the next start where it is newer, not w
     await page.reload();
     await sheetPanel(page, true);
     await setGold('5');
-    await page.waitForTimeout(1500); // saved: the database holds Gold 5
+    await adventureKept(page, '"gold": 5');
     await page.evaluate(([key, text, later]) => {
       const p = JSON.parse(text);
       localStorage.setItem(key, JSON.stringify({ ...p, updated: Date.now() + (later ? 60_000 : -60_000) }));

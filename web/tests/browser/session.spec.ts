@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { expect, test } from '@playwright/test';
-import { answerAll, base64url, fillSheet, fixture, holdCore, readmeChances, readmeFight, toSheet } from './sheet';
+import { answerAll, base64url, fillSheet, fixture, holdCore, readmeChances, readmeFight, sheetKept, toSheet } from './sheet';
 
 test('the live chance of the README example', async ({ page }) => {
   await page.goto('./');
@@ -140,9 +140,11 @@ test('"Neuer Kampf" leaves one empty monster row and keeps the hero', async ({ p
 test('a browser that keeps nothing says so once, and the page still works', async ({ page }) => {
   await page.addInitScript(() => {
     Storage.prototype.setItem = () => {
+      (window as unknown as { keepTries: number }).keepTries = ((window as unknown as { keepTries?: number }).keepTries ?? 0) + 1;
       throw new DOMException('voll', 'QuotaExceededError');
     };
   });
+  const keepTries = () => page.evaluate(() => (window as unknown as { keepTries?: number }).keepTries ?? 0);
   await page.goto('./');
   await page.fill('#Edit4', '12');
   await expect(page.locator('#statusText')).toHaveText(/^Der Browser behält den Helden nicht/);
@@ -151,9 +153,10 @@ test('a browser that keeps nothing says so once, and the page still works', asyn
   await fillSheet(page, { stamina: '12', skill: '12' }, [['1', '1']]);
   await page.click('#Button1');
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
+  const tried = await keepTries();
   await page.click('#Button1'); // said once: not over the next result
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
-  await page.waitForTimeout(400); // past the moment the page tries to keep the sheet again
+  await expect.poll(keepTries).toBeGreaterThan(tried); // the page tried to keep the sheet again
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
   await toSheet(page);
   await page.fill('#Edit7', '0'); // an edit clears an old status
@@ -163,7 +166,7 @@ test('a browser that keeps nothing says so once, and the page still works', asyn
 test('a sheet kept from an earlier visit, and storage that refuses now: the warning stays for the player', async ({ page }) => {
   await page.goto('./');
   await page.fill('#Edit4', '17');
-  await page.waitForTimeout(400); // kept
+  await sheetKept(page, (kept) => kept.includes('"17"'));
   await page.addInitScript(() => {
     Storage.prototype.setItem = () => {
       throw new DOMException('voll', 'QuotaExceededError');
@@ -189,7 +192,7 @@ test('at 1000 rows "Neues Monster" rests and says why; one row less, it works ag
   await expect(page.locator('#Button2')).toBeDisabled();
   await expect(page.locator('#rowLimitHint')).toBeVisible();
   await expect(page.locator('#rowLimitHint')).toHaveText('Mehr als 1000 Monster fasst eine Heldendatei nicht.');
-  await page.waitForTimeout(400); // kept
+  await sheetKept(page, (kept) => JSON.parse(kept || 'null')?.sheet.rows.length === 1000);
   await page.reload();
   await expect(page.locator('.monster-row')).toHaveCount(1000);
   await expect(page.locator('.monster-row').last().getByLabel('Stärke:')).toHaveValue('1000');

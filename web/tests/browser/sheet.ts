@@ -1,6 +1,6 @@
 // Filling the sheet as a player would, for the browser tests.
 import { fileURLToPath } from 'node:url';
-import type { Page } from '@playwright/test';
+import { expect, type Page } from '@playwright/test';
 
 export interface Hero { stamina?: string; skill?: string; luck?: string; minLuck?: string; fast?: boolean }
 
@@ -68,4 +68,24 @@ export async function holdCore(page: Page): Promise<() => void> {
     await route.continue();
   });
   return release;
+}
+
+/** Waits until the browser keeps a sheet `holds` accepts (what a reload brings back), however long the page takes. */
+export async function sheetKept(page: Page, holds: (kept: string) => boolean) {
+  await expect.poll(async () => holds((await page.evaluate(() => localStorage.getItem('fehdomat.sitzung'))) ?? '')).toBe(true);
+}
+
+/** Waits until the browser's database keeps an adventure whose file contains `text`. */
+export async function adventureKept(page: Page, text: string) {
+  await expect.poll(() => page.evaluate(() => new Promise<string[]>((resolve) => {
+    const open = indexedDB.open('fehdomat');
+    open.onerror = () => resolve([]);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('adventures')) { db.close(); resolve([]); return; }
+      const all = db.transaction('adventures').objectStore('adventures').getAll();
+      all.onsuccess = () => { db.close(); resolve((all.result as { file: string }[]).map((a) => a.file)); };
+      all.onerror = () => { db.close(); resolve([]); };
+    };
+  })).then((files) => files.some((f) => f.includes(text)))).toBe(true);
 }

@@ -56,7 +56,7 @@ test('a message goes with the next action that succeeds, and none outlives a rel
   await expect(page.locator('#statusText')).toHaveText('');
   await page.locator('#undoStep').evaluate((b: HTMLButtonElement) => b.click());
   await expect(page.locator('#statusText')).toHaveText('Rückgängig: Proviant ändern');
-  await page.waitForTimeout(1500); // kept
+  // (Leaving the page keeps what it holds: the reload itself is the test.)
   await page.reload();
   await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance/);
   await expect(page.locator('#statusText')).toHaveText('');
