@@ -77,6 +77,7 @@ struct JournalEntry {
     FightSetup fight;
     std::string result;           // "Sieg mit Stärke 19, Glück 6"
     std::optional<double> chance; // of victory before the fight, where it was known
+    bool ownDice = false;         // fought with the player's own dice
     bool operator==(const JournalEntry&) const = default;
 };
 

@@ -94,6 +94,8 @@ json writeAdventure(const Adventure& a)
         json entry = {{"abschnitt", e.section},
                       {"ergebnis", e.result},
                       {"siegchance", e.chance ? json(*e.chance) : json(nullptr)}};
+        if (e.ownDice) // only where set: a file of Fehdomat's dice stays as it was
+            entry["eigeneWuerfel"] = true;
         writeFight(e.fight, entry);
         journal.push_back(std::move(entry));
     }
@@ -133,6 +135,7 @@ Adventure readAdventure(const Reader& r)
                               + " muss eine Zahl von 0 bis 1 oder null sein."};
             e.chance = p;
         }
+        e.ownDice = entry.has("eigeneWuerfel") && entry.boolean("eigeneWuerfel");
         rows += e.fight.input.rows.size();
         if (rows > kMaxJournalRows)
             throw Invalid{"Das Kampfbuch hat mehr als " + std::to_string(kMaxJournalRows) + " Monster."};

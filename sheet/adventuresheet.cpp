@@ -136,6 +136,13 @@ Change AdventureSheet::apply(Step step, std::string message)
     return change;
 }
 
+std::array<fight::OwnRoll, 3> heroRolls()
+{
+    return {fight::OwnRoll{"Gewandheit: ein Würfel + 6", 1, "Gewandheit", 6, std::nullopt},
+            fight::OwnRoll{"Stärke: zwei Würfel + 12", 2, "Stärke", 12, std::nullopt},
+            fight::OwnRoll{"Glück: ein Würfel + 6", 1, "Glück", 6, std::nullopt}};
+}
+
 Change AdventureSheet::rollHero(const HeroValues& now, const HeroDice& d)
 {
     if (fighting_)

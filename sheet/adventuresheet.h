@@ -4,6 +4,9 @@
 // an action is given what they hold and says what to write into them.
 #include "sheet/adventuredata.h"
 
+#include "fight/ownroll.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -48,6 +51,10 @@ struct HeroDice {
     int stamina2;
     int luck;
 };
+
+// The same rolled with the player's own dice: Gewandheit (one die + 6),
+// Stärke (two dice + 12), Glück (one die + 6), in that order.
+std::array<fight::OwnRoll, 3> heroRolls();
 
 class AdventureSheet {
 public:

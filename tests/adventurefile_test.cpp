@@ -33,7 +33,7 @@ Sheet withAdventure()
     a.way = {{"1", {{"10", "22", "9"}, {10, 22, 9}, {10, 0, {}}}}, {"48", {{"10", "19", "9"}, a.start, a.stores}}};
     a.journal = {{"48", {sheetOf(true, {{"5", "6", "1", true}, {"", "x", "0", false}}).input, true},
                   "Sieg mit Stärke 18, Glück 9", 0.734},
-                 {"48", {{}, false}, "Abgebrochen", std::nullopt}};
+                 {"48", {{}, false}, "Abgebrochen", std::nullopt, true}}; // fought with the player's own dice
     a.notes = "Zeile 1\nZeile 2\t€";
     return s;
 }
@@ -47,6 +47,9 @@ TEST(AdventureFile, AdventureRoundTripIsVersionTwo)
     ASSERT_TRUE(back.sheet) << back.error;
     EXPECT_EQ(*back.sheet, s);
     EXPECT_EQ(sheet::toJson(*back.sheet), bytes);
+    // Only a fight of the player's own dice says so: the others stay as files always had them.
+    EXPECT_FALSE(json::parse(bytes)["abenteuer"]["kampfbuch"][0].contains("eigeneWuerfel"));
+    EXPECT_EQ(json::parse(bytes)["abenteuer"]["kampfbuch"][1]["eigeneWuerfel"], true);
 
     // Without an adventure the file is what earlier versions wrote and read.
     Sheet plain = s;
@@ -155,6 +158,8 @@ TEST(AdventureFile, EachLimitSaysWhatIsWrong)
          "Der Wert „abenteuer.anfangswerte.staerke“ muss eine ganze Zahl von -2147483648 bis 2147483647 sein."},
         {[](json& f) { f["abenteuer"]["kampfbuch"][0]["siegchance"] = 1.5; },
          "Der Wert „abenteuer.kampfbuch[1].siegchance“ muss eine Zahl von 0 bis 1 oder null sein."},
+        {[](json& f) { f["abenteuer"]["kampfbuch"][0]["eigeneWuerfel"] = "ja"; },
+         "Der Wert „abenteuer.kampfbuch[1].eigeneWuerfel“ hat den falschen Typ: erwartet ist ja oder nein (true/false)."},
         {[](json& f) { f["abenteuer"]["kampfbuch"][0]["kampfweise"] = "beides"; },
          "Der Wert „abenteuer.kampfbuch[1].kampfweise“ muss „nacheinander“ oder „gleichzeitig“ sein."},
         {[](json& f) { f["abenteuer"]["kampfbuch"][0]["monster"][0].erase("einTreffer"); },

@@ -51,6 +51,21 @@ TEST(AdventureSheet, RollingAHeroSetsStartAndFields)
     EXPECT_TRUE(c.tickLuck); // a hero with Glück tests it
 }
 
+// With the player's own dice each value is asked for with the dice the book names.
+TEST(AdventureSheet, OwnDiceForAHeroSayWhatEachValueBecomes)
+{
+    const auto rolls = sheet::heroRolls();
+    const std::pair<const char*, const char*> expected[] = {
+        {"4", "4 + 6 = Gewandheit 10"}, {"35", "3 + 5 + 12 = Stärke 20"}, {"2", "2 + 6 = Glück 8"}};
+    for (std::size_t i = 0; i < rolls.size(); ++i) {
+        fight::DiceEntry e(rolls[i].dice);
+        for (const char* k = expected[i].first; *k; ++k)
+            ASSERT_EQ(e.type(std::string_view(k, 1)), "");
+        EXPECT_TRUE(e.complete());
+        EXPECT_EQ(fight::entrySummary(rolls[i], e), expected[i].second);
+    }
+}
+
 // One rule for the whole fight: what would change the hero or the section
 // waits for its end, the rest of the sheet stays free, and the fight is
 // journalled where it began.
