@@ -30,10 +30,10 @@ constexpr std::size_t kMaxUndoSteps = 1000;
 struct Change {
     bool done = false;
     std::string message;            // for the status bar; the reason when refused
-    std::optional<HeroValues> hero; // what the hero's fields are to hold now
+    std::optional<HeroValues> hero{}; // what the hero's fields are to hold now
     bool tickLuck = false;          // a hero with Glück: the luck tests are on
     // The monsters, their mode and rules the window is to hold now (its hero stays): see withMonstersOf.
-    std::optional<FightSetup> fight;
+    std::optional<FightSetup> fight{};
 };
 
 // The fight `now` with the monsters, the mode and the book's rules of `kept`; the hero stays as in `now`.
@@ -96,7 +96,7 @@ public:
     // Journal entry `index` to fight again: its monsters and mode, with the
     // hero as they are `now`; none during a fight. The message says which.
     struct FightToLoad {
-        std::optional<FightSetup> fight;
+        std::optional<FightSetup> fight{};
         std::string message;
     };
     // Loading is a step that Rückgängig takes back: the fight typed before comes back.
@@ -128,7 +128,7 @@ private:
         std::optional<HeroValues> heroBefore, heroAfter;
         std::optional<Visit> visit; // appended to the way
         std::optional<std::string> notesBefore, notesAfter;
-        std::optional<FightSetup> fightBefore, fightAfter; // the window's monsters, mode and rules
+        std::optional<FightSetup> fightBefore{}, fightAfter{}; // the window's monsters, mode and rules
     };
     Values values() const { return {adventure_.start, adventure_.stores, adventure_.section}; }
     void setValues(const Values& v);

@@ -65,6 +65,17 @@ void AdventureKeeper::rollHero()
         return;
     }
     commitEdits();
+    if (window_.dice->playerRolls()) { // each value with the dice the book names
+        std::array<std::array<int, 2>, 3> own{};
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            const auto faces = window_.dice->askPlayer(sheet::heroRolls()[i]);
+            if (!faces) // called off: the hero stays as they are
+                return;
+            own[i] = *faces;
+        }
+        take(sheet_.rollHero(window_.readHero(), {own[0][0], own[1][0], own[1][1], own[2][0]}));
+        return;
+    }
     // Two throws of two dice: Gewandheit and Glück, then Stärke.
     const std::array<int, 2> skillAndLuck = window_.dice->faces(2);
     const std::array<int, 2> stamina = window_.dice->faces(2);
@@ -151,7 +162,7 @@ void AdventureKeeper::fightStarted()
     sheet_.setFighting(true);
     fight_.reset();
     if (sheet_.begun())
-        fight_ = sheet::JournalEntry{{}, window_.readFight(), {}, window_.chance()};
+        fight_ = sheet::JournalEntry{{}, window_.readFight(), {}, window_.chance(), window_.dice->playerRolls()};
 }
 
 void AdventureKeeper::fightFinished(const fight::FightResult& result)

@@ -117,6 +117,8 @@ QString journalText(const sheet::JournalEntry& e)
     // The book's rules it was fought by: the same monster under other rules is another fight.
     if (const std::string rules = fight::rulesSummaryOf(e.fight.input.rules); !rules.empty())
         text += QStringLiteral(" · ") + fromStd(rules);
+    if (e.ownDice)
+        text += QStringLiteral(" · eigene Würfel");
     text += u'\n' + fromStd(e.result);
     if (e.chance)
         text += QStringLiteral("\nSiegchance vorher: %1").arg(fromStd(odds::percentText(*e.chance)));

@@ -1,7 +1,9 @@
 #include "window/app/application.h"
+#include "window/dice/owndicesetting.h"
 #include "window/form/form1.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +14,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     setUpApplication(app, asked.styleChosen);
     TForm1 Form1;
+    // The player's preferences (their own dice), kept across sessions.
+    Form1.ownDice->keepIn(std::make_unique<QSettings>());
     if (!asked.heroFile.isEmpty())
         Form1.openHeroFile(asked.heroFile); // a bad file: its box, then the empty window
     Form1.show();

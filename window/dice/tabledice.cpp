@@ -1,6 +1,7 @@
 #include "window/dice/tabledice.h"
 
 #include "window/dice/dicestrip.h"
+#include "window/dice/owndicepanel.h"
 
 #include <QCheckBox>
 
@@ -15,6 +16,16 @@ std::array<int, 2> TableDice::thrown(int dice)
     const std::array<int, 2> faces = window_.fast->isChecked() ? window_.strip->throwAtOnce(dice)
                                                                : window_.strip->roll(dice, window_.frameDelay());
     return {faces[0] + 1, faces[1] >= 0 ? faces[1] + 1 : 0};
+}
+
+bool TableDice::playerRolls() const
+{
+    return window_.own && window_.ownMode && window_.ownMode() != fight::OwnDice::Off;
+}
+
+std::optional<std::array<int, 2>> TableDice::askPlayer(const fight::OwnRoll& what)
+{
+    return window_.own ? window_.own->ask(what, window_.closing, false) : std::nullopt;
 }
 
 int TableDice::total(int dice)

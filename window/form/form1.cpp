@@ -1,6 +1,9 @@
 #include "window/rules/fightrules.h"
 #include "window/form/form1.h"
 
+#include "window/dice/owndicepanel.h"
+#include "window/dice/owndicesetting.h"
+
 #include "window/files/herofiles.h"
 #include "window/chances/liveodds.h"
 #include "window/question/luckquestion.h"
@@ -167,6 +170,11 @@ void TForm1::buildControls()
     Panel3 = place(new BevelPanel(Panel2), "Panel3", 0, 454 - kStripHeight, 391, kStripHeight);
     ImageList1 = makeDieFaces();
     PaintBox1 = place(new DiceStrip(ImageList1, Panel3), "PaintBox1", 2, 2, 387, 35);
+    ownDiceBox = new QCheckBox(QStringLiteral("Eigene Würfel"), Panel3);
+    ownDiceBox->setObjectName(QStringLiteral("ownDiceBox"));
+    ownDiceBox->raise(); // over the strip's end, which draws nothing there
+    ownDicePanel = new OwnDicePanel(PaintBox1, Panel2);
+    connect(ownDicePanel, &OwnDicePanel::visibilityChanged, this, &TForm1::layoutHalves);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -251,9 +259,18 @@ void TForm1::layoutHalves()
     rowScroller->setGeometry(kRowOrigin.x(), kRowOrigin.y(), kLeftWidth - 2 * kRowOrigin.x(),
                              std::max(0, monsterList->height() - kRowOrigin.y() - 2));
     Panel2->setGeometry(kLeftWidth, 0, right, h);
-    ListBox1->setGeometry(0, 0, right, std::max(0, h - kStripHeight));
+    // A roll asked of the player takes its room above the strip, from the log.
+    const int asking = !ownDicePanel->isVisible()       ? 0
+                       : ownDicePanel->hasHeightForWidth() ? ownDicePanel->heightForWidth(right)
+                                                           : ownDicePanel->sizeHint().height();
+    ListBox1->setGeometry(0, 0, right, std::max(0, h - kStripHeight - asking));
+    ownDicePanel->setGeometry(0, std::max(0, h - kStripHeight - asking), right, asking);
     Panel3->setGeometry(0, h - kStripHeight, right, kStripHeight);
     PaintBox1->setGeometry(2, 2, std::max(0, right - 4), kStripHeight - 4);
+    // The tick box lies on the strip's right end, clear of the dice in its middle.
+    const int box = ownDiceBox->sizeHint().width() + 6;
+    ownDiceBox->setGeometry(std::max(2, right - 2 - box), (kStripHeight - ownDiceBox->sizeHint().height()) / 2, box,
+                            ownDiceBox->sizeHint().height());
 }
 
 // The left half always whole, with the monster header and the first row; the
@@ -270,7 +287,8 @@ QSize TForm1::minimumClientSize() const
         longest = std::max(longest, fm.horizontalAdvance(QString::fromUtf8(line)));
     const int frame = 2 * ListBox1->frameWidth();
     const int logWidth = 4 + longest + 4 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + frame;
-    const int diceWidth = 70 + 8; // two faces and the strip's bevel
+    // Two faces in the middle and the tick box beside them on each side's half, and the bevel.
+    const int diceWidth = 70 + 2 * (ownDiceBox->sizeHint().width() + 6) + 8;
     const int leftHeight = kHeroHeight + rowTop(1) + 2;
     const int rightHeight = kStripHeight + 3 * fm.height() + frame;
     return {kLeftWidth + std::max(logWidth, diceWidth), std::max(leftHeight, rightHeight)};
@@ -282,7 +300,7 @@ void TForm1::setTabOrders()
     chain.insert(chain.end(), rowTabOrder_.begin(), rowTabOrder_.end());
     // The rules' buttons after the specified order, which they leave as it was.
     chain.insert(chain.end(), {Edit4, Edit5, Edit6, Edit7, CheckBox2, Edit8, Button1, Button3, CheckBox1, Edit1,
-                               rulesButton, fleeButton, ListBox1});
+                               rulesButton, fleeButton, ListBox1, ownDiceBox});
     for (std::size_t i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -358,6 +376,12 @@ QLineEdit* TForm1::fieldEdit(fight::Field where) const
 
 void TForm1::Button1Click()
 {
+    if (!runningFight_ && ownDicePanel->waiting()) {
+        // A roll between fights waits: called off, and the fight starts once it has let go.
+        ownDicePanel->cancel();
+        QTimer::singleShot(0, this, &TForm1::Button1Click);
+        return;
+    }
     std::optional<fight::TFightState> next = readFight();
     if (!next)
         return;
@@ -416,6 +440,20 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 int TForm1::rollDice(bool fast)
 {
+    if (runningFight_ && runningFight_->pendingRoll()
+        && fight::playerRolls(ownDice->mode(), *runningFight_->pendingRoll())) {
+        pacer_.passNow(); // the log up to this roll is on screen
+        const fight::TFightState& s = runningFight_->state();
+        const auto faces =
+            ownDicePanel->ask(fight::ownRoll(*runningFight_->pendingRoll(), s, static_cast<int>(s.monsters.size())),
+                              [this] { return closing_ || (runningFight_ && runningFight_->stopRequested()); }, true);
+        if (!faces) { // stopped where it stands, as at a luck question
+            if (runningFight_)
+                runningFight_->requestStop();
+            return 2;
+        }
+        return (*faces)[0] + (*faces)[1];
+    }
     if (diceSource_)
         return diceSource_(fast);
     if (fast)

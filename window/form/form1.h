@@ -38,6 +38,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class LuckQuestion;
+class OwnDicePanel;
+class OwnDiceSetting;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
@@ -101,6 +103,11 @@ public:
     DiceStrip* PaintBox1;
     QTimer* Timer1;
     DieFaces ImageList1;
+    // The player's own dice: the tick box on the dice strip, the setting it
+    // shares with the Würfel menu, and the panel that asks for a roll.
+    QCheckBox* ownDiceBox;
+    OwnDiceSetting* ownDice = nullptr;
+    OwnDicePanel* ownDicePanel;
 
     std::vector<TMonsterRow> monsterRows;
     LineHeights lineHeights{};

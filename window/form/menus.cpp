@@ -49,7 +49,7 @@ MenuActions buildMenus(QMenuBar* bar, QObject* owner)
 
     m.view = bar->addMenu(QStringLiteral("&Ansicht"));
 
-    QMenu* dice = bar->addMenu(QStringLiteral("&Würfel"));
+    QMenu* dice = m.dice = bar->addMenu(QStringLiteral("&Würfel"));
     m.testLuck = add(dice, owner, "&Glück testen", "testLuck", QKeySequence(Qt::CTRL | Qt::Key_L));
     m.oneDie = add(dice, owner, "&Ein Würfel", "oneDie", QKeySequence(Qt::CTRL | Qt::Key_1));
     m.twoDice = add(dice, owner, "&Zwei Würfel", "twoDice", QKeySequence(Qt::CTRL | Qt::Key_2));

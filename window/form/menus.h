@@ -27,6 +27,7 @@ struct MenuActions {
     // Ansicht: what can be shown beside the fight
     QMenu* view;
     // Würfel
+    QMenu* dice;
     QAction* testLuck;
     QAction* oneDie;
     QAction* twoDice;

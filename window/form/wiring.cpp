@@ -13,6 +13,8 @@
 #include "window/files/logkeeper.h"
 #include "window/form/longvalues.h"
 #include "window/form/shortcutguard.h"
+#include "window/dice/owndicepanel.h"
+#include "window/dice/owndicesetting.h"
 #include "window/dice/tabledice.h"
 
 #include "log/logview.h"
@@ -142,8 +144,14 @@ void TForm1::connectCapabilities()
     });
 
     auto status = [this](const QString& text) { showStatus(text); };
+    ownDice = new OwnDiceSetting(menu.dice, ownDiceBox, this);
+    // A fight is fought with the dice it started with (and journalled so).
+    connect(this, &TForm1::fightStarted, ownDice, [this] { ownDice->setLocked(true); });
+    connect(this, &TForm1::fightFinished, ownDice, [this] { ownDice->setLocked(false); });
+    connect(ownDicePanel, &OwnDicePanel::stopFightAsked, menu.stopFight, &QAction::trigger);
     auto* tableDice = new TableDice({PaintBox1, CheckBox1, [this]() -> const auto& { return diceSource_; },
-                                     [this] { return frameDelay_; }},
+                                     [this] { return frameDelay_; }, ownDicePanel, [this] { return ownDice->mode(); },
+                                     [this] { return closing_; }},
                                     this);
 
     adventureKeeper = new AdventureKeeper(

@@ -214,7 +214,8 @@ private slots:
                                        r0.damageEdit, r0.oneHitBox, r1.strengthEdit, r1.skillEdit, r1.damageEdit,
                                        r1.oneHitBox, r1.removeButton, w->Edit4, w->Edit5, w->Edit6, w->Edit7,
                                        w->CheckBox2, w->Edit8, w->Button1, w->Button3, w->CheckBox1, w->Edit1,
-                                       w->rulesButton, w->ListBox1}; // the rules' button after the form's own
+                                       w->rulesButton, w->ListBox1,   // the rules' button after the form's own,
+                                       w->ownDiceBox}; // and the own dice' tick box on the strip after the log
         w->activateWindow();
         w->Button2->setFocus();
         QList<QWidget*> seen{QApplication::focusWidget()};
@@ -223,7 +224,7 @@ private slots:
             seen << QApplication::focusWidget();
         }
         QCOMPARE(seen, expected); // the disabled "weg" of row 0 is skipped
-        // After the log the chain starts over: no invisible stop in between.
+        // After the strip the chain starts over: no invisible stop in between.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w->Button2);
     }
