@@ -106,7 +106,8 @@ sheet::Change act(sheet::AdventureSheet& s, std::string_view action, const json&
         const sheet::Sheet fought = sheetFrom(field<json>(arg, "sheet"));
         const json chance = field<json>(arg, "chance");
         return s.recordFight({{}, {fought.input, fought.simultaneous}, field<std::string>(arg, "result"),
-                              chance.is_number() ? std::optional(chance.get<double>()) : std::nullopt});
+                              chance.is_number() ? std::optional(chance.get<double>()) : std::nullopt,
+                              arg.value("ownDice", false)});
     }
     if (action == "fightStarted" || action == "fightEnded") {
         s.setFighting(action == "fightStarted");

@@ -105,13 +105,30 @@ EMSCRIPTEN_KEEPALIVE const char* fd_setup(const char* sheetJson)
     return guarded(out, [&] { return marshal::setup(marshal::sheetFrom(parsed(sheetJson))); });
 }
 
+// ownDice: 0 off, 1 every roll, 2 the hero's rolls only.
 EMSCRIPTEN_KEEPALIVE const char* fd_fight(const char* sheetJson, int hostDice, unsigned seed, double passMs,
-                                          int batchLines)
+                                          int batchLines, int ownDice)
 {
     static std::string out;
+    const fight::OwnDice own = ownDice == 1 ? fight::OwnDice::All
+                               : ownDice == 2 ? fight::OwnDice::HeroOnly
+                                              : fight::OwnDice::Off;
     return guarded(out, [&] {
-        return pagehost::playFight(marshal::sheetFrom(parsed(sheetJson)), {hostDice != 0, seed, passMs, batchLines});
+        return pagehost::playFight(marshal::sheetFrom(parsed(sheetJson)),
+                                   {hostDice != 0, seed, passMs, batchLines, own});
     });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fd_dice_entry(const char* stepJson)
+{
+    static std::string out;
+    return guarded(out, [&] { return marshal::diceEntry(parsed(stepJson)); });
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fd_own_rolls(const char* what, const char* luckText)
+{
+    static std::string out;
+    return guarded(out, [&] { return marshal::ownRolls(what, luckText); });
 }
 
 EMSCRIPTEN_KEEPALIVE std::atomic<bool>* fd_cancel_flag() { return &cancelFlag; }

@@ -130,6 +130,9 @@ export interface FightHost {
   rollFast?(): number;
   /** The luck question (lines separated by "\r\n"); true is Ja. */
   ask(text: string, now: Snapshot): Promise<boolean> | boolean;
+  /** With the player's own dice (options.ownDice): their roll for `asked.roll` as it stands at
+   *  `asked` (2 … 12); -1 stops the fight. */
+  rollOwn?(asked: Snapshot & { roll: OwnRoll }): Promise<number> | number;
   /** An event pass, at most every passMs: the page's own work may run now. */
   pass?(now: Snapshot): Promise<void> | void;
   /** Live states of the window, read when the fight needs them. */
@@ -142,6 +145,26 @@ export interface FightOptions {
   passMs?: number; // an event pass at most this often (8)
   batchLines?: number; // lines per batch at most (4096)
   signal?: AbortSignal; // stops the fight like stop(), also while fight() has not yet returned
+  /** The player's own dice: every roll, or the hero's only (the monsters' from the core); none: off. */
+  ownDice?: 'all' | 'hero';
+}
+
+/** A roll the player makes with their own dice: what it is for and what its pips give. */
+export interface OwnRoll {
+  prompt: string; // "Dein Wurf", "Glück testen (Glück 9)", "Stärke: zwei Würfel + 12"
+  dice: 1 | 2;
+  gives: string; // "Kampfkraft", "Gewandheit", …; empty: the pips alone
+  add: number;
+  against: number | null; // a luck test's Glück
+}
+
+/** One step of entering a roll's dice, and where it then stands. */
+export interface DiceEntryStep {
+  faces: number[]; // 1 … 6, as entered so far
+  refusal: string; // why the step changed nothing; empty where it was taken
+  summary: string; // "3 + 5 = 8 · Kampfkraft 17", "3 + …"
+  complete: boolean;
+  labels: string[]; // for screen readers: "Würfel 1: drei", "Würfel 2: leer"
 }
 export type FightEnd = { result: FightResult; state: FightState; error?: never } | { error: SetupError };
 
@@ -219,6 +242,8 @@ export interface JournalEntry {
   siegchance: number | null;
   /** Shown only: the book's rules it was fought by, as a line says them ("Flucht ab Runde 2 · …"). */
   regeln?: string;
+  /** Fought with the player's own dice; absent otherwise. */
+  eigeneWuerfel?: true;
 }
 /** The adventure as the hero file holds it ("abenteuer"); the way and the journal oldest first. */
 export interface Adventure extends Stores {
@@ -273,7 +298,8 @@ export interface AdventureSheet {
   returnTo(index: number, hero: HeroValues): AdventureState;
   setNotes(notes: string): AdventureState;
   carryOver(before: HeroValues, result: HeroValues): AdventureState;
-  recordFight(sheet: Sheet, result: string, chance: number | null): AdventureState;
+  /** `ownDice`: fought with the player's own dice (the Kampfbuch says so). */
+  recordFight(sheet: Sheet, result: string, chance: number | null, ownDice?: boolean): AdventureState;
   /** From a fight's start to its end, rolling, eating, restoring, the way and undo wait. */
   fightStarted(): AdventureState;
   fightEnded(): AdventureState;
@@ -299,6 +325,13 @@ export interface FehdomatCore {
   /** One fight; stop() ends it at once, also during a question or a roll; flee() asks for the
    *  flight before the next round, taken at the fight's next roll, question or pass (while it can flee). */
   fight(sheet: Sheet, host: FightHost, options?: FightOptions): { done: Promise<FightEnd>; stop(): void; flee(): void };
+  /** The player's own dice: a key typed ("1" … "6", or anything else, refused with a word), the
+   *  last die taken back, or the roll asked to count. */
+  diceEntry(roll: OwnRoll, faces: number[], step: { key: string } | { back: true } | { take: true }): DiceEntryStep;
+  /** The rolls between fights with the player's own dice: the luck test against the field's text, one
+   *  or two dice, a rolled hero (Gewandheit, Stärke, Glück). */
+  ownRolls(what: 'luck' | 'one' | 'two' | 'hero', luckText?: string):
+    { rolls: OwnRoll[]; error?: never } | { error: string; rolls?: never };
   /** What the rules' button says, or why a text is no rule. */
   /** `fleeAfter`: the flight's field as it reads (also for an older page's `fleeFrom`). */
   rulesSummary(rules: SpecialRulesTexts):

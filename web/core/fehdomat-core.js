@@ -111,7 +111,7 @@ class AdventureSheet {
   returnTo(index, hero) { return this.#act('returnTo', { index, hero }); }
   setNotes(notes) { return this.#act('setNotes', { notes }); }
   carryOver(before, result) { return this.#act('carryOver', { before, result }); }
-  recordFight(sheet, result, chance) { return this.#act('recordFight', { sheet, result, chance }); }
+  recordFight(sheet, result, chance, ownDice = false) { return this.#act('recordFight', { sheet, result, chance, ownDice }); }
   /** From a fight's start to its end the hero and the section wait (the core's rule). */
   fightStarted() { return this.#act('fightStarted'); }
   fightEnded() { return this.#act('fightEnded'); }
@@ -165,6 +165,14 @@ class FehdomatCore {
 
   sheetToFile(sheet) {
     return this.#json('fd_sheet_to_file', ['string'], [sheetText(sheet)]).bytes;
+  }
+
+  diceEntry(roll, faces, step) {
+    return this.#json('fd_dice_entry', ['string'], [JSON.stringify({ roll, faces, ...step }).replace(loneSurrogate, '\ufffd')]);
+  }
+
+  ownRolls(what, luckText = '') {
+    return this.#json('fd_own_rolls', ['string', 'string'], [what, String(luckText).replace(loneSurrogate, '\ufffd')]);
   }
 
   testLuck(luckText, roll) {
@@ -232,6 +240,11 @@ class FehdomatCore {
         const total = host.rollFast();
         return stopped ? STOP : total;
       }),
+      rollOwn: guardAsync(async (asked) => {
+        if (stopped || !host.rollOwn) return STOP;
+        const total = await orStop(Promise.resolve(host.rollOwn(JSON.parse(asked))));
+        return stopped ? STOP : total;
+      }),
       rollAnimated: guardAsync(async (snapshot) => {
         if (stopped) return STOP;
         const total = await orStop(Promise.resolve(host.rollAnimated(JSON.parse(snapshot))));
@@ -269,8 +282,9 @@ class FehdomatCore {
     };
     this.#busy = 'Kampf';
     const done = Promise.resolve(
-      this.#m.ccall('fd_fight', 'string', ['string', 'number', 'number', 'number', 'number'],
-        [sheetText(sheet), host.rollFast ? 1 : 0, options.seed ?? 0, options.passMs ?? 8, options.batchLines ?? 4096],
+      this.#m.ccall('fd_fight', 'string', ['string', 'number', 'number', 'number', 'number', 'number'],
+        [sheetText(sheet), host.rollFast ? 1 : 0, options.seed ?? 0, options.passMs ?? 8, options.batchLines ?? 4096,
+          { all: 1, hero: 2 }[options.ownDice] ?? 0],
         { async: true }),
     ).then((text) => {
       if (failure) throw failure;

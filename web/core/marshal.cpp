@@ -1,6 +1,7 @@
 #include "web/core/marshal.h"
 
 #include "sheet/adventure.h"
+#include "sheet/adventuresheet.h"
 #include "sheet/fightjson.h"
 
 #include "odds/oddstext.h"
@@ -349,6 +350,72 @@ json testLuck(std::string_view luckText, int roll)
     } catch (const fight::ConvertError& e) {
         return {{"error", e.what()}};
     }
+}
+
+json toJson(const fight::OwnRoll& r)
+{
+    return {{"prompt", r.prompt},
+            {"dice", r.dice},
+            {"gives", r.gives},
+            {"add", r.add},
+            {"against", r.against ? json(*r.against) : json(nullptr)}};
+}
+
+fight::OwnRoll ownRollFrom(const json& j)
+{
+    fight::OwnRoll r{j.at("prompt").get<std::string>(), j.at("dice").get<int>(), j.at("gives").get<std::string>(),
+                     j.at("add").get<std::int32_t>(), std::nullopt};
+    if (const json& against = j.at("against"); !against.is_null())
+        r.against = against.get<std::int32_t>();
+    return r;
+}
+
+json diceEntry(const json& step)
+{
+    const fight::OwnRoll roll = ownRollFrom(step.at("roll"));
+    fight::DiceEntry entry(roll.dice);
+    for (const json& face : step.at("faces"))
+        if (!entry.type(std::to_string(face.get<int>())).empty())
+            throw std::invalid_argument("Kein Würfel: " + face.dump());
+    std::string refusal;
+    if (step.contains("key"))
+        refusal = entry.type(step.at("key").get<std::string>());
+    else if (step.value("back", false))
+        entry.back();
+    else if (step.value("take", false))
+        refusal = entry.take();
+    json faces = json::array();
+    json labels = json::array();
+    for (int i = 0; i < entry.dice(); ++i) {
+        if (i < entry.count())
+            faces.push_back(entry.face(i));
+        labels.push_back(fight::dieLabel(i, i < entry.count() ? entry.face(i) : 0));
+    }
+    return {{"faces", std::move(faces)},
+            {"refusal", refusal},
+            {"summary", fight::entrySummary(roll, entry)},
+            {"complete", entry.complete()},
+            {"labels", std::move(labels)}};
+}
+
+json ownRolls(std::string_view what, std::string_view luckText)
+{
+    json rolls = json::array();
+    if (what == "luck") {
+        try {
+            rolls.push_back(toJson(fight::luckTestRoll(fight::StrToInt(luckText))));
+        } catch (const fight::ConvertError& e) {
+            return {{"error", e.what()}};
+        }
+    } else if (what == "one" || what == "two") {
+        rolls.push_back(toJson(fight::plainRoll(what == "one" ? 1 : 2)));
+    } else if (what == "hero") {
+        for (const fight::OwnRoll& r : sheet::heroRolls())
+            rolls.push_back(toJson(r));
+    } else {
+        throw std::invalid_argument("Unbekannte Würfe: " + std::string(what));
+    }
+    return {{"rolls", std::move(rolls)}};
 }
 
 json sheetFromFile(std::string_view bytes)

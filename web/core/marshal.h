@@ -2,6 +2,7 @@
 // The core's values as JSON, in the shapes the page's typed interface
 // (fehdomat-core.d.ts) names. Plain C++, so that a native program speaks
 // the same JSON and the two can be compared.
+#include "fight/ownroll.h"
 #include "fight/fight.h"
 #include "odds/odds.h"
 #include "odds/oddstext.h"
@@ -67,6 +68,15 @@ json sheetFromFile(std::string_view bytes);
 // The luck test between fights on the luck field's text: {"lucky", "luckAfter",
 // "text"}, or {"error"} with the conversion message.
 json testLuck(std::string_view luckText, int roll);
+
+// The player's own dice: a roll as the page shows it, and one step of its
+// entry ({"roll", "faces", and "key", "back" or "take"}) with what follows
+// ({"faces", "refusal", "summary", "complete", "labels"}).
+json toJson(const fight::OwnRoll& r);
+fight::OwnRoll ownRollFrom(const json& j);
+json diceEntry(const json& step);
+// The rolls between fights: "luck" (against the luck text), "one", "two", "hero".
+json ownRolls(std::string_view what, std::string_view luckText);
 // One event for the carry-over rules between fights: "started", "ended"
 // (`arg` a fight's result), "changed" (Stärke or Glück changed otherwise),
 // "take" (`arg` the fields' texts {"stamina", "luck"}), "undo" or "state".

@@ -14,6 +14,7 @@ EM_JS(int, fd_js_roll_fast, (), { return Module.fdHost.rollFast(); });
 EM_ASYNC_JS(int, fd_js_roll_animated, (const char* snapshot), {
     return await Module.fdHost.rollAnimated(UTF8ToString(snapshot));
 });
+EM_ASYNC_JS(int, fd_js_roll_own, (const char* asked), { return await Module.fdHost.rollOwn(UTF8ToString(asked)); });
 EM_JS(int, fd_js_lines, (const char* text, int size, const unsigned char* kinds, int count), {
     return Module.fdHost.lines(HEAPU8.subarray(text, text + size), HEAPU8.slice(kinds, kinds + count));
 });
@@ -44,6 +45,8 @@ public:
 
     int rollDice(bool fast) override
     {
+        if (fight_->pendingRoll() && fight::playerRolls(options_.ownDice, *fight_->pendingRoll()))
+            return ownRoll();
         if (fast && !options_.hostDice)
             return fight::fastRoll();
         if (!fast)
@@ -106,6 +109,23 @@ public:
     }
 
 private:
+    // The player's own dice: the page asks for the roll, shows where the fight stands meanwhile,
+    // and answers with the pips (2 … 12), or a stop.
+    int ownRoll()
+    {
+        flush();
+        const fight::TFightState& s = fight_->state();
+        nlohmann::json asked = snapshotJson();
+        asked["roll"] = marshal::toJson(fight::ownRoll(*fight_->pendingRoll(), s, static_cast<int>(s.monsters.size())));
+        const int r = fd_js_roll_own(asked.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        takeFlightRequest();
+        lastPass_ = emscripten_get_now();
+        if (r < 2 || r > 12) { // a stop (or what no two dice show): the fight ends where it stands
+            fight_->requestStop();
+            return 2;
+        }
+        return r;
+    }
     // "Fliehen" on the page, pressed while the fight waited for it: before the next round.
     void takeFlightRequest()
     {
@@ -114,6 +134,10 @@ private:
     }
     // What the page needs to show chances during the fight, as JSON text.
     std::string snapshot() const
+    {
+        return snapshotJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    nlohmann::json snapshotJson() const
     {
         nlohmann::json s = {{"state", marshal::toJson(fight_->state())},
                             {"roundStart", marshal::toJson(fight_->roundStart())}};
@@ -133,7 +157,7 @@ private:
             s["fleeingText"] = odds::fleeingText(fight_->state());
         if (const fight::SpecialRules& r = fight_->state().rules; r.fleeFrom > 0)
             s["fleeLabel"] = fight::fleeLabel(r, fight_->canFlee(), fight_->fleeing());
-        return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return s;
     }
 
     FightOptions options_;

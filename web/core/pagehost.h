@@ -2,6 +2,7 @@
 // The page as a fight's host: rolls, lines, questions and event passes go to
 // the page's JavaScript, which may take its time (Asyncify suspends the
 // engine meanwhile, which itself stays synchronous).
+#include "fight/ownroll.h"
 #include "sheet/sheet.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@ struct FightOptions {
     unsigned seed = 0;     // for the core's generator; 0 seeds from the system
     double passMs = 8;     // an event pass reaches the page once this much time went by
     int batchLines = 4096; // lines go to the page in batches of at most this many
+    fight::OwnDice ownDice = fight::OwnDice::Off; // whose rolls the player enters with their own dice
 };
 
 // {"result": …, "state": …} when the fight ran, or the setup's {"error": …}.

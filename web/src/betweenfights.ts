@@ -3,6 +3,7 @@
 // or two dice.
 import type { CarryOver, FehdomatCore, FightResult, HeroTexts } from '@core/fehdomat-core.js';
 import type { DiceStrip } from './dice/dicestrip';
+import type { OwnDicePad } from './dice/owndice';
 import type { MessageBox } from './message';
 import type { SheetForm } from './sheet/sheetform';
 
@@ -28,12 +29,18 @@ export class BetweenFights {
     private core: Promise<FehdomatCore>,
     private messages: MessageBox,
     private status: (text: string) => void,
+    private ownDice: OwnDicePad,
+    private playerRolls: () => boolean,
   ) {
     controls.carryOver.addEventListener('click', () => this.#take());
     controls.undoCarryOver.addEventListener('click', () => this.#undo());
     controls.testLuck.addEventListener('click', () => void this.#testLuck());
-    controls.oneDie.addEventListener('click', async () => this.status(`Wurf: ${await this.#throw(1)}`));
-    controls.twoDice.addEventListener('click', async () => this.status(`Wurf: ${await this.#throw(2)}`));
+    const roll = async (count: 1 | 2) => {
+      const pips = await this.#throw(count);
+      if (pips !== null) this.status(`Wurf: ${pips}`);
+    };
+    controls.oneDie.addEventListener('click', () => void roll(1));
+    controls.twoDice.addEventListener('click', () => void roll(2));
     this.#events = core.then((c) => { this.#rules = c.carryOver(); }, () => {});
     this.#showActions();
   }
@@ -95,14 +102,23 @@ export class BetweenFights {
       return;
     }
     const text = field.value;
-    const test = core.testLuck(text, await this.#throw(2));
+    const pips = await this.#throw(2, text);
+    if (pips === null) return; // the player's own dice, called off: no test, the Glück stays
+    const test = core.testLuck(text, pips);
     if (test.error !== undefined) return;
     this.status(test.text);
     this.form.setHeroTexts(this.form.Edit4.value, String(test.luckAfter));
     this.fieldsChanged();
   }
 
-  async #throw(count: number): Promise<number> {
+  /** The pips of `count` dice; with the player's own dice, theirs (null where called off). `luck`: a luck test's. */
+  async #throw(count: 1 | 2, luck?: string): Promise<number | null> {
+    if (this.playerRolls()) {
+      const { rolls } = (await this.core).ownRolls(luck === undefined ? (count === 1 ? 'one' : 'two') : 'luck', luck);
+      if (!rolls) return null;
+      const own = await this.ownDice.ask(rolls[0], false);
+      return own ? own.reduce((sum, f) => sum + f, 0) : null;
+    }
     const faces = this.form.CheckBox1.checked ? this.dice.throwAtOnce(count) : await this.dice.roll(count);
     return faces.reduce((sum, f) => sum + f + 1, 0);
   }

@@ -5,6 +5,8 @@ import { LiveChances } from './chances/client';
 import { duringFightText } from './chances/percent';
 import type { ChancesView } from './chances/view';
 import { DiceStrip } from './dice/dicestrip';
+import { OwnDicePad } from './dice/owndice';
+import { OwnDiceSetting } from './dice/owndicesetting';
 import { FightClient } from './fight/client';
 import { FightView } from './fightview';
 import { download } from './files/download';
@@ -53,6 +55,10 @@ loaded.catch((error) => {
   void messages.show(loadFailedText, loadFailedReason(error));
 });
 
+// ---- The player's own dice, where they roll them ----
+const ownDicePad = new OwnDicePad(core, dice);
+ownDicePad.stopFight = () => fight.stop();
+
 // ---- The sheet: the hero, the monsters and the book's own rules ----
 const rules = new FightRules(core, [$<HTMLButtonElement>('flee'), $<HTMLButtonElement>('fleeMenu')], () => fight.flee());
 const form = new SheetForm(rules);
@@ -96,6 +102,7 @@ function keepSoon() {
   keepTimer = setTimeout(keepNow, 300);
 }
 addEventListener('pagehide', keepNow);
+const ownDice = new OwnDiceSetting(storage);
 document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && keepNow());
 
 // ---- The chance of victory ----
@@ -137,7 +144,8 @@ const fight = new FightClient({
     fighting = true;
     document.body.classList.add('fighting');
     rules.fightStarted(flight);
-    adventure.fightStarted(fightSheet, fightChance);
+    ownDice.lock(true);
+    adventure.fightStarted(fightSheet, fightChance, fightOwnDice !== 'off');
     autoAnswer = false;
     question.fightStarted();
     log.clear();
@@ -159,6 +167,10 @@ const fight = new FightClient({
   async roll(signal) {
     const faces = await dice.roll(2, signal);
     return faces[0] + faces[1] + 2;
+  },
+  async ownRoll(roll, signal) {
+    const faces = await ownDicePad.ask(roll, true, signal);
+    return faces ? faces[0] + faces[1] : null;
   },
   async ask({ text, chances, coming }, signal) {
     // The fight's solve still under way: the question comes at once, its chances follow (answered by
@@ -194,6 +206,7 @@ const fight = new FightClient({
     fighting = false;
     document.body.classList.remove('fighting');
     rules.fightFinished();
+    ownDice.lock(false);
     for (const b of stopButtons) b.disabled = true;
     stopButtons[0].hidden = true;
     let result: FightResult | null = null;
@@ -213,15 +226,18 @@ const fight = new FightClient({
 // What the fight is, and its chance where the live chance is for it, for the journal.
 let fightSheet = form.read();
 let fightChance: number | null = null;
+let fightOwnDice = ownDice.mode;
 fightButton.addEventListener('click', async () => {
   actOnSheet();
+  if (!fighting) ownDicePad.cancel(); // a roll between fights waits: called off, the fight comes
   // A sheet still on its way (a link, a file, the adventure at the start) is the one fought.
   await loads.settled();
   fightSheet = form.read();
   const { analysis, victories } = live.latest;
   const best = analysis ? analysis.best?.victory : victories?.best;
   fightChance = best != null && !oddsDisplay.classList.contains('pending') && !fighting ? best : null;
-  fight.start(fightSheet, liveStates());
+  fightOwnDice = ownDice.mode;
+  fight.start(fightSheet, liveStates(), fightOwnDice);
 });
 const liveStates = () => ({ simultaneous: form.simultaneous, luckTicked: form.luckTicked });
 for (const b of stopButtons) b.addEventListener('click', () => fight.stop());
@@ -266,7 +282,7 @@ const between = new BetweenFights(
     carryOver, undoCarryOver: $('undoCarryOver'), testLuck: $('testLuck'), oneDie: $('oneDie'),
     twoDice: $('twoDice'),
   },
-  form, dice, core, messages, showStatus,
+  form, dice, core, messages, showStatus, ownDicePad, () => ownDice.mode !== 'off',
 );
 // ---- The adventure sheet ----
 let rollingTimer: ReturnType<typeof setTimeout> | undefined;
@@ -286,6 +302,16 @@ const adventure = wireAdventure({
   },
   loading: (load) => loads.during(load),
   async throwHeroDice() {
+    if (ownDice.mode !== 'off') { // each value with the dice the book names
+      const { rolls } = (await core).ownRolls('hero');
+      const entered: number[][] = [];
+      for (const roll of rolls ?? []) {
+        const faces = await ownDicePad.ask(roll, false);
+        if (!faces) return null;
+        entered.push(faces);
+      }
+      return [entered[0][0], entered[1][0], entered[1][1], entered[2][0]];
+    }
     // Two throws: Gewandheit and Glück, then Stärke; in view wherever the player is.
     clearTimeout(rollingTimer);
     document.body.classList.add('rolling');

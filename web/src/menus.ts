@@ -30,7 +30,7 @@ export function wireMenus(shortcuts: Shortcut[]) {
     summary.setAttribute('aria-expanded', 'false');
     list.setAttribute('role', 'menu');
     list.setAttribute('aria-label', summary.textContent ?? '');
-    for (const item of list.querySelectorAll('button')) item.setAttribute('role', 'menuitem');
+    for (const item of list.querySelectorAll('button')) if (!item.hasAttribute('role')) item.setAttribute('role', 'menuitem');
     menu.addEventListener('toggle', () => {
       summary.setAttribute('aria-expanded', String(menu.open));
       if (menu.open) for (const other of menus) if (other !== menu) other.open = false;

@@ -15,13 +15,14 @@ export interface AdventurePage {
   /** The monsters, mode and rules of `fight` into the page; its hero stays. */
   loadMonsters(fight: Sheet): void;
   status(text: string): void;
-  /** Four dice for "Held auswürfeln", shown as they are thrown: Gewandheit, Stärke twice, Glück. */
-  throwHeroDice(): Promise<number[]>;
+  /** Four dice for "Held auswürfeln", shown as they are thrown: Gewandheit, Stärke twice, Glück;
+   * null where the player's own dice were called off. */
+  throwHeroDice(): Promise<number[] | null>;
 }
 
 export class AdventureKeeper extends EventTarget {
   #sheet: AdventureSheet | null = null;
-  #fight: { sheet: Sheet; chance: number | null } | null = null;
+  #fight: { sheet: Sheet; chance: number | null; ownDice: boolean } | null = null;
   readonly ready: Promise<void>;
 
   constructor(core: Promise<FehdomatCore>, private page: AdventurePage) {
@@ -44,6 +45,7 @@ export class AdventureKeeper extends EventTarget {
       return;
     }
     const dice = await this.page.throwHeroDice();
+    if (dice === null) return; // the player's own dice, called off: the hero stays as they are
     this.#apply((s) => s.rollHero(this.page.readHero(), dice));
   }
   setStart(value: HeroValue, typed: string) { return this.#apply((s) => s.setStart(value, typed)); }
@@ -84,9 +86,9 @@ export class AdventureKeeper extends EventTarget {
     return state.hero ?? result;
   }
 
-  fightStarted(sheet: Sheet, chance: number | null) {
+  fightStarted(sheet: Sheet, chance: number | null, ownDice = false) {
     this.#sheet?.fightStarted();
-    this.#fight = this.#sheet?.state.begun ? { sheet, chance } : null;
+    this.#fight = this.#sheet?.state.begun ? { sheet, chance, ownDice } : null;
   }
 
   fightEnded(resultText: string | null) {
@@ -94,7 +96,7 @@ export class AdventureKeeper extends EventTarget {
     const fight = this.#fight;
     this.#fight = null;
     if (!fight || resultText === null || !this.#sheet) return;
-    const state = this.#sheet.recordFight(fight.sheet, resultText, fight.chance);
+    const state = this.#sheet.recordFight(fight.sheet, resultText, fight.chance, fight.ownDice);
     if (state.message) this.page.status(state.message);
     if (state.done) this.#changed('journal');
   }

@@ -21,7 +21,7 @@ export interface AdventureHost {
   loading<T>(load: Promise<T>): Promise<T>;
   /** Another adventure: an earlier fight's result is not its to carry over. */
   forgetResult(): void;
-  throwHeroDice(): Promise<number[]>;
+  throwHeroDice(): Promise<number[] | null>;
   status(text: string): void;
   error(text: string, reason: string): Promise<void>;
 }
@@ -146,9 +146,9 @@ export function wireAdventure(host: AdventureHost) {
     /** The page's fight with the whole adventure, as the hero file. */
     fileText,
     /** A fight begins: what it is, and its chance, for the journal. */
-    fightStarted(sheet: Sheet, chance: number | null) {
+    fightStarted(sheet: Sheet, chance: number | null, ownDice = false) {
       showTab(false);
-      keeper.fightStarted(sheet, chance);
+      keeper.fightStarted(sheet, chance, ownDice);
     },
     fightEnded: (resultText: string | null) => keeper.fightEnded(resultText),
     heroChanged: () => view.heroChanged(),

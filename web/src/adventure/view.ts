@@ -15,7 +15,7 @@ const VALUES: { value: HeroValue; name: string; key: 'Skill' | 'Stamina' | 'Luck
 export function journalLines(e: JournalEntry): string[] {
   const monsters = e.monster.map((m) => `${m.staerke}/${m.gewandheit}`).join(', ');
   return [
-    `${e.abschnitt ? `Abschnitt ${e.abschnitt} · ` : ''}Monster ${monsters} · ${e.kampfweise}${e.regeln ? ` · ${e.regeln}` : ''}`,
+    `${e.abschnitt ? `Abschnitt ${e.abschnitt} · ` : ''}Monster ${monsters} · ${e.kampfweise}${e.regeln ? ` · ${e.regeln}` : ''}${e.eigeneWuerfel ? ' · eigene Würfel' : ''}`,
     e.ergebnis,
     ...(e.siegchance === null ? [] : [`Siegchance vorher: ${percentText(e.siegchance)}`]),
   ];

@@ -8,6 +8,15 @@ export const FRAME_MS = 70;
 // Where the pips sit on a face (0 … 8, row by row).
 const PIPS: number[][] = [[4], [2, 6], [2, 4, 6], [0, 2, 6, 8], [0, 2, 4, 6, 8], [0, 2, 3, 5, 6, 8]];
 
+/** One die's face as the strip draws it: 0 … 5 (-1 blank). */
+export function dieFace(value: number): HTMLElement {
+  const face = document.createElement('div');
+  face.className = 'die';
+  for (let k = 0; k < 9; ++k) face.append(document.createElement('span'));
+  face.querySelectorAll('span').forEach((pip, at) => pip.classList.toggle('on', value >= 0 && PIPS[value].includes(at)));
+  return face;
+}
+
 export class DiceStrip {
   #faces: HTMLElement[];
   #rolling = false;
@@ -27,15 +36,15 @@ export class DiceStrip {
     return this.#rolling;
   }
 
-  /** Faces 0 … 5; -1 hides a die. */
-  show(faces: number[]) {
+  /** Faces 0 … 5; -1 hides a die. `spoken`: what a screen reader hears instead ("Würfel 1: drei, …"). */
+  show(faces: number[], spoken?: string) {
     this.#faces.forEach((face, k) => {
       const value = faces[k] ?? -1;
       face.hidden = value < 0;
       face.setAttribute('aria-label', value < 0 ? '' : `Würfel ${value + 1}`);
       face.querySelectorAll('span').forEach((pip, at) => pip.classList.toggle('on', value >= 0 && PIPS[value].includes(at)));
     });
-    this.element.setAttribute('aria-label', `Würfel: ${faces.filter((f) => f >= 0).map((f) => f + 1).join(' und ')}`);
+    this.element.setAttribute('aria-label', spoken ?? `Würfel: ${faces.filter((f) => f >= 0).map((f) => f + 1).join(' und ')}`);
   }
 
   /** Tumbles `dice` dice and returns their faces (0 … 5); a stop ends the tumbling early. */

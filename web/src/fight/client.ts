@@ -1,5 +1,6 @@
 // The page's side of the fight worker: starts and stops fights, and hands
 // what the fight asks for (a roll, an answer) to whoever serves it.
+import type { OwnDice } from '../dice/owndicesetting';
 import type { FromFight, LiveStates, Sheet, ToFight } from './messages';
 
 export interface FightPage {
@@ -8,6 +9,8 @@ export interface FightPage {
   started(flight: string | null): void;
   lines(bytes: Uint8Array, kinds: Uint8Array): void;
   roll(signal: AbortSignal): Promise<number>;
+  /** The player's own dice for `roll`: their pips (2 … 12), or null where the roll ended without them. */
+  ownRoll(roll: Extract<FromFight, { type: 'ownRoll' }>['roll'], signal: AbortSignal): Promise<number | null>;
   ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
   /** The chances of the question open (asked with `coming`), once the fight's solve is there. */
   chancesCame(chances: Extract<FromFight, { type: 'chances' }>['chances']): void;
@@ -40,11 +43,11 @@ export class FightClient {
   }
 
   /** Stops a fight under way, then plays this one. */
-  start(sheet: Sheet, live: LiveStates) {
+  start(sheet: Sheet, live: LiveStates, ownDice: OwnDice = 'off') {
     this.#endWaits();
     this.#current += 1;
     this.#running = true;
-    this.#send({ type: 'start', fight: this.#current, sheet, live });
+    this.#send({ type: 'start', fight: this.#current, sheet, live, ownDice });
     // A fight that has not begun after a moment waits for its core: said, not hidden.
     clearTimeout(this.#slowStart);
     this.#slowStart = setTimeout(() => this.page.waitingForCore?.(), SLOW_START_MS);
@@ -112,6 +115,12 @@ export class FightClient {
       case 'roll':
         this.page.roll(signal).then(
           (total) => this.#send({ type: 'rolled', fight: message.fight, total }),
+          () => {},
+        );
+        break;
+      case 'ownRoll':
+        this.page.ownRoll(message.roll, signal).then(
+          (total) => { if (total !== null) this.#send({ type: 'rolled', fight: message.fight, total }); },
           () => {},
         );
         break;

@@ -1,5 +1,6 @@
 // What the page and the fight worker say to each other.
-import type { Chances, Computing, FightEnd, Sheet, SetupError } from '@core/fehdomat-core.js';
+import type { Chances, Computing, FightEnd, OwnRoll, Sheet, SetupError } from '@core/fehdomat-core.js';
+import type { OwnDice } from '../dice/owndicesetting';
 
 export type { Sheet };
 
@@ -11,7 +12,7 @@ export interface LiveStates {
 
 export type ToFight =
   | { type: 'core'; module: WebAssembly.Module }
-  | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates }
+  | { type: 'start'; fight: number; sheet: Sheet; live: LiveStates; ownDice: OwnDice }
   | { type: 'live'; live: LiveStates }
   | { type: 'stop'; fight: number }
   | { type: 'flee'; fight: number } // "Fliehen": before the next round
@@ -26,6 +27,8 @@ export type FromFight =
   | { type: 'started'; fight: number; flight: string | null }
   | { type: 'lines'; fight: number; bytes: Uint8Array; kinds: Uint8Array }
   | { type: 'roll'; fight: number }
+  // the player's own dice: this roll, entered on the page; 'rolled' answers
+  | { type: 'ownRoll'; fight: number; roll: OwnRoll }
   // coming: the fight's solve is still under way; the display says this, and 'chances' follows
   | { type: 'ask'; fight: number; text: string; chances: Chances | null; coming?: Computing }
   | { type: 'chances'; fight: number; chances: Chances | null }

@@ -154,6 +154,11 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       inFlight += 1;
       post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
     },
+    rollOwn(asked) {
+      showOdds(asked); // the chance as the fight now stands, in view while the player rolls
+      post({ type: 'ownRoll', fight, roll: asked.roll });
+      return new Promise<number>((resolve) => { me.rolled = resolve; });
+    },
     rollAnimated(now) {
       showOdds(now);
       post({ type: 'roll', fight });
@@ -185,7 +190,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     },
     simultaneous: () => live.simultaneous,
     luckTicked: () => live.luckTicked,
-  });
+  }, message.ownDice === 'off' ? {} : { ownDice: message.ownDice });
   me.stop = () => {
     game.stop();
     roomForLines?.(); // a fight waiting for the page stops at once
