@@ -454,3 +454,83 @@ test('the largest solve the limits allow fits a core; a larger one is too large,
   assert.match(larger.analysis.bestRefused, /zu groß/);
   assert.ok(larger.analysis.noLuck, 'without luck tests it still fits');
 });
+
+// The player's own dice: each roll the player makes is asked for in the fight's
+// order, saying what it is for, with where the fight stands; the fight writes
+// what the same dice thrown write. The entry of a roll's dice is the core's.
+test("own dice: asked in the fight's order, and the lines the same dice write", async (t) => {
+  const sheet = three(true);
+  const dice = diceFor(21, 400);
+  const answers = ['ja', 'nein', 'ja', 'ja', 'nein', 'ja', 'nein'];
+  const play = async (ownDice) => {
+    let rolled = 0;
+    let asked = 0;
+    const prompts = [];
+    const lines = [];
+    const next = () => dice[rolled++];
+    const host = {
+      lines: (batch) => lines.push(...batch.texts()),
+      rollFast: next,
+      rollAnimated: async () => next(),
+      ask: async () => answers[asked++ % answers.length] === 'ja',
+      simultaneous: () => true,
+      luckTicked: () => true,
+    };
+    if (ownDice) {
+      host.rollOwn = async (now) => {
+        prompts.push({ ...now.roll, heroStamina: now.state.heroStamina });
+        return next();
+      };
+    }
+    const end = await core.fight(sheet, host, ownDice ? { ownDice } : {}).done;
+    return { lines, result: end.result, prompts, rolled };
+  };
+  const thrown = await play(null);
+  for (const own of ['all', 'hero']) {
+    await t.test(own, async () => {
+      const entered = await play(own);
+      assert.deepEqual(entered.lines, thrown.lines);
+      assert.deepEqual(entered.result, thrown.result);
+      const kinds = new Set(entered.prompts.map((p) => p.prompt.replace(/\d+/g, 'N')));
+      if (own === 'all') {
+        assert.equal(entered.prompts.length, thrown.rolled); // every roll was asked for
+        assert.ok(kinds.has('Wurf für Monster N (Gewandheit N)'));
+        assert.deepEqual(entered.prompts[0], { prompt: 'Wurf für Monster 1 (Gewandheit 7)', dice: 2, gives: 'Kampfkraft',
+          add: 7, against: null, heroStamina: 19 });
+      } else {
+        assert.ok(entered.prompts.length < thrown.rolled && entered.prompts.length > 0);
+        assert.ok(!kinds.has('Wurf für Monster N (Gewandheit N)'));
+      }
+      assert.ok(kinds.has('Dein Wurf') && kinds.has('Abwehr gegen Monster N'), [...kinds].join(' | '));
+      assert.ok(kinds.has('Glück versuchen — dein Wurf (Glück N)'), [...kinds].join(' | '));
+    });
+  }
+  // A stop while the player rolls ends the fight there; what no two dice show stops it too.
+  for (const answer of [-1, 13]) {
+    const end = await core.fight(sheet, {
+      lines: () => {}, rollOwn: async () => answer, rollAnimated: async () => 7, ask: async () => false,
+      simultaneous: () => true, luckTicked: () => false,
+    }, { ownDice: 'all' }).done;
+    assert.equal(end.result.outcome, 'stopped');
+    assert.equal(end.result.rounds, 1);
+  }
+
+  // The entry, step by step: refusals change nothing.
+  const roll = { prompt: 'Dein Wurf', dice: 2, gives: 'Kampfkraft', add: 10, against: null };
+  assert.deepEqual(core.diceEntry(roll, [], { key: '3' }),
+    { faces: [3], refusal: '', summary: '3 + …', complete: false, labels: ['Würfel 1: drei', 'Würfel 2: leer'] });
+  assert.deepEqual(core.diceEntry(roll, [3], { key: '7' }).faces, [3]);
+  assert.equal(core.diceEntry(roll, [3], { key: '7' }).refusal, 'Ein Würfel zeigt 1 bis 6, nicht 7.');
+  assert.equal(core.diceEntry(roll, [3], { key: 'x' }).refusal, 'Das ist keine Augenzahl: ein Würfel zeigt 1 bis 6.');
+  assert.equal(core.diceEntry(roll, [3], { take: true }).refusal, 'Noch einen Würfel eingeben, dann zählt der Wurf.');
+  assert.deepEqual(core.diceEntry(roll, [3, 5], { key: '1' }).faces, [3, 5]);
+  assert.deepEqual(core.diceEntry(roll, [3, 5], { back: true }).faces, [3]);
+  assert.deepEqual(core.diceEntry(roll, [3, 5], { take: true }),
+    { faces: [3, 5], refusal: '', summary: '3 + 5 = 8 · Kampfkraft 18', complete: true, labels: ['Würfel 1: drei', 'Würfel 2: fünf'] });
+  assert.throws(() => core.diceEntry(roll, [9], { take: true }), /Kein Würfel/);
+  // The rolls between fights.
+  assert.deepEqual(core.ownRolls('luck', '9').rolls, [{ prompt: 'Glück testen (Glück 9)', dice: 2, gives: '', add: 0, against: 9 }]);
+  assert.match(core.ownRolls('luck', 'neun').error, /kein gültiger Integerwert/);
+  assert.deepEqual(core.ownRolls('hero').rolls.map((r) => [r.prompt, r.dice]),
+    [['Gewandheit: ein Würfel + 6', 1], ['Stärke: zwei Würfel + 12', 2], ['Glück: ein Würfel + 6', 1]]);
+});
