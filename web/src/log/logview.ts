@@ -156,7 +156,10 @@ export class LogView {
     this.#rows.style.transform = `translateY(${e.scrollTop - (y - this.store.rowOf(first) * this.#lineHeight)}px)`;
     this.#pool.forEach((row, k) => {
       row.hidden = k >= shown;
-      if (row.hidden) return;
+      if (row.hidden) {
+        if (row.textContent) row.textContent = ''; // no line of an earlier fight stays behind, even unseen
+        return;
+      }
       const kind = this.store.kind(first + k);
       row.className = `log-line kind-${kind}`;
       row.style.height = `${this.store.rowsOf(first + k) * this.#lineHeight}px`;
