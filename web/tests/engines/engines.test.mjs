@@ -1,6 +1,6 @@
 // The web app's core steps in Firefox and WebKit, on a phone-sized window:
 // it loads, the README's live chance, a fight with its luck questions, a
-// flight the book's rules allow, a hero file and a link, a reload that keeps the sheet, the adventure sheet
+// flight the book's rules allow, a fight with the player's own dice, a hero file and a link, a reload that keeps the sheet, the adventure sheet
 // kept in IndexedDB, and offline.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -143,6 +143,40 @@ async function steps(t, open) {
         === 'Weiter: Sieg 0 % + Überstanden 71,0 % · ohne Glück: Sieg 0 % + Überstanden 41,2 %', [], 'going on');
       if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/weiter-${page.name ?? 'engine'}.png`);
       await page.click('#rulesOff');
+    });
+
+    await t.test("own dice: a fight entered by taps and keys, a die taken back, the chance between rounds", async () => {
+      await fillSheet(page, { stamina: '12', skill: '8' }, [['4', '7']]);
+      await page.run(() => { if (!document.getElementById('ownDiceBox').checked) document.getElementById('ownDiceBox').click(); });
+      await page.click('#Button1');
+      const prompt = (expected) => until(page, (p) => !document.getElementById('ownDicePad').hidden
+        && document.getElementById('ownDicePrompt').textContent === p, [expected], expected);
+      const tap = (pips) => page.click(`#ownDiceFaces button:nth-child(${pips})`);
+      await prompt('Wurf für Monster 1 (Gewandheit 7)');
+      await tap(3);
+      await tap(5);
+      await until(page, () => document.getElementById('ownDiceSummary').textContent === '3 + 5 = 8 · Kampfkraft 15', [], 'the sum');
+      await page.click('#ownDiceTake');
+      await prompt('Dein Wurf');
+      await page.press('2'); // wrong …
+      await page.click('#ownDiceBack'); // … taken back
+      await page.press('6');
+      await page.press('6');
+      await page.press('Enter');
+      await prompt('Wurf für Monster 1 (Gewandheit 7)');
+      await until(page, () => document.getElementById('ListBox1').dataset.lines >= 7
+        && /^Siegchance jetzt: \d/.test(document.getElementById('oddsDisplay').textContent), [], 'round 1 and the chance');
+      if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/eigene-wuerfel-${page.name ?? 'engine'}.png`);
+      await tap(1);
+      await tap(1);
+      await page.click('#ownDiceTake');
+      await prompt('Dein Wurf');
+      await tap(1);
+      await tap(1);
+      await page.click('#ownDiceTake');
+      await until(page, () => document.getElementById('statusText').textContent === 'Sieg mit Stärke 12', [], 'the victory');
+      await page.run(() => document.getElementById('ownDiceBox').click()); // off again for the steps after
+      await toSheet(page);
     });
 
     await t.test('a hero file and a link', async () => {
