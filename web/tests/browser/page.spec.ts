@@ -38,6 +38,15 @@ test('axe finds no violation on the sheet, with a fight in the log, in the luck 
   await page.click('#Button3');
   await expect(page.locator('#chancesBody canvas')).toHaveCount(2);
   expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+  await page.click('#chancesClose');
+  // The pad of the player's own dice, asking for a roll.
+  await page.check('#ownDiceBox');
+  await page.click('#Button1');
+  await expect(page.locator('#ownDicePad')).toBeVisible();
+  await page.locator('#ownDiceFaces button').first().click();
+  expect((await new AxeBuilder({ page }).analyze()).violations).toEqual([]);
+  await page.click('#ownDiceCancel');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
 });
 
 test('the chance shows as soon as it is solved, while the whole outcome is still under way', async ({ page }) => {
