@@ -46,6 +46,8 @@ test('a fresh sheet is not scolded; KAMPF on it says what is missing', async ({ 
 });
 
 test('a message goes with the next action that succeeds, and none outlives a reload', async ({ page }) => {
+  // The page ready first: an action taken while the core loads has a test of its own.
+  await expect(page.locator('#statusText')).not.toHaveText('Rechenkern wird geladen …');
   await toAdventure(page);
   await page.fill('#provisions', '1000000');
   await page.locator('#provisions').press('Tab');
