@@ -2,7 +2,13 @@
 
 #include "window/dice/dicestrip.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -124,7 +130,9 @@ std::optional<std::array<int, 2>> OwnDicePanel::ask(const fight::OwnRoll& roll, 
         });
         watch.start(30);
     }
+    qApp->installEventFilter(this);
     loop.exec();
+    qApp->removeEventFilter(this);
     done_ = nullptr;
     waiting_ = false;
     hide();
@@ -184,20 +192,55 @@ void OwnDicePanel::refresh(const QString& word)
     setAccessibleDescription(fromStd(roll_.prompt) + QStringLiteral(". ") + spoken.join(QStringLiteral(", ")));
 }
 
-void OwnDicePanel::keyPressEvent(QKeyEvent* event)
+bool OwnDicePanel::takeKey(QKeyEvent* event)
 {
-    if (!waiting_ || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        QFrame::keyPressEvent(event); // the window's shortcuts stay the window's
-        return;
-    }
+    if (!waiting_ || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false; // the window's shortcuts stay the window's
     switch (event->key()) {
     case Qt::Key_Backspace:
         back();
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         take();
+        return true;
+    default:
+        if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
+            refresh(fromStd(entry_.type(event->text().toStdString())));
+            return true;
+        }
+        return false;
+    }
+}
+
+bool OwnDicePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !waiting_)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget == this || isAncestorOf(widget) || widget->window() != window()
+        || QApplication::activeModalWidget())
+        return false;
+    // A field keeps its typing; a focused button keeps its Enter.
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTextEdit*>(widget)
+        || qobject_cast<QPlainTextEdit*>(widget))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && qobject_cast<QAbstractButton*>(widget))
+        return false;
+    return takeKey(key);
+}
+
+void OwnDicePanel::keyPressEvent(QKeyEvent* event)
+{
+    if (takeKey(event))
         return;
+    if (!waiting_ || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
     case Qt::Key_Escape:
         if (!inFight_) { // in a fight, Escape is "Kampf abbrechen"'s
             cancel();

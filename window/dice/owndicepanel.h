@@ -44,6 +44,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // While a roll waits, its keys typed elsewhere in the window (the log, a
+    // button just pressed, the strip) reach it too; a field keeps its own.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -53,6 +56,8 @@ private:
     void take();
     void refresh(const QString& word = {});
     void finish(bool counted);
+    // Digits, Backspace and Enter; false for any other key.
+    bool takeKey(QKeyEvent* event);
 
     DiceStrip* strip_;
     QLabel* prompt_;

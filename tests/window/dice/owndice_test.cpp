@@ -265,6 +265,35 @@ private slots:
         QVERIFY(!w->ownDicePanel->waiting());
     }
 
+    // The focus left on the log or a button just pressed: the roll's keys still reach it; a field keeps its own.
+    void keysTypedElsewhereInTheWindowReachTheRoll()
+    {
+        fillHero(*w, "12", "20");
+        fillRow(*w, 0, "2", "0");
+        w->ownDice->setMode(fight::OwnDice::All);
+        PromptAnswerer answerer(w->ownDicePanel);
+        QString inField;
+        answerer.instead = [&](OwnDicePanel* p) {
+            if (answerer.asked.size() == 1) {
+                w->Edit7->end(false);
+                QTest::keyClicks(w->Edit7, QStringLiteral("5")); // typed into Extraverletzung
+                inField = w->Edit7->text();
+                QTest::keyClicks(w->ListBox1, QStringLiteral("12"));
+                QTest::keyClick(w->ListBox1, Qt::Key_Backspace);
+                QTest::keyClicks(w->Button3, QStringLiteral("1"));
+                QCOMPARE(p->summaryText(), QStringLiteral("1 + 1 = 2 · Kampfkraft 2"));
+                QTest::keyClick(w->ListBox1, Qt::Key_Return);
+            } else {
+                QTest::keyClicks(w->ListBox1, QStringLiteral("66"));
+                QTest::keyClick(w->ListBox1, Qt::Key_Enter);
+            }
+        };
+        w->Button1->click();
+        QCOMPARE(inField, QStringLiteral("05"));
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 12"));
+        QCOMPARE(answerer.asked.size(), std::size_t(2));
+    }
+
     void onlyTheHerosRollsWhereChosen()
     {
         fillHero(*w, "12", "8");
