@@ -443,6 +443,7 @@ int TForm1::rollDice(bool fast)
     if (runningFight_ && runningFight_->pendingRoll()
         && fight::playerRolls(ownDice->mode(), *runningFight_->pendingRoll())) {
         pacer_.passNow(); // the log up to this roll is on screen
+        liveOdds->fightChanged(); // and the chance as the fight now stands, for as long as the player rolls
         const fight::TFightState& s = runningFight_->state();
         const auto faces =
             ownDicePanel->ask(fight::ownRoll(*runningFight_->pendingRoll(), s, static_cast<int>(s.monsters.size())),

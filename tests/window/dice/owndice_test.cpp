@@ -7,6 +7,7 @@
 #include "window/adventure/adventuredock.h"
 #include "window/adventure/adventurekeeper.h"
 #include "window/adventure/adventurepages.h"
+#include "window/chances/liveodds.h"
 #include "window/dice/owndicepanel.h"
 #include "window/dice/owndicesetting.h"
 
@@ -191,6 +192,29 @@ private slots:
         }));
         QCOMPARE(dice.rolls, thrownRolls); // every roll was the player's
         QCOMPARE(static_cast<int>(answerer.asked.size()), thrownRolls);
+    }
+
+    // From the moment a roll is asked for, the live display has the fight as it now stands.
+    void theChanceIsCurrentWhenARollIsAskedFor()
+    {
+        fillHero(*w, "12", "8");
+        fillRow(*w, 0, "4", "7");
+        w->ownDice->setMode(fight::OwnDice::All);
+        PromptAnswerer answerer(w->ownDicePanel);
+        QStringList shown;
+        answerer.instead = [&](OwnDicePanel* p) {
+            if (answerer.asked.size() == 1)
+                QTRY_VERIFY(w->liveOdds->fightOdds()); // the fight's solve is there
+            shown << w->oddsDisplay->text(); // read as the roll is asked for, not a moment later
+            const char* keys[] = {"35", "66", "11", "66"};
+            QTest::keyClicks(p, QString::fromLatin1(keys[(answerer.asked.size() - 1) % 4]));
+            QTest::keyClick(p, Qt::Key_Return);
+        };
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 12"));
+        // Round 1 begins at the fight's chance; round 2 with the monster at 2 (Stärke 4 − 2).
+        QCOMPARE(shown.value(0), QStringLiteral("Siegchance jetzt: 98,7 %"));
+        QCOMPARE(shown.value(2), QStringLiteral("Siegchance jetzt: 99,7 %"));
     }
 
     void refusalsSayWhyAndChangeNothing()

@@ -155,7 +155,11 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
     },
     rollOwn(asked) {
-      showOdds(asked); // the chance as the fight now stands, in view while the player rolls
+      // The chance as the fight now stands, in view as the roll is asked for (not a moment later):
+      // the player may decide by it, and the fight waits for them anyway.
+      newest = asked;
+      clearTimeout(oddsTimer);
+      sendOdds();
       post({ type: 'ownRoll', fight, roll: asked.roll });
       return new Promise<number>((resolve) => { me.rolled = resolve; });
     },

@@ -36,18 +36,20 @@ test('a fight entered by taps: each roll says what it is for, a die corrected, t
   await face(page, 1).click(); // a third die
   await expect(page.locator('#ownDiceWord')).toHaveText(/^Der Wurf hat schon zwei Würfel/);
   await expect(page.locator('#PaintBox1')).toHaveAttribute('aria-label', 'Würfel 1: drei, Würfel 2: fünf');
+  await page.click('#ownDiceBack'); // the 5 taken back before it counts …
+  await face(page, 5).click(); // … and entered again
   await page.click('#ownDiceTake');
   await expect(page.locator('#ownDicePrompt')).toHaveText('Dein Wurf');
-  await face(page, 2).click(); // wrong …
-  await page.click('#ownDiceBack'); // … taken back before it counts
-  await tapRoll(page, [6, 6]);
+  // Quickly, by keys: the next roll's chance must not lag behind the prompt.
+  for (const key of ['6', '6', 'Enter']) await page.keyboard.press(key);
   const log = page.locator('#ListBox1');
   await expect(log).toContainText('Kampfkraft (Monster): 15');
   await expect(log).toContainText('Kampfkraft (Du): 20');
   await expect(log).toContainText('Das Monster wurde verletzt. Neue Stärke: 2');
-  // Round 2 waits for the monster's roll: the chance as the fight now stands is in view, with the pad.
+  // Round 2 waits for the monster's roll: the chance as the fight now stands (the monster at 2) is in
+  // view with the pad, from the moment it asks (read at once, not waited for).
   await expect(page.locator('#ownDicePrompt')).toHaveText('Wurf für Monster 1 (Gewandheit 7)');
-  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance jetzt: \d/);
+  expect(await page.locator('#oddsDisplay').textContent()).toBe('Siegchance jetzt: 99,7 %');
   for (const id of ['#ownDicePad', '#oddsDisplay', '#ownDiceTake']) await expect(page.locator(id)).toBeInViewport();
   if (phone()) {
     for (const b of await page.locator('#ownDiceFaces button').all()) {
