@@ -164,8 +164,9 @@ async function steps(t, open) {
       await page.press('6');
       await page.press('Enter');
       await prompt('Wurf für Monster 1 (Gewandheit 7)');
-      await until(page, () => document.getElementById('ListBox1').dataset.lines >= 7
-        && /^Siegchance jetzt: \d/.test(document.getElementById('oddsDisplay').textContent), [], 'round 1 and the chance');
+      // The chance as round 2 begins (the monster at 2), there as the roll is asked for.
+      assert.equal(await page.run(text, 'oddsDisplay'), 'Siegchance jetzt: 99,7 %');
+      assert.ok(await page.run(() => document.getElementById('ListBox1').dataset.lines >= 7), 'round 1 in the log');
       if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/eigene-wuerfel-${page.name ?? 'engine'}.png`);
       await tap(1);
       await tap(1);
