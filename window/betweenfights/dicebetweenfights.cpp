@@ -22,26 +22,16 @@ void DiceBetweenFights::testLuck()
         window_.convertError(e.message(), window_.luck);
         return;
     }
-    int pips = 0;
-    if (window_.dice->playerRolls()) {
-        const auto own = window_.dice->askPlayer(fight::luckTestRoll(luck));
-        if (!own) // called off: no test, the Glück stays
-            return;
-        pips = (*own)[0] + (*own)[1];
-    } else {
-        pips = window_.dice->total(2);
-    }
-    const sheet::LuckTest test = sheet::testLuck(luck, pips);
+    const std::optional<int> pips = window_.dice->pips(fight::luckTestRoll(luck));
+    if (!pips) // the player's own dice, called off: no test, the Glück stays
+        return;
+    const sheet::LuckTest test = sheet::testLuck(luck, *pips);
     window_.status(QString::fromStdString(test.text));
     window_.luck->setText(QString::number(test.luckAfter));
 }
 
 void DiceBetweenFights::roll(int dice)
 {
-    if (window_.dice->playerRolls()) {
-        if (const auto own = window_.dice->askPlayer(fight::plainRoll(dice)))
-            window_.status(QStringLiteral("Wurf: %1").arg((*own)[0] + (*own)[1]));
-        return;
-    }
-    window_.status(QStringLiteral("Wurf: %1").arg(window_.dice->total(dice)));
+    if (const std::optional<int> pips = window_.dice->pips(fight::plainRoll(dice)))
+        window_.status(QStringLiteral("Wurf: %1").arg(*pips));
 }

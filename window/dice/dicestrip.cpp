@@ -77,6 +77,11 @@ void DiceStrip::drawFaces(int x, int first, int second)
     repaint(); // now: a roll that holds the program shows each frame all the same
 }
 
+void DiceStrip::drawCentred(int dice, int first, int second)
+{
+    drawFaces((width() - (dice == 2 ? 70 : 32)) / 2, first, second);
+}
+
 std::array<int, 2> DiceStrip::roll(int dice, std::chrono::milliseconds frameDelay, const RollInput& input)
 {
     std::array<int, 2> faces{-1, -1};
@@ -102,7 +107,7 @@ std::array<int, 2> DiceStrip::throwAtOnce(int dice)
     // The first die before the second: the order the dice are drawn in.
     const int first = fight::Random(6);
     const int second = dice == 2 ? fight::Random(6) : -1;
-    drawFaces((width() - (dice == 2 ? 70 : 32)) / 2, first, second);
+    drawCentred(dice, first, second);
     return {first, second};
 }
 

@@ -30,6 +30,8 @@ public:
     // Draws the two faces with the left one at (x, 2), at once; a second
     // face of -1 draws one die only.
     void drawFaces(int x, int first, int second);
+    // The same in the strip's middle, placed for `dice` dice (1 or 2).
+    void drawCentred(int dice, int first, int second);
     // One or two dice tumbling: 20 frames `frameDelay` apart, drawn at once.
     // Returns the faces left (0 … 5; -1 for a second die not rolled). With
     // `handleInput`, keys, clicks and menus are answered between the frames,

@@ -58,7 +58,7 @@ OwnDicePanel::OwnDicePanel(DiceStrip* strip, QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus); // the keys stay with the panel
         b->setAccessibleName(QString::number(i + 1));
         b->setToolTip(QStringLiteral("%1 Augen (Taste %1)").arg(i + 1));
-        connect(b, &QToolButton::clicked, this, [this, i] { type(i + 1); });
+        connect(b, &QToolButton::clicked, this, [this, i] { type(QString::number(i + 1)); });
         faceButtons_[static_cast<std::size_t>(i)] = b;
         faces->addWidget(b);
     }
@@ -110,7 +110,6 @@ std::optional<std::array<int, 2>> OwnDicePanel::ask(const fight::OwnRoll& roll, 
     waiting_ = true;
     cancel_->setText(inFight ? QStringLiteral("Kampf abbrechen") : QStringLiteral("Abbrechen"));
     cancel_->setToolTip(inFight ? QStringLiteral("Den Kampf hier beenden (Esc)") : QStringLiteral("Nicht würfeln (Esc)"));
-    strip_->drawFaces((strip_->width() - (roll.dice == 2 ? 70 : 32)) / 2, -1, -1);
     refresh();
     show();
     setFocus(Qt::OtherFocusReason);
@@ -153,11 +152,10 @@ QString OwnDicePanel::promptText() const { return prompt_->text(); }
 QString OwnDicePanel::summaryText() const { return summary_->text(); }
 QString OwnDicePanel::wordText() const { return word_->text(); }
 
-void OwnDicePanel::type(int face)
+void OwnDicePanel::type(const QString& key)
 {
-    if (!waiting_)
-        return;
-    refresh(fromStd(entry_.type(std::to_string(face))));
+    if (waiting_)
+        refresh(fromStd(entry_.type(key.toStdString())));
 }
 
 void OwnDicePanel::back()
@@ -180,12 +178,11 @@ void OwnDicePanel::refresh(const QString& word)
     prompt_->setText(fromStd(roll_.prompt));
     summary_->setText(fromStd(fight::entrySummary(roll_, entry_)));
     word_->setText(word.isEmpty() ? kHint : word);
-    take_->setEnabled(true); // pressed early, it says what is missing
     back_->setEnabled(entry_.count() > 0);
     const int first = entry_.count() > 0 ? entry_.face(0) - 1 : -1;
     const int second = entry_.dice() == 2 ? (entry_.count() > 1 ? entry_.face(1) - 1 : -1) : -1;
     // The strip shows the dice as entered; a die still missing leaves its place empty.
-    strip_->drawFaces((strip_->width() - (entry_.dice() == 2 ? 70 : 32)) / 2, first, second);
+    strip_->drawCentred(entry_.dice(), first, second);
     QStringList spoken;
     for (int i = 0; i < entry_.dice(); ++i)
         spoken << fromStd(fight::dieLabel(i, i < entry_.count() ? entry_.face(i) : 0));
@@ -206,7 +203,7 @@ bool OwnDicePanel::takeKey(QKeyEvent* event)
         return true;
     default:
         if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9) {
-            refresh(fromStd(entry_.type(event->text().toStdString())));
+            type(event->text());
             return true;
         }
         return false;
@@ -249,7 +246,7 @@ void OwnDicePanel::keyPressEvent(QKeyEvent* event)
         break;
     default:
         if (const QString text = event->text(); !text.isEmpty() && text.at(0).isPrint()) {
-            refresh(fromStd(entry_.type(text.toStdString())));
+            type(text); // refused with a word: no die shows that
             return;
         }
     }

@@ -51,7 +51,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void type(int face);
+    // One key as typed or tapped: a die taken, or refused with a word.
+    void type(const QString& key);
     void back();
     void take();
     void refresh(const QString& word = {});

@@ -28,6 +28,14 @@ std::optional<std::array<int, 2>> TableDice::askPlayer(const fight::OwnRoll& wha
     return window_.own ? window_.own->ask(what, window_.closing, false) : std::nullopt;
 }
 
+std::optional<int> TableDice::pips(const fight::OwnRoll& what)
+{
+    if (!playerRolls())
+        return total(what.dice);
+    const auto own = askPlayer(what);
+    return own ? std::optional((*own)[0] + (*own)[1]) : std::nullopt;
+}
+
 int TableDice::total(int dice)
 {
     if (const auto& source = window_.source())

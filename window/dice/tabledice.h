@@ -40,6 +40,8 @@ public:
     bool playerRolls() const;
     // The player's own dice for `what` (the second 0 with one die); none where called off.
     std::optional<std::array<int, 2>> askPlayer(const fight::OwnRoll& what);
+    // The pips of `what`: the player's own dice where they roll (none where called off), else total().
+    std::optional<int> pips(const fight::OwnRoll& what);
 
 private:
     std::array<int, 2> thrown(int dice);
