@@ -7,7 +7,6 @@ import { dieFace, type DiceStrip } from './dicestrip';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 const HINT = 'Tasten 1–6 · Rücktaste: zurück · Enter: Wurf zählt';
-const NAMES = ['eins', 'zwei', 'drei', 'vier', 'fünf', 'sechs'];
 
 interface Asking {
   roll: OwnRoll;
@@ -33,8 +32,7 @@ export class OwnDicePad {
     for (let face = 1; face <= 6; ++face) {
       const button = document.createElement('button');
       button.type = 'button';
-      button.className = 'own-die';
-      button.setAttribute('aria-label', `${face} (${NAMES[face - 1]})`);
+      button.className = 'own-die'; // named by its digit
       button.append(dieFace(face - 1), Object.assign(document.createElement('span'), { textContent: String(face), className: 'own-die-number' }));
       button.addEventListener('click', () => this.#step({ key: String(face) }));
       faces.append(button);
@@ -92,7 +90,7 @@ export class OwnDicePad {
       this.#cancel.textContent = inFight ? 'Kampf abbrechen' : 'Abbrechen';
       this.#pad.hidden = false;
       document.body.classList.add('own-dice');
-      this.#render('', '');
+      this.#step({ back: true }); // nothing to take back: the empty roll, as the core words it
       // The pad takes the keys; on a phone it comes into view above the bars.
       this.#pad.focus({ preventScroll: true });
       this.#pad.scrollIntoView({ block: 'nearest' });
@@ -116,7 +114,7 @@ export class OwnDicePad {
 
   #step(step: { key: string } | { back: true } | { take: true }) {
     const asking = this.#asking;
-    if (!asking || !this.#core) return;
+    if (!asking || !this.#core) return; // (the core is loaded before any fight or roll can ask)
     const next = this.#core.diceEntry(asking.roll, asking.faces, step);
     asking.faces = next.faces;
     if ('take' in step && next.refusal === '' && next.complete) {
@@ -126,16 +124,16 @@ export class OwnDicePad {
     this.#render(next.refusal, next.summary, next.labels);
   }
 
-  #render(word: string, summary: string, labels?: string[]) {
+  #render(word: string, summary: string, labels: string[]) {
     const asking = this.#asking!;
     this.#prompt.textContent = asking.roll.prompt;
     this.#summary.textContent = summary;
     this.#word.textContent = word || HINT;
     this.#word.classList.toggle('error', word !== '');
     const faces = Array.from({ length: asking.roll.dice }, (_, k) => (k < asking.faces.length ? asking.faces[k] - 1 : -1));
-    const spoken = labels ?? faces.map((_, k) => `Würfel ${k + 1}: leer`);
-    this.strip.show(faces.map((f) => f), spoken.join(', '));
-    this.#pad.setAttribute('aria-description', spoken.join(', '));
+    const spoken = labels.join(', ');
+    this.strip.show(faces, spoken);
+    this.#pad.setAttribute('aria-description', spoken);
     $<HTMLButtonElement>('ownDiceBack').disabled = asking.faces.length === 0;
   }
 }
