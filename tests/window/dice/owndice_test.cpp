@@ -90,6 +90,14 @@ private:
     std::unique_ptr<TForm1>& w = fixture.w;
     std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
 
+    // A hero of Stärke 12 with this Gewandheit against one monster, every roll the player's.
+    void ownDiceAgainst(const char* heroSkill, const char* monsterStamina, const char* monsterSkill)
+    {
+        fillHero(*w, "12", heroSkill);
+        fillRow(*w, 0, monsterStamina, monsterSkill);
+        w->ownDice->setMode(fight::OwnDice::All);
+    }
+
 private slots:
     void init() { fixture.init(); }
     void cleanup() { fixture.cleanup(); }
@@ -197,9 +205,7 @@ private slots:
     // From the moment a roll is asked for, the live display has the fight as it now stands.
     void theChanceIsCurrentWhenARollIsAskedFor()
     {
-        fillHero(*w, "12", "8");
-        fillRow(*w, 0, "4", "7");
-        w->ownDice->setMode(fight::OwnDice::All);
+        ownDiceAgainst("8", "4", "7");
         PromptAnswerer answerer(w->ownDicePanel);
         QStringList shown;
         answerer.instead = [&](OwnDicePanel* p) {
@@ -219,9 +225,7 @@ private slots:
 
     void refusalsSayWhyAndChangeNothing()
     {
-        fillHero(*w, "12", "8");
-        fillRow(*w, 0, "6", "7");
-        w->ownDice->setMode(fight::OwnDice::All);
+        ownDiceAgainst("8", "6", "7");
         PromptAnswerer answerer(w->ownDicePanel);
         QStringList words;
         answerer.instead = [&](OwnDicePanel* p) {
@@ -258,9 +262,7 @@ private slots:
     // Escape, KAMPF and the window closing at a prompt: as at a luck question.
     void aPromptEndsWithItsFight()
     {
-        fillHero(*w, "12", "8");
-        fillRow(*w, 0, "6", "7");
-        w->ownDice->setMode(fight::OwnDice::All);
+        ownDiceAgainst("8", "6", "7");
         PromptAnswerer answerer(w->ownDicePanel);
         answerer.instead = [](OwnDicePanel* p) {
             QTest::keyClicks(p, QStringLiteral("3"));
@@ -292,9 +294,7 @@ private slots:
     // The focus left on the log or a button just pressed: the roll's keys still reach it; a field keeps its own.
     void keysTypedElsewhereInTheWindowReachTheRoll()
     {
-        fillHero(*w, "12", "20");
-        fillRow(*w, 0, "2", "0");
-        w->ownDice->setMode(fight::OwnDice::All);
+        ownDiceAgainst("20", "2", "0");
         PromptAnswerer answerer(w->ownDicePanel);
         QString inField;
         answerer.instead = [&](OwnDicePanel* p) {
@@ -381,9 +381,7 @@ private slots:
     void theKampfbuchMarksAFightOfOwnDice()
     {
         w->adventureKeeper->goTo(QStringLiteral("12"));
-        fillHero(*w, "12", "8");
-        fillRow(*w, 0, "2", "0");
-        w->ownDice->setMode(fight::OwnDice::All);
+        ownDiceAgainst("8", "2", "0");
         PromptAnswerer answerer(w->ownDicePanel);
         answerer.keys = {QStringLiteral("11\n"), QStringLiteral("66\n")};
         w->Button1->click();
