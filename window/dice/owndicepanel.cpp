@@ -140,6 +140,14 @@ std::optional<std::array<int, 2>> OwnDicePanel::ask(const fight::OwnRoll& roll, 
     return std::array<int, 2>{entry_.face(0), entry_.dice() == 2 ? entry_.face(1) : 0};
 }
 
+std::optional<int> OwnDicePanel::askFor(const fight::Fight& running, std::function<bool()> stopped)
+{
+    const fight::TFightState& s = running.state();
+    const auto faces = ask(fight::ownRoll(*running.pendingRoll(), s, static_cast<int>(s.monsters.size())),
+                           std::move(stopped), true);
+    return faces ? std::optional((*faces)[0] + (*faces)[1]) : std::nullopt;
+}
+
 void OwnDicePanel::cancel() { finish(false); }
 
 void OwnDicePanel::finish(bool counted)

@@ -4,6 +4,7 @@
 // buttons, "Zurück" and "Übernehmen". Keys first: 1 … 6, Backspace, Enter.
 // It waits for its roll as a luck question does, while the window stays
 // live (Fliehen, Kampf abbrechen, KAMPF and closing still reach it).
+#include "fight/fight.h"
 #include "fight/ownroll.h"
 
 #include <QFrame>
@@ -27,6 +28,8 @@ public:
     // closing), or the cancel button, or Escape between fights.
     // `inFight`: the cancel button reads "Kampf abbrechen" and asks for that.
     std::optional<std::array<int, 2>> ask(const fight::OwnRoll& roll, std::function<bool()> stopped, bool inFight);
+    // The roll `running` asks for (its pendingRoll()), in the fight's words: its pips, none where stopped.
+    std::optional<int> askFor(const fight::Fight& running, std::function<bool()> stopped);
     bool waiting() const { return waiting_; }
     // Ends a waiting ask() without a roll.
     void cancel();

@@ -444,16 +444,11 @@ int TForm1::rollDice(bool fast)
         && fight::playerRolls(ownDice->mode(), *runningFight_->pendingRoll())) {
         pacer_.passNow(); // the log up to this roll is on screen
         liveOdds->fightChanged(); // and the chance as the fight now stands, for as long as the player rolls
-        const fight::TFightState& s = runningFight_->state();
-        const auto faces =
-            ownDicePanel->ask(fight::ownRoll(*runningFight_->pendingRoll(), s, static_cast<int>(s.monsters.size())),
-                              [this] { return closing_ || (runningFight_ && runningFight_->stopRequested()); }, true);
-        if (!faces) { // stopped where it stands, as at a luck question
-            if (runningFight_)
-                runningFight_->requestStop();
-            return 2;
-        }
-        return (*faces)[0] + (*faces)[1];
+        const auto stopped = [this] { return closing_ || runningFight_->stopRequested(); };
+        if (const std::optional<int> pips = ownDicePanel->askFor(*runningFight_, stopped))
+            return *pips;
+        runningFight_->requestStop(); // stopped where it stands, as at a luck question
+        return 2;
     }
     if (diceSource_)
         return diceSource_(fast);
