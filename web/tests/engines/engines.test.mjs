@@ -110,7 +110,7 @@ async function steps(t, open) {
       assert.ok(asked > 0, 'luck was asked for');
       const won = status.match(/Glück (\d+)$/);
       if (won) assert.equal(Number(won[1]), 9 - asked); // every Ja tested luck
-      assert.ok(await page.run(() => document.getElementById('ListBox1').dataset.lines > 5));
+      await until(page, () => document.getElementById('ListBox1').dataset.lines > 5, [], 'the fight in the log');
     });
 
     await t.test("the book's rules: Flucht nach Runde 1, and the hero flees", async () => {
@@ -148,36 +148,45 @@ async function steps(t, open) {
     await t.test("own dice: a fight entered by taps and keys, a die taken back, the chance between rounds", async () => {
       await fillSheet(page, { stamina: '12', skill: '8' }, [['4', '7']]);
       await page.run(() => { if (!document.getElementById('ownDiceBox').checked) document.getElementById('ownDiceBox').click(); });
-      await page.click('#Button1');
-      const prompt = (expected) => until(page, (p) => !document.getElementById('ownDicePad').hidden
-        && document.getElementById('ownDicePrompt').textContent === p, [expected], expected);
-      const tap = (pips) => page.click(`#ownDiceFaces button:nth-child(${pips})`);
-      await prompt('Wurf für Monster 1 (Gewandheit 7)');
-      await tap(3);
-      await tap(5);
-      await until(page, () => document.getElementById('ownDiceSummary').textContent === '3 + 5 = 8 · Kampfkraft 15', [], 'the sum');
-      await page.click('#ownDiceTake');
-      await prompt('Dein Wurf');
-      await page.press('2'); // wrong …
-      await page.click('#ownDiceBack'); // … taken back
-      await page.press('6');
-      await page.press('6');
-      await page.press('Enter');
-      await prompt('Wurf für Monster 1 (Gewandheit 7)');
-      // The chance as round 2 begins (the monster at 2), there as the roll is asked for.
-      assert.equal(await page.run(text, 'oddsDisplay'), 'Siegchance jetzt: 99,7 %');
-      assert.ok(await page.run(() => document.getElementById('ListBox1').dataset.lines >= 7), 'round 1 in the log');
-      if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/eigene-wuerfel-${page.name ?? 'engine'}.png`);
-      await tap(1);
-      await tap(1);
-      await page.click('#ownDiceTake');
-      await prompt('Dein Wurf');
-      await tap(1);
-      await tap(1);
-      await page.click('#ownDiceTake');
-      await until(page, () => document.getElementById('statusText').textContent === 'Sieg mit Stärke 12', [], 'the victory');
-      await page.run(() => document.getElementById('ownDiceBox').click()); // off again for the steps after
-      await toSheet(page);
+      try {
+        await page.click('#Button1');
+        const prompt = (expected) => until(page, (p) => !document.getElementById('ownDicePad').hidden
+          && document.getElementById('ownDicePrompt').textContent === p, [expected], expected);
+        const tap = (pips) => page.click(`#ownDiceFaces button:nth-child(${pips})`);
+        await prompt('Wurf für Monster 1 (Gewandheit 7)');
+        await tap(3);
+        await tap(5);
+        await until(page, () => document.getElementById('ownDiceSummary').textContent === '3 + 5 = 8 · Kampfkraft 15', [], 'the sum');
+        await page.click('#ownDiceTake');
+        await prompt('Dein Wurf');
+        await page.press('2'); // wrong …
+        await page.click('#ownDiceBack'); // … taken back
+        await page.press('6');
+        await page.press('6');
+        await page.press('Enter');
+        await prompt('Wurf für Monster 1 (Gewandheit 7)');
+        // The chance as round 2 begins (the monster at 2), there as the roll is asked for.
+        assert.equal(await page.run(text, 'oddsDisplay'), 'Siegchance jetzt: 99,7 %');
+        // The log paints at the next frame (Firefox may hold that frame back a while).
+        await until(page, () => document.getElementById('ListBox1').dataset.lines >= 7, [], 'round 1 in the log');
+        if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/eigene-wuerfel-${page.name ?? 'engine'}.png`);
+        await tap(1);
+        await tap(1);
+        await page.click('#ownDiceTake');
+        await prompt('Dein Wurf');
+        await tap(1);
+        await tap(1);
+        await page.click('#ownDiceTake');
+        await until(page, () => document.getElementById('statusText').textContent === 'Sieg mit Stärke 12', [], 'the victory');
+      } finally {
+        // Off again for the steps after, whatever happened above: a running fight is called off first.
+        await page.run(() => {
+          if (!document.getElementById('ownDicePad').hidden) document.getElementById('ownDiceCancel').click();
+        });
+        await until(page, () => !document.getElementById('ownDiceBox').disabled, [], 'the fight over');
+        await page.run(() => { if (document.getElementById('ownDiceBox').checked) document.getElementById('ownDiceBox').click(); });
+        await toSheet(page);
+      }
     });
 
     await t.test('a hero file and a link', async () => {
