@@ -345,8 +345,9 @@ $('newFight').addEventListener('click', () => {
     form.newFight();
   }
 });
+// The strip shows the player's dice while their roll waits: a tap there throws nothing over them.
 const rollForNothing = () => {
-  if (!dice.rolling && !fight.running) void dice.roll(2);
+  if (!dice.rolling && !fight.running && !ownDicePad.waiting) void dice.roll(2);
 };
 $('PaintBox1').addEventListener('click', rollForNothing);
 $('PaintBox1').addEventListener('keydown', (event) => {

@@ -291,6 +291,25 @@ private slots:
         QVERIFY(!w->ownDicePanel->waiting());
     }
 
+    // The strip shows the player's dice at a prompt: a click on it throws nothing and stops nothing.
+    void aClickOnTheStripAtAPromptKeepsTheRoll()
+    {
+        ownDiceAgainst("20", "2", "0");
+        PromptAnswerer answerer(w->ownDicePanel);
+        answerer.instead = [&](OwnDicePanel* p) {
+            QTest::keyClicks(p, QStringLiteral("3"));
+            QTest::mouseClick(w->PaintBox1, Qt::LeftButton, {}, w->PaintBox1->rect().center());
+            QVERIFY(p->waiting());
+            QTest::keyClicks(p, QStringLiteral("4"));
+            QCOMPARE(p->summaryText(), answerer.asked.size() == 1 ? QStringLiteral("3 + 4 = 7 · Kampfkraft 7")
+                                                                  : QStringLiteral("3 + 4 = 7 · Kampfkraft 27"));
+            QTest::keyClick(p, Qt::Key_Return);
+        };
+        w->Button1->click();
+        QCOMPARE(w->statusText(), QStringLiteral("Sieg mit Stärke 12"));
+        QCOMPARE(answerer.asked.size(), std::size_t(2));
+    }
+
     // The focus left on the log or a button just pressed: the roll's keys still reach it; a field keeps its own.
     void keysTypedElsewhereInTheWindowReachTheRoll()
     {

@@ -128,7 +128,15 @@ test('between fights: the luck test and a rolled hero with the player\'s dice; E
   await page.locator('#testLuck').evaluate((b: HTMLButtonElement) => b.click());
   await expect(page.locator('#ownDicePrompt')).toHaveText('Glück testen (Glück 9)');
   await expect(pad(page)).toBeInViewport();
-  await tapRoll(page, [5, 6]);
+  await face(page, 5).click();
+  // A tap on the strip, which shows the die entered, throws nothing over it.
+  expect(await page.locator('#PaintBox1').evaluate((strip) => {
+    const before = strip.getAttribute('aria-label');
+    strip.click();
+    return strip.getAttribute('aria-label') === before;
+  })).toBe(true);
+  await face(page, 6).click();
+  await page.click('#ownDiceTake');
   await expect(page.locator('#statusText')).toHaveText('Pech gehabt! Wurf 11, Glück 9.');
   await expect(page.locator('#Edit8')).toHaveValue('8');
   await page.locator('#testLuck').evaluate((b: HTMLButtonElement) => b.click());
