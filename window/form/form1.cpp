@@ -463,8 +463,9 @@ int TForm1::rollDice(bool fast)
 
 void TForm1::PaintBox1Click()
 {
-    // The strip shows the player's dice while their roll waits: a click there throws nothing (and stops nothing).
-    if (ownDicePanel->waiting())
+    // The strip shows the player's dice while their roll waits: a click there throws nothing (and stops nothing),
+    // nor while the fight is about to ask for a roll (its window catching up first).
+    if (ownDicePanel->waiting() || (runningFight_ && runningFight_->pendingRoll()))
         return;
     if (PaintBox1->rollFrame() < 0) // a click while the dice tumble is no new roll
         rollDice(false);
