@@ -2,7 +2,7 @@
 // the chances and the files, wired together. Each capability is its own module.
 import type { Chances, FightResult, Sheet } from '@core/fehdomat-core.js';
 import { LiveChances } from './chances/client';
-import { duringFightText } from './chances/percent';
+import { duringFightText, showFigures } from './chances/percent';
 import type { ChancesView } from './chances/view';
 import { DiceStrip } from './dice/dicestrip';
 import { OwnDicePad } from './dice/owndice';
@@ -121,7 +121,7 @@ const live = new LiveChances({
     inputError.textContent = chances ? chances.refusalReasons : blank ? '' : error ?? '';
     inputError.classList.toggle('error', !chances);
     if (fighting) return;
-    oddsDisplay.textContent = chances ? chances.liveText : 'Siegchance: –';
+    showFigures(oddsDisplay, chances ? chances.liveText : 'Siegchance: –');
     oddsDisplay.title = chances ? chances.refusalReasons : blank ? '' : error ?? '';
     oddsDisplay.classList.toggle('pending', pending);
     chancesView?.update(live.latest, pending);
@@ -157,7 +157,7 @@ const fight = new FightClient({
       b.hidden = false;
       b.disabled = false;
     }
-    oddsDisplay.textContent = duringFightText(null);
+    showFigures(oddsDisplay, duringFightText(null));
     oddsDisplay.title = '';
     oddsDisplay.classList.add('pending');
   },
@@ -176,14 +176,14 @@ const fight = new FightClient({
     // The fight's solve still under way: the question comes at once, its chances follow (answered by
     // the odds, it waits for them, and the display says why).
     const later = coming === undefined ? null : new Promise<Chances | null>((resolve) => { chancesCame = resolve; });
-    if (coming !== undefined) oddsDisplay.textContent = coming.display;
+    if (coming !== undefined) showFigures(oddsDisplay, coming.display);
     if (later && autoAnswer) chances = await later;
     if (autoAnswer && chances && !chances.undecided) return chances.adviseYes ? 'yes' : 'no';
-    if (chances?.nowText) oddsDisplay.textContent = chances.nowText;
+    if (chances?.nowText) showFigures(oddsDisplay, chances.nowText);
     const advises = (c: Chances | null) => c !== null && c.yes !== null;
     void later?.then((c) => {
       question.update(c ? c.text : null, advises(c));
-      if (c?.nowText) oddsDisplay.textContent = c.nowText;
+      if (c?.nowText) showFigures(oddsDisplay, c.nowText);
     });
     // While the hero flees, the question says what each answer leaves, and advises nothing.
     const waiting = coming && !chances ? coming.question : null;
@@ -199,7 +199,7 @@ const fight = new FightClient({
   odds(text, known, canFlee, fleeLabel) {
     rules.canFlee(canFlee, fleeLabel);
     if (question.open) return;
-    oddsDisplay.textContent = text;
+    showFigures(oddsDisplay, text);
     oddsDisplay.classList.toggle('pending', !known);
   },
   finished(message) {

@@ -2,6 +2,8 @@
 // after each answer and the offer to give the better answer for the rest of
 // the fight. Modal, as on the desktop: the sheet waits behind it. J and N
 // answer; Escape is Nein, as the desktop's question has it.
+import { showFigures } from '../chances/percent';
+
 export type Answer = 'yes' | 'no' | 'abort';
 
 export class LuckDialog {
@@ -53,7 +55,7 @@ export class LuckDialog {
    *  advise the answer, and "always answer so" is offered. */
   ask(text: string, chancesText: string | null, signal: AbortSignal, offerAuto = chancesText !== null): Promise<Answer> {
     this.#text.textContent = text.replaceAll('\r\n', '\n');
-    this.#chances.textContent = chancesText ?? '';
+    showFigures(this.#chances, chancesText ?? '');
     this.#chances.hidden = chancesText === null;
     this.#autoRow.hidden = !offerAuto;
     this.#auto.checked = false;
@@ -72,7 +74,7 @@ export class LuckDialog {
   /** The chances of the question open, come later (its fight's solve was still under way). */
   update(chancesText: string | null, offerAuto: boolean) {
     if (!this.open) return;
-    this.#chances.textContent = chancesText ?? '';
+    showFigures(this.#chances, chancesText ?? '');
     this.#chances.hidden = chancesText === null;
     this.#autoRow.hidden = !offerAuto;
   }

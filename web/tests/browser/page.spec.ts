@@ -168,6 +168,9 @@ test('where no exact chance can be had, the reason stands under the sheet too (a
   await page.fill('#roundLimit', '20');
   await expect(page.locator('#oddsDisplay')).toHaveText('Weiter: Sieg 0 % + Überstanden 100 % · ohne Glück: Sieg 0 % + Überstanden 100 %');
   await expect(why).toBeHidden();
+  // A narrow display wraps between the figures, never inside one.
+  expect(await page.locator('#oddsDisplay .figure').evaluateAll((figures) => figures.map((f) => [f.textContent, f.getClientRects().length])))
+    .toEqual([['Sieg 0 %', 1], ['Überstanden 100 %', 1], ['Sieg 0 %', 1], ['Überstanden 100 %', 1]]);
 });
 
 test('a chart whose figures are all 0 % is not drawn: a line says so', async ({ page }) => {
