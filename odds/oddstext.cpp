@@ -175,6 +175,9 @@ std::string duringFightText(const Standing& s)
 
 std::string computingText(const fight::TFightState& now)
 {
+    // The flight's side needs no solve: the choice is shown as far as it is known.
+    if (fight::mayFlee(now))
+        return "Weiterkämpfen: wird berechnet … — Fliehen: " + flightLeaves(now);
     return std::string(now.rules.roundLimit > 0 ? "Weiter jetzt" : "Siegchance jetzt") + ": wird berechnet …";
 }
 

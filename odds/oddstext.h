@@ -50,7 +50,8 @@ std::string flightAdviceText(const std::optional<Standing>& fighting, const figh
 // the display says so with what the flight leaves.
 std::string duringFightText(const FightOdds* odds, const fight::TFightState& now, bool simultaneous,
                             const fight::RoundStart& at, bool fleeing = false);
-// While the fight's chance is still being solved: "Siegchance jetzt: wird berechnet …".
+// While the fight's chance is still being solved: "Siegchance jetzt: wird berechnet …"; where the
+// hero may flee, "Weiterkämpfen: wird berechnet … — Fliehen: Stärke 6 (mit Glück: 7 oder 5)".
 std::string computingText(const fight::TFightState& now);
 // "Du fliehst vor der nächsten Runde: Stärke 6 (mit Glück: 7 oder 5)".
 std::string fleeingText(const fight::TFightState& now);

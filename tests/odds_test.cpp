@@ -828,6 +828,11 @@ TEST(OddsText, FlightAdvice)
     EXPECT_EQ(odds::duringFightText(&solved, now, false, at),
               odds::flightAdviceText(solved.standingAt(now, false, at), now));
     EXPECT_EQ(odds::duringFightText(nullptr, now, false, at), odds::flightAdviceText(std::nullopt, now));
+    // While the fight's chance is still solved, the flight's side is shown already; before a flight is allowed,
+    // the plain word.
+    EXPECT_EQ(odds::computingText(now), "Weiterkämpfen: wird berechnet … — Fliehen: Stärke 6");
+    now.round = 1;
+    EXPECT_EQ(odds::computingText(now), "Siegchance jetzt: wird berechnet …");
 }
 
 } // namespace

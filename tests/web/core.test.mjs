@@ -77,6 +77,26 @@ test('fights play line for line as in the native engine', async (t) => {
   assert.ok(fled.lines.some(([kind, text]) => kind === 9 && text === 'Du fliehst'));
 });
 
+test('while a flight is allowed, the display has its flight side before the fight is solved', async () => {
+  const flight = fights.find((f) => f.name === 'a flight').sheet;
+  const sheet = { ...flight, rules: { ...flight.rules, fleeAfter: '3' } };
+  const dice = diceFor(15, 40);
+  const seen = [];
+  const handle = core.fight(sheet, {
+    lines: () => {},
+    rollAnimated: async () => dice.shift() ?? -1,
+    ask: async (text, now) => { seen.push(now); return false; },
+    pass: (now) => { seen.push(now); },
+    simultaneous: () => false,
+    luckTicked: () => true,
+  }, { passMs: 0 });
+  await handle.done;
+  const allowed = seen.filter((now) => now.canFlee);
+  assert.ok(allowed.length > 0 && seen.some((now) => !now.canFlee), 'rounds with and without a flight allowed');
+  for (const now of allowed) assert.match(now.computingText, /^Weiterkämpfen: wird berechnet … — Fliehen: Stärke \d+ \(mit Glück: /);
+  for (const now of seen.filter((n) => !n.canFlee)) assert.equal(now.computingText, undefined);
+});
+
 test("the rules' button: their summary and count, or why a text is no rule", () => {
   const rules = (typed) => ({ fleeAfter: '', roundLimit: '', winAfter: '', loseAfter: '', surrenderAt: '', knockedOutAt: '', ...typed });
   assert.deepEqual(core.rulesSummary(rules({})), { summary: '', count: 0, fleeAfter: '', hint: '' });

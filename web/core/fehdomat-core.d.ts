@@ -97,6 +97,8 @@ export interface Snapshot {
   /** While the hero flees: the question's texts (what each answer leaves), or the display's. */
   fleeingQuestion?: Chances;
   fleeingText?: string;
+  /** While the hero may flee: the display as long as the fight's chance is being solved. */
+  computingText?: string;
   /** The flight's button where the rules allow one: "Fliehen", or before that from when. */
   fleeLabel?: string;
 }

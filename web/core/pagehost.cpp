@@ -155,6 +155,8 @@ private:
             s["fleeingQuestion"] = marshal::toJson(odds::questionAdvice(std::nullopt, fight_->state(), *pending, true));
         else if (flees)
             s["fleeingText"] = odds::fleeingText(fight_->state());
+        else if (fight::mayFlee(fight_->state())) // the flight's side, while the fight's chance is still solved
+            s["computingText"] = odds::computingText(fight_->state());
         if (const fight::SpecialRules& r = fight_->state().rules; r.fleeFrom > 0)
             s["fleeLabel"] = fight::fleeLabel(r, fight_->canFlee(), fight_->fleeing());
         return s;

@@ -278,7 +278,7 @@ void LiveOdds::showFight()
         return;
     // A luck question shows its better answer; else the chance now, or the flight's advice.
     const std::string text = question_ ? *question_
-        : !fightOdds_ && running_[Fight] && !f->fleeing() && !fight::mayFlee(f->state())
+        : !fightOdds_ && running_[Fight] && !f->fleeing()
         ? odds::computingText(f->state()) // said, not a bare dash, while a large fight is solved
         : odds::duringFightText(fightOdds_.get(), f->state(), source_.simultaneous(), f->roundStart(), f->fleeing());
     display_->setText(QString::fromStdString(text));

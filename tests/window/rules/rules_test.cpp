@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include "window/chances/chanceswindow.h"
+#include "window/question/luckquestion.h"
 #include "window/rules/specialrulesdialog.h"
 
 #include "odds/odds.h"
@@ -351,6 +352,26 @@ private slots:
         dialogs->otherDialog = {};
         QVERIFY(hiddenFirst);
         QCOMPARE(hint, QStringLiteral("Flucht nach Runde 500 kommt nie: der Kampf endet nach 4 Runden."));
+    }
+
+    // No chance can be solved for this fight: at its first question the display still weighs the flight.
+    void aFightTooLargeForItsChanceStillShowsTheFlight()
+    {
+        setRules({QStringLiteral("1")});
+        fillHero(*w, "900", "10");
+        fillRow(*w, 0, "900", "10");
+        setLuck(*w, "12", "0");
+        Dice dice{{2, 12}}; // round 1: the hero wins it, and is asked to wound harder
+        QString shown;
+        dialogs->instead = [&](QMessageBox* box) {
+            shown = w->oddsDisplay->text();
+            static_cast<LuckQuestion*>(box)->abortButton()->click();
+        };
+        fixture.useDice(dice);
+        w->Button1->click();
+        dialogs->instead = {};
+        QCOMPARE(shown, QStringLiteral("Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke 898 (mit Glück: 899 oder 897)"));
+        QCOMPARE(w->statusText(), QStringLiteral("Abgebrochen"));
     }
 
     // Ctrl+F while a luck question waits is not lost: the flight comes before the next round.

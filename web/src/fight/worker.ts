@@ -89,7 +89,7 @@ class FightOdds {
   victoryText(now: Snapshot): { text: string; known: boolean } {
     if (now.fleeingText) return { text: now.fleeingText, known: true }; // said by the fight's core
     if (this.#released) return { text: 'Siegchance jetzt: –', known: false };
-    if (!this.#settled) return { text: this.computing, known: false };
+    if (!this.#settled) return { text: now.computingText ?? this.computing, known: false };
     const at = this.core.victoryAt(this.solve, { ...now.state, fast: false }, this.simultaneous, now.roundStart);
     return { text: at.text, known: at.chance !== null };
   }
@@ -174,10 +174,15 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       const asked = ++questions;
       if (!FightOdds.fleeing(now) && !odds.settled)
         await Promise.race([odds.ready(), new Promise((resolve) => { setTimeout(resolve, QUESTION_GRACE_MS); })]);
+      // The display as the fight now stands, before the question opens (its own figure, where it has one,
+      // follows): a question may come before any display of this round, and the flight's side counts there too.
+      newest = now;
+      clearTimeout(oddsTimer);
+      sendOdds();
       if (FightOdds.fleeing(now) || odds.settled) {
         post({ type: 'ask', fight, text, chances: odds.chances(now) });
       } else {
-        post({ type: 'ask', fight, text, chances: null, coming: computing });
+        post({ type: 'ask', fight, text, chances: null, coming: { ...computing, display: now.computingText ?? computing.display } });
         void odds.ready().then(() => {
           if (asked === questions && me.answered) post({ type: 'chances', fight, chances: odds.chances(now) });
         });

@@ -82,6 +82,19 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   await expect(page.locator('#Edit4')).toHaveValue(left);
 });
 
+test('a fight too large for its chance: at its first question the display has the flight\'s side already', async ({ page }) => {
+  await fillSheet(page, { stamina: '900', skill: '10', luck: '12', minLuck: '0' }, [['900', '10']]);
+  await page.click('#specialRules > summary');
+  await page.fill('#fleeAfter', '1');
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance: zu groß/);
+  await page.click('#Button1');
+  await page.waitForSelector('#luckDialog[open]');
+  // Not the dash the fight began with: what the flight leaves, the fight's side unknown.
+  await expect(page.locator('#oddsDisplay')).toHaveText(/^Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke \d+ \(mit Glück: \d+ oder \d+\)$/);
+  await page.click('#luckAbort');
+  await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
+});
+
 test('a rule that is no rule is refused at its field; the rules stay over a reload, and go with "Neuer Kampf"', async ({ page }) => {
   await fillSheet(page, { stamina: '12', skill: '9' }, [['6', '7']]);
   const section = page.locator('#specialRules');
