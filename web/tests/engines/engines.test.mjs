@@ -15,6 +15,24 @@ const base64url = (bytes) => bytes.toString('base64').replaceAll('+', '-').repla
 
 const text = (id) => document.getElementById(id).textContent;
 
+// Waits until the browser's database keeps an adventure whose file holds `text`. The database answers
+// later, so each poll reads the answer the last one asked for (no script here waits in the page).
+const adventureKept = (page, wanted) => until(page, (t) => {
+  const asked = window.fehdomatTestAsked;
+  window.fehdomatTestAsked = undefined;
+  if (asked?.files?.some((f) => f.includes(t))) return true;
+  const now = { files: null };
+  const open = indexedDB.open('fehdomat');
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('adventures')) { db.close(); now.files = []; return; }
+    const all = db.transaction('adventures').objectStore('adventures').getAll();
+    all.onsuccess = () => { db.close(); now.files = all.result.map((a) => a.file); };
+  };
+  window.fehdomatTestAsked = now;
+  return false;
+}, [wanted], `the adventure kept with ${wanted}`);
+
 // Back to the sheet where the phone-sized window shows the fight.
 async function toSheet(page) {
   if (await page.run(() => document.getElementById('switchView').textContent === 'Zum Blatt'
@@ -208,7 +226,8 @@ async function steps(t, open) {
     await t.test('a reload keeps the sheet', async () => {
       await toSheet(page);
       await page.fill('#Edit4', '23');
-      await new Promise((r) => setTimeout(r, 500));
+      await until(page, () => JSON.parse(localStorage.getItem('fehdomat.sitzung') ?? 'null')?.sheet?.hero?.stamina === '23',
+        [], 'the sheet kept');
       await page.reload();
       await until(page, () => document.getElementById('Edit4').value === '23', [], 'the kept sheet');
     });
@@ -229,7 +248,7 @@ async function steps(t, open) {
       await page.click('#goToDialog button[type=submit]');
       await until(page, () => document.getElementById('section').textContent === 'Abschnitt 48', [], 'the section');
       if (process.env.FEHDOMAT_SHOTS) await page.screenshot(`${process.env.FEHDOMAT_SHOTS}/${t.name}-abenteuer.png`);
-      await new Promise((r) => setTimeout(r, 800));
+      await adventureKept(page, '"abschnitt": "48"');
       await page.reload();
       await until(page, () => document.getElementById('section').textContent === 'Abschnitt 48'
         && document.getElementById('adventureName').textContent === 'Abenteuer 1', [], 'the kept adventure');
