@@ -102,7 +102,16 @@ export class BetweenFights {
       return;
     }
     const text = field.value;
-    const pips = await this.#throw(2, text);
+    // The roll is asked for this Glück: where the field changes meanwhile (typed, a hero file, a link),
+    // the test is called off rather than counted against a value no longer there, or written over the new one.
+    const changed = new AbortController();
+    const watch = () => { if (field.value !== text) changed.abort(); };
+    this.form.addEventListener('changed', watch);
+    const pips = await this.#throw(2, text, changed.signal).finally(() => this.form.removeEventListener('changed', watch));
+    if (field.value !== text) {
+      this.status('Glück testen abgebrochen: Glück wurde geändert.');
+      return;
+    }
     if (pips === null) return; // the player's own dice, called off: no test, the Glück stays
     const test = core.testLuck(text, pips);
     if (test.error !== undefined) return;
@@ -112,11 +121,11 @@ export class BetweenFights {
   }
 
   /** The pips of `count` dice; with the player's own dice, theirs (null where called off). `luck`: a luck test's. */
-  async #throw(count: 1 | 2, luck?: string): Promise<number | null> {
+  async #throw(count: 1 | 2, luck?: string, calledOff?: AbortSignal): Promise<number | null> {
     if (this.playerRolls()) {
       const { rolls } = (await this.core).ownRolls(luck === undefined ? (count === 1 ? 'one' : 'two') : 'luck', luck);
       if (!rolls) return null;
-      const own = await this.ownDice.ask(rolls[0], false);
+      const own = await this.ownDice.ask(rolls[0], false, calledOff);
       return own ? own.reduce((sum, f) => sum + f, 0) : null;
     }
     const faces = this.form.CheckBox1.checked ? this.dice.throwAtOnce(count) : await this.dice.roll(count);

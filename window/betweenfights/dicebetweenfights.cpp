@@ -22,7 +22,15 @@ void DiceBetweenFights::testLuck()
         window_.convertError(e.message(), window_.luck);
         return;
     }
-    const std::optional<int> pips = window_.dice->pips(fight::luckTestRoll(luck));
+    // The roll is asked for this Glück: where the field changes meanwhile (typed, a hero file opened),
+    // the test is called off rather than counted against a value no longer there, or written over the new one.
+    const QString asked = window_.luck->text();
+    const auto changed = [this, asked] { return window_.luck->text() != asked; };
+    const std::optional<int> pips = window_.dice->pips(fight::luckTestRoll(luck), changed);
+    if (changed()) {
+        window_.status(QStringLiteral("Glück testen abgebrochen: Glück wurde geändert."));
+        return;
+    }
     if (!pips) // the player's own dice, called off: no test, the Glück stays
         return;
     const sheet::LuckTest test = sheet::testLuck(luck, *pips);

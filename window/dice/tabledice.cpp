@@ -23,16 +23,21 @@ bool TableDice::playerRolls() const
     return window_.own && window_.ownMode && window_.ownMode() != fight::OwnDice::Off;
 }
 
-std::optional<std::array<int, 2>> TableDice::askPlayer(const fight::OwnRoll& what)
+std::optional<std::array<int, 2>> TableDice::askPlayer(const fight::OwnRoll& what, std::function<bool()> calledOff)
 {
-    return window_.own ? window_.own->ask(what, window_.closing, false) : std::nullopt;
+    if (!window_.own)
+        return std::nullopt;
+    const auto stopped = [closing = window_.closing, calledOff = std::move(calledOff)] {
+        return (closing && closing()) || (calledOff && calledOff());
+    };
+    return window_.own->ask(what, stopped, false);
 }
 
-std::optional<int> TableDice::pips(const fight::OwnRoll& what)
+std::optional<int> TableDice::pips(const fight::OwnRoll& what, std::function<bool()> calledOff)
 {
     if (!playerRolls())
         return total(what.dice);
-    const auto own = askPlayer(what);
+    const auto own = askPlayer(what, std::move(calledOff));
     return own ? std::optional((*own)[0] + (*own)[1]) : std::nullopt;
 }
 

@@ -38,10 +38,11 @@ public:
 
     // The player rolls between fights (their own dice are on).
     bool playerRolls() const;
-    // The player's own dice for `what` (the second 0 with one die); none where called off.
-    std::optional<std::array<int, 2>> askPlayer(const fight::OwnRoll& what);
+    // The player's own dice for `what` (the second 0 with one die); none where called off: by the
+    // player, the window closing, or `calledOff` coming true meanwhile.
+    std::optional<std::array<int, 2>> askPlayer(const fight::OwnRoll& what, std::function<bool()> calledOff = {});
     // The pips of `what`: the player's own dice where they roll (none where called off), else total().
-    std::optional<int> pips(const fight::OwnRoll& what);
+    std::optional<int> pips(const fight::OwnRoll& what, std::function<bool()> calledOff = {});
 
 private:
     std::array<int, 2> thrown(int dice);

@@ -368,6 +368,17 @@ private slots:
         answerer.instead = [](OwnDicePanel* p) { QTest::keyClick(p, Qt::Key_Escape); };
         w->menu.testLuck->trigger();
         QCOMPARE(w->Edit8->text(), QStringLiteral("8"));
+        // The Glück typed anew while the roll waits: the roll is called off, what was typed stays.
+        answerer.instead = [&](OwnDicePanel* p) {
+            QTest::keyClicks(p, QStringLiteral("1"));
+            w->Edit8->selectAll();
+            QTest::keyClicks(w->Edit8, QStringLiteral("5"));
+        };
+        w->menu.testLuck->trigger();
+        QVERIFY(!w->ownDicePanel->waiting());
+        QCOMPARE(w->Edit8->text(), QStringLiteral("5"));
+        QCOMPARE(w->statusText(), QStringLiteral("Glück testen abgebrochen: Glück wurde geändert."));
+        w->Edit8->setText(QStringLiteral("8"));
         answerer.instead = nullptr;
 
         answerer.keys = {QStringLiteral("4\n"), QStringLiteral("35\n"), QStringLiteral("2\n")};

@@ -144,6 +144,13 @@ test('between fights: the luck test and a rolled hero with the player\'s dice; E
   await page.keyboard.press('Escape');
   await expect(pad(page)).toBeHidden();
   await expect(page.locator('#Edit8')).toHaveValue('8'); // no test, the Glück stays
+  // The Glück typed anew while the roll waits: the roll is called off, what was typed stays.
+  await page.locator('#testLuck').evaluate((b: HTMLButtonElement) => b.click());
+  await face(page, 1).click();
+  await page.fill('#Edit8', '5');
+  await expect(pad(page)).toBeHidden();
+  await expect(page.locator('#statusText')).toHaveText('Glück testen abgebrochen: Glück wurde geändert.');
+  await expect(page.locator('#Edit8')).toHaveValue('5');
 
   if (phone()) await page.click('#adventureTab');
   else if (!(await page.locator('#adventurePanel').isVisible())) await page.locator('#showAdventure').evaluate((b: HTMLButtonElement) => b.click());
