@@ -176,9 +176,12 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
         await Promise.race([odds.ready(), new Promise((resolve) => { setTimeout(resolve, QUESTION_GRACE_MS); })]);
       // The display as the fight now stands, before the question opens (its own figure, where it has one,
       // follows): a question may come before any display of this round, and the flight's side counts there too.
-      newest = now;
-      clearTimeout(oddsTimer);
-      sendOdds();
+      // A hero who flees is offered no chance of victory: the question's own text says what each answer leaves.
+      if (!FightOdds.fleeing(now)) {
+        newest = now;
+        clearTimeout(oddsTimer);
+        sendOdds();
+      }
       if (FightOdds.fleeing(now) || odds.settled) {
         post({ type: 'ask', fight, text, chances: odds.chances(now) });
       } else {

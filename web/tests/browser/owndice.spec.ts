@@ -122,6 +122,36 @@ test('only the hero\'s rolls where chosen; the setting is kept, off by default',
   await expect(page.locator('#statusText')).toHaveText('Sieg mit Stärke 12');
 });
 
+test('Fliehen pressed at a roll: the hero flees before the next round, and is offered no chance of victory after the press', async ({ page }) => {
+  await fillSheet(page, { stamina: '20', skill: '8', luck: '9', minLuck: '6' }, [['30', '8']]);
+  await page.click('#specialRules > summary');
+  await page.fill('#fleeAfter', '1');
+  await ownDiceOn(page);
+  await page.click('#Button1');
+  await expect(page.locator('#ownDicePrompt')).toHaveText('Wurf für Monster 1 (Gewandheit 8)');
+  await tapRoll(page, [1, 1]);
+  await expect(page.locator('#ownDicePrompt')).toHaveText('Dein Wurf');
+  // Every display from the press to the flight.
+  await page.evaluate(() => {
+    const display = document.getElementById('oddsDisplay')!;
+    const shown: string[] = [];
+    new MutationObserver(() => {
+      if (!document.getElementById('statusText')!.textContent!.startsWith('Geflohen')) shown.push(display.textContent!);
+      document.body.dataset.afterPress = JSON.stringify(shown);
+    }).observe(display, { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#flee');
+  await tapRoll(page, [6, 6]); // the round won: asked to wound harder, then the flight's own wound
+  for (const asked of ['1', '2']) {
+    await expect(page.locator('#luckDialog')).toHaveAttribute('data-asked', asked);
+    await expect(page.locator('#luckChances')).toHaveText(/^Bei Ja: .*; bei Nein: /);
+    await page.click('#luckNo');
+  }
+  await expect(page.locator('#statusText')).toHaveText(/^Geflohen mit Stärke 18/);
+  const shown: string[] = JSON.parse((await page.evaluate(() => document.body.dataset.afterPress)) ?? '[]');
+  expect(shown.filter((t) => /Sieg|Weiterkämpfen/.test(t))).toEqual([]);
+});
+
 test('between fights: the luck test and a rolled hero with the player\'s dice; Escape calls a roll off', async ({ page }) => {
   await ownDiceOn(page);
   await page.fill('#Edit8', '9');
