@@ -1,6 +1,7 @@
 // The odds of small fights, the book's rules among them, drawn from the
 // input: each chance in [0, 1] or a refusal with its reason; the best use of
-// luck never below none; victory, death, draw, defeat and survival adding up to 1.
+// luck never below none for what is played for; victory, death, draw, defeat
+// and survival adding up to 1.
 #include "odds/odds.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -71,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else if (std::string_view((*refused)->what()).rfind("Keine genaue Siegchance möglich: ", 0) != 0)
             std::abort();
     }
-    if (a.best && a.noLuck && a.best->victory < a.noLuck->victory - 1e-9)
+    // The best use of luck is never below none for what is played for: the victory, or where a round limit
+    // can end the fight, going on (victory or "Überstanden"), for which a victory may be given up.
+    const auto goal = [&](const odds::Outcome& o) { return a.goOn ? o.victory + o.survived : o.victory; };
+    if (a.best && a.noLuck && goal(*a.best) < goal(*a.noLuck) - 1e-9)
         std::abort();
     if (a.best && a.bestOdds && std::abs(a.bestOdds->victory() - a.best->victory) > 1e-9)
         std::abort();
