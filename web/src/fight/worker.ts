@@ -125,6 +125,12 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
     lastOdds = performance.now();
     post({ type: 'odds', fight, ...odds.victoryText(newest), canFlee: newest.canFlee === true, fleeLabel: newest.fleeLabel ?? null });
   };
+  // The display as the fight stands now, not a tick later: the player is about to decide by it.
+  const showOddsNow = (now: Snapshot) => {
+    newest = now;
+    clearTimeout(oddsTimer);
+    sendOdds();
+  };
   const showOdds = (now: Snapshot) => {
     newest = now;
     const wait = lastOdds + ODDS_EVERY_MS - performance.now();
@@ -155,11 +161,8 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       post({ type: 'lines', fight, bytes: batch.bytes, kinds: batch.kinds }, [batch.bytes.buffer, batch.kinds.buffer]);
     },
     rollOwn(asked) {
-      // The chance as the fight now stands, in view as the roll is asked for (not a moment later):
-      // the player may decide by it, and the fight waits for them anyway.
-      newest = asked;
-      clearTimeout(oddsTimer);
-      sendOdds();
+      // The chance as the fight now stands, in view as the roll is asked for: the fight waits for them anyway.
+      showOddsNow(asked);
       post({ type: 'ownRoll', fight, roll: asked.roll });
       return new Promise<number>((resolve) => { me.rolled = resolve; });
     },
@@ -177,11 +180,7 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       // The display as the fight now stands, before the question opens (its own figure, where it has one,
       // follows): a question may come before any display of this round, and the flight's side counts there too.
       // A hero who flees is offered no chance of victory: the question's own text says what each answer leaves.
-      if (!FightOdds.fleeing(now)) {
-        newest = now;
-        clearTimeout(oddsTimer);
-        sendOdds();
-      }
+      if (!FightOdds.fleeing(now)) showOddsNow(now);
       if (FightOdds.fleeing(now) || odds.settled) {
         post({ type: 'ask', fight, text, chances: odds.chances(now) });
       } else {
