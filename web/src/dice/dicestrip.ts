@@ -8,12 +8,17 @@ export const FRAME_MS = 70;
 // Where the pips sit on a face (0 … 8, row by row).
 const PIPS: number[][] = [[4], [2, 6], [2, 4, 6], [0, 2, 6, 8], [0, 2, 4, 6, 8], [0, 2, 3, 5, 6, 8]];
 
+// The pips of `value` (0 … 5; -1 none) on a face.
+function paintFace(face: HTMLElement, value: number) {
+  face.querySelectorAll('span').forEach((pip, at) => pip.classList.toggle('on', value >= 0 && PIPS[value].includes(at)));
+}
+
 /** One die's face as the strip draws it: 0 … 5 (-1 blank). */
 export function dieFace(value: number): HTMLElement {
   const face = document.createElement('div');
   face.className = 'die';
   for (let k = 0; k < 9; ++k) face.append(document.createElement('span'));
-  face.querySelectorAll('span').forEach((pip, at) => pip.classList.toggle('on', value >= 0 && PIPS[value].includes(at)));
+  paintFace(face, value);
   return face;
 }
 
@@ -22,13 +27,7 @@ export class DiceStrip {
   #rolling = false;
 
   constructor(private element: HTMLElement) {
-    this.#faces = [0, 1].map(() => {
-      const face = document.createElement('div');
-      face.className = 'die';
-      for (let k = 0; k < 9; ++k) face.append(document.createElement('span'));
-      element.append(face);
-      return face;
-    });
+    this.#faces = [0, 1].map(() => element.appendChild(dieFace(-1)));
     this.show([0, 0]);
   }
 
@@ -42,7 +41,7 @@ export class DiceStrip {
       const value = faces[k] ?? -1;
       face.hidden = value < 0;
       face.setAttribute('aria-label', value < 0 ? '' : `Würfel ${value + 1}`);
-      face.querySelectorAll('span').forEach((pip, at) => pip.classList.toggle('on', value >= 0 && PIPS[value].includes(at)));
+      paintFace(face, value);
     });
     this.element.setAttribute('aria-label', spoken ?? `Würfel: ${faces.filter((f) => f >= 0).map((f) => f + 1).join(' und ')}`);
   }
