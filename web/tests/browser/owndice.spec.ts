@@ -3,7 +3,7 @@
 // stop at a prompt, the rolls between fights, a reload during a prompt, the
 // setting kept, and the Kampfbuch's mark.
 import { expect, test, type Page } from '@playwright/test';
-import { fillSheet } from './sheet';
+import { fillSheet, recordDisplayUntilFled } from './sheet';
 
 const phone = () => test.info().project.name === 'telefon';
 const pad = (page: Page) => page.locator('#ownDicePad');
@@ -131,15 +131,7 @@ test('Fliehen pressed at a roll: the hero flees before the next round, and is of
   await expect(page.locator('#ownDicePrompt')).toHaveText('Wurf für Monster 1 (Gewandheit 8)');
   await tapRoll(page, [1, 1]);
   await expect(page.locator('#ownDicePrompt')).toHaveText('Dein Wurf');
-  // Every display from the press to the flight.
-  await page.evaluate(() => {
-    const display = document.getElementById('oddsDisplay')!;
-    const shown: string[] = [];
-    new MutationObserver(() => {
-      if (!document.getElementById('statusText')!.textContent!.startsWith('Geflohen')) shown.push(display.textContent!);
-      document.body.dataset.afterPress = JSON.stringify(shown);
-    }).observe(display, { childList: true, characterData: true, subtree: true });
-  });
+  const shownAfterPress = await recordDisplayUntilFled(page);
   await page.click('#flee');
   await tapRoll(page, [6, 6]); // the round won: asked to wound harder, then the flight's own wound
   for (const asked of ['1', '2']) {
@@ -148,8 +140,7 @@ test('Fliehen pressed at a roll: the hero flees before the next round, and is of
     await page.click('#luckNo');
   }
   await expect(page.locator('#statusText')).toHaveText(/^Geflohen mit Stärke 18/);
-  const shown: string[] = JSON.parse((await page.evaluate(() => document.body.dataset.afterPress)) ?? '[]');
-  expect(shown.filter((t) => /Sieg|Weiterkämpfen/.test(t))).toEqual([]);
+  expect((await shownAfterPress()).filter((t) => /Sieg|Weiterkämpfen/.test(t))).toEqual([]);
 });
 
 test('between fights: the luck test and a rolled hero with the player\'s dice; Escape calls a roll off', async ({ page }) => {

@@ -2,7 +2,7 @@
 // its title, refused with the reason at the field, kept over a reload; and the
 // flight they allow, with both sides of the choice in view, carried over.
 import { expect, test } from '@playwright/test';
-import { answerAll, fillSheet, toSheet } from './sheet';
+import { answerAll, fillSheet, recordDisplayUntilFled, toSheet } from './sheet';
 
 test.beforeEach(async ({ page }) => {
   await page.goto('./');
@@ -53,14 +53,7 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   });
   // From the press to the flight the display never offers the fight on again (it may say the
   // flight is coming, where a pass comes between).
-  await page.evaluate(() => {
-    const display = document.getElementById('oddsDisplay')!;
-    const shown: string[] = [];
-    new MutationObserver(() => {
-      if (!document.getElementById('statusText')!.textContent!.startsWith('Geflohen')) shown.push(display.textContent!);
-      document.body.dataset.afterPress = JSON.stringify(shown);
-    }).observe(display, { childList: true, characterData: true, subtree: true });
-  });
+  const shownAfterPress = await recordDisplayUntilFled(page);
   await flee.click();
   await expect(flee).toBeDisabled();
   await answerAll(page, 'n');
@@ -68,8 +61,7 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   await expect(status).toHaveText(/^Geflohen mit Stärke \d+$/);
   const left = (await status.textContent())!.match(/\d+/)![0];
   await expect(page.locator('#ListBox1 .log-line.kind-9').first()).toHaveText('Du fliehst');
-  const afterPress: string[] = JSON.parse((await page.evaluate(() => document.body.dataset.afterPress)) ?? '[]');
-  expect(afterPress.filter((t) => !/^Du fliehst vor der nächsten Runde: (Stärke \d+|tot)/.test(t))).toEqual([]);
+  expect((await shownAfterPress()).filter((t) => !/^Du fliehst vor der nächsten Runde: (Stärke \d+|tot)/.test(t))).toEqual([]);
   await expect(flee).toBeHidden();
   expect(await page.evaluate(() => document.body.dataset.fleeReopened)).toBeUndefined();
   // Carried over as a victory's Stärke is.

@@ -89,3 +89,16 @@ export async function adventureKept(page: Page, text: string) {
     };
   })).then((files) => files.some((f) => f.includes(text)))).toBe(true);
 }
+
+/** From now until the hero has fled, every text the live display shows; read them with the returned function. */
+export async function recordDisplayUntilFled(page: Page): Promise<() => Promise<string[]>> {
+  await page.evaluate(() => {
+    const display = document.getElementById('oddsDisplay')!;
+    const shown: string[] = [];
+    new MutationObserver(() => {
+      if (!document.getElementById('statusText')!.textContent!.startsWith('Geflohen')) shown.push(display.textContent!);
+      document.body.dataset.displayShown = JSON.stringify(shown);
+    }).observe(display, { childList: true, characterData: true, subtree: true });
+  });
+  return async () => JSON.parse((await page.evaluate(() => document.body.dataset.displayShown)) ?? '[]');
+}
