@@ -42,7 +42,8 @@ const view = new FightView($('switchView'), [$('menubar'), $('linkNotice')],
   [$('heroActions'), document.querySelector('.statusbar')!]);
 let autoAnswer = false;
 // The chances of the question open, where they come after it (the fight's solve was under way).
-let chancesCame: ((chances: Chances | null) => void) | null = null;
+type Came = { chances: Chances | null; now: { text: string; known: boolean } };
+let chancesCame: ((came: Came) => void) | null = null;
 let fighting = false;
 
 // ---- The core: loaded once by the page, handed to the workers ----
@@ -175,15 +176,17 @@ const fight = new FightClient({
   async ask({ text, chances, coming }, signal) {
     // The fight's solve still under way: the question comes at once, its chances follow (answered by
     // the odds, it waits for them, and the display says why).
-    const later = coming === undefined ? null : new Promise<Chances | null>((resolve) => { chancesCame = resolve; });
+    const later = coming === undefined ? null : new Promise<Came>((resolve) => { chancesCame = resolve; });
     if (coming !== undefined) showFigures(oddsDisplay, coming.display);
-    if (later && autoAnswer) chances = await later;
+    if (later && autoAnswer) chances = (await later).chances;
     if (autoAnswer && chances && !chances.undecided) return chances.adviseYes ? 'yes' : 'no';
     if (chances?.nowText) showFigures(oddsDisplay, chances.nowText);
     const advises = (c: Chances | null) => c !== null && c.yes !== null;
-    void later?.then((c) => {
+    void later?.then(({ chances: c, now }) => {
       question.update(c ? c.text : null, advises(c));
-      if (c?.nowText) showFigures(oddsDisplay, c.nowText);
+      // The solve is done, or given up: the display no longer says it is under way.
+      showFigures(oddsDisplay, c?.nowText || now.text);
+      oddsDisplay.classList.toggle('pending', !c?.nowText && !now.known);
     });
     // While the hero flees, the question says what each answer leaves, and advises nothing.
     const waiting = coming && !chances ? coming.question : null;
@@ -192,8 +195,8 @@ const fight = new FightClient({
     autoAnswer ||= answer !== 'abort' && question.autoAnswerTicked;
     return answer;
   },
-  chancesCame(chances) {
-    chancesCame?.(chances);
+  chancesCame(came) {
+    chancesCame?.(came);
     chancesCame = null;
   },
   odds(text, known, canFlee, fleeLabel) {

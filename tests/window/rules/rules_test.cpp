@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 
 #include "window/chances/chanceswindow.h"
+#include "window/chances/liveodds.h"
 #include "window/question/luckquestion.h"
 #include "window/rules/specialrulesdialog.h"
 
@@ -354,23 +355,35 @@ private slots:
         QCOMPARE(hint, QStringLiteral("Flucht nach Runde 500 kommt nie: der Kampf endet nach 4 Runden."));
     }
 
-    // No chance can be solved for this fight: at its first question the display still weighs the flight.
+    // No chance can be solved for this fight: its first question comes while that is still being found out,
+    // and the display weighs the flight all along (what the flight leaves; the fight's side once known).
     void aFightTooLargeForItsChanceStillShowsTheFlight()
     {
         setRules({QStringLiteral("1")});
         fillHero(*w, "900", "10");
         fillRow(*w, 0, "900", "10");
         setLuck(*w, "12", "0");
+        w->liveOdds->setQuestionGrace(std::chrono::milliseconds(0)); // however fast this machine solves it
         Dice dice{{2, 12}}; // round 1: the hero wins it, and is asked to wound harder
-        QString shown;
+        QString first, later;
         dialogs->instead = [&](QMessageBox* box) {
-            shown = w->oddsDisplay->text();
+            first = w->oddsDisplay->text();
+            // However long a loaded machine under the sanitizers takes for the chance without luck.
+            fixture.watchdog.stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!w->oddsDisplay->text().contains(QStringLiteral("wird berechnet")), 120000);
+            fixture.watchdog.start();
+            later = w->oddsDisplay->text();
             static_cast<LuckQuestion*>(box)->abortButton()->click();
         };
         fixture.useDice(dice);
         w->Button1->click();
         dialogs->instead = {};
-        QCOMPARE(shown, QStringLiteral("Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke 898 (mit Glück: 899 oder 897)"));
+        // At the question: still being found out, or known already (a fast machine); the flight's side either way.
+        const QString settled = QStringLiteral("Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke 898 (mit Glück: 899 oder 897)");
+        QVERIFY2(first == settled
+                     || first == QStringLiteral("Weiterkämpfen: wird berechnet … — Fliehen: Stärke 898 (mit Glück: 899 oder 897)"),
+                 qPrintable(first));
+        QCOMPARE(later, settled);
         QCOMPARE(w->statusText(), QStringLiteral("Abgebrochen"));
     }
 

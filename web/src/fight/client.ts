@@ -12,8 +12,9 @@ export interface FightPage {
   /** The player's own dice for `roll`: their pips (2 … 12), or null where the roll ended without them. */
   ownRoll(roll: Extract<FromFight, { type: 'ownRoll' }>['roll'], signal: AbortSignal): Promise<number | null>;
   ask(message: Extract<FromFight, { type: 'ask' }>, signal: AbortSignal): Promise<'yes' | 'no' | 'abort'>;
-  /** The chances of the question open (asked with `coming`), once the fight's solve is there. */
-  chancesCame(chances: Extract<FromFight, { type: 'chances' }>['chances']): void;
+  /** The chances of the question open (asked with `coming`), once the fight's solve is there, and the
+   *  display as the fight then stands. */
+  chancesCame(came: Pick<Extract<FromFight, { type: 'chances' }>, 'chances' | 'now'>): void;
   /** `canFlee`: the hero may flee before the next round. */
   odds(text: string, known: boolean, canFlee: boolean, fleeLabel: string | null): void;
   finished(message: Extract<FromFight, { type: 'done' | 'failed' }>): void;
@@ -131,7 +132,7 @@ export class FightClient {
         );
         break;
       case 'chances':
-        this.page.chancesCame(message.chances);
+        this.page.chancesCame(message);
         break;
       case 'odds':
         this.page.odds(message.text, message.known, message.canFlee, message.fleeLabel);

@@ -31,7 +31,8 @@ export type FromFight =
   | { type: 'ownRoll'; fight: number; roll: OwnRoll }
   // coming: the fight's solve is still under way; the display says this, and 'chances' follows
   | { type: 'ask'; fight: number; text: string; chances: Chances | null; coming?: Computing }
-  | { type: 'chances'; fight: number; chances: Chances | null }
+  // with the display as the fight stands, now that the solve is done (or given up)
+  | { type: 'chances'; fight: number; chances: Chances | null; now: { text: string; known: boolean } }
   | { type: 'odds'; fight: number; text: string; known: boolean; canFlee: boolean; fleeLabel: string | null }
   | { type: 'done'; fight: number; end: FightEnd }
   | { type: 'failed'; fight: number; message: string };

@@ -186,7 +186,8 @@ async function play(fight: number, message: Extract<ToFight, { type: 'start' }>)
       } else {
         post({ type: 'ask', fight, text, chances: null, coming: { ...computing, display: now.computingText ?? computing.display } });
         void odds.ready().then(() => {
-          if (asked === questions && me.answered) post({ type: 'chances', fight, chances: odds.chances(now) });
+          if (asked === questions && me.answered)
+            post({ type: 'chances', fight, chances: odds.chances(now), now: odds.victoryText(now) });
         });
       }
       const answer = await new Promise<'yes' | 'no' | 'abort'>((resolve) => { me.answered = resolve; });

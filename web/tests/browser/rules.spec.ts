@@ -74,15 +74,18 @@ test('Flucht nach Runde 1: the advice in view, "Fliehen" before the next round, 
   await expect(page.locator('#Edit4')).toHaveValue(left);
 });
 
-test('a fight too large for its chance: at its first question the display has the flight\'s side already', async ({ page }) => {
-  await fillSheet(page, { stamina: '900', skill: '10', luck: '12', minLuck: '0' }, [['900', '10']]);
+test('a fight too large for its chance: at its first question the display has the flight\'s side', async ({ page }) => {
+  // 2500/10 against 2500/10: the chance without luck takes a while (longer than the question waits for it),
+  // the best use of luck is refused. The question comes while the display says the chance is being
+  // solved; once that is over, it shows what the flight leaves, the fight's side unknown.
+  await fillSheet(page, { stamina: '2500', skill: '10', luck: '12', minLuck: '0' }, [['2500', '10']]);
   await page.click('#specialRules > summary');
   await page.fill('#fleeAfter', '1');
-  await expect(page.locator('#oddsDisplay')).toHaveText(/^Siegchance: zu groß/);
   await page.click('#Button1');
   await page.waitForSelector('#luckDialog[open]');
-  // Not the dash the fight began with: what the flight leaves, the fight's side unknown.
-  await expect(page.locator('#oddsDisplay')).toHaveText(/^Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke \d+ \(mit Glück: \d+ oder \d+\)$/);
+  await expect(page.locator('#oddsDisplay'))
+    .toHaveText(/^Weiterkämpfen: Sieg – · Tod – — Fliehen: Stärke \d+ \(mit Glück: \d+ oder \d+\)$/, { timeout: 60_000 });
+  await expect(page.locator('#luckDialog')).toHaveAttribute('data-asked', '1'); // still the first question
   await page.click('#luckAbort');
   await expect(page.locator('#statusText')).toHaveText('Abgebrochen');
 });
