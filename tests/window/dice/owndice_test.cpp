@@ -90,6 +90,17 @@ private:
     std::unique_ptr<TForm1>& w = fixture.w;
     std::unique_ptr<DialogAnswerer>& dialogs = fixture.dialogs;
 
+    // At the first prompt KAMPF, at the next the prompt's cancel button; `prompts` counts them.
+    std::function<void(OwnDicePanel*)> kampfThenCancel(int& prompts)
+    {
+        return [this, &prompts](OwnDicePanel* p) {
+            if (++prompts == 1)
+                w->Button1->click();
+            else
+                p->findChild<QPushButton*>(QStringLiteral("ownDiceCancel"))->click();
+        };
+    }
+
     // A hero of Stärke 12 with this Gewandheit against one monster, every roll the player's.
     void ownDiceAgainst(const char* heroSkill, const char* monsterStamina, const char* monsterSkill)
     {
@@ -274,12 +285,7 @@ private slots:
 
         // KAMPF at a prompt: this fight stops, the next begins and asks again.
         int prompts = 0;
-        answerer.instead = [&](OwnDicePanel* p) {
-            if (++prompts == 1)
-                w->Button1->click();
-            else
-                p->findChild<QPushButton*>(QStringLiteral("ownDiceCancel"))->click();
-        };
+        answerer.instead = kampfThenCancel(prompts);
         w->Button1->click();
         QCOMPARE(prompts, 2);
         QVERIFY(!w->fightRunning());
@@ -396,12 +402,7 @@ private slots:
         answerer.asked.clear();
         answerer.keys.clear();
         int prompts = 0;
-        answerer.instead = [&](OwnDicePanel* p) {
-            if (++prompts == 1)
-                w->Button1->click();
-            else
-                p->findChild<QPushButton*>(QStringLiteral("ownDiceCancel"))->click();
-        };
+        answerer.instead = kampfThenCancel(prompts);
         w->menu.oneDie->trigger();
         QTRY_COMPARE(prompts, 2);
         QCOMPARE(answerer.asked[1].prompt, QStringLiteral("Wurf für Monster 1 (Gewandheit 0)"));
