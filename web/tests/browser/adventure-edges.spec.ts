@@ -187,6 +187,8 @@ test('a save put away unfinished wins at the next start where it is newer, not w
   for (const [later, gold] of [[true, '9'], [false, '5']] as const) {
     await page.reload();
     await sheetPanel(page, true);
+    // The adventure back from the last visit first: gold typed before it is there would be typed into its arrival.
+    await expect(page.locator('#gold')).toHaveValue('9');
     await setGold('5');
     await adventureKept(page, '"gold": 5');
     await page.evaluate(([key, text, later]) => {

@@ -70,9 +70,12 @@ export async function holdCore(page: Page): Promise<() => void> {
   return release;
 }
 
+// However long a busy machine takes to keep (the page waits a moment before it does): a bound, not a pause.
+const KEPT_WITHIN = { timeout: 20_000 };
+
 /** Waits until the browser keeps a sheet `holds` accepts (what a reload brings back), however long the page takes. */
 export async function sheetKept(page: Page, holds: (kept: string) => boolean) {
-  await expect.poll(async () => holds((await page.evaluate(() => localStorage.getItem('fehdomat.sitzung'))) ?? '')).toBe(true);
+  await expect.poll(async () => holds((await page.evaluate(() => localStorage.getItem('fehdomat.sitzung'))) ?? ''), KEPT_WITHIN).toBe(true);
 }
 
 /** Waits until the browser's database keeps an adventure whose file contains `text`. */
@@ -87,7 +90,7 @@ export async function adventureKept(page: Page, text: string) {
       all.onsuccess = () => { db.close(); resolve((all.result as { file: string }[]).map((a) => a.file)); };
       all.onerror = () => { db.close(); resolve([]); };
     };
-  })).then((files) => files.some((f) => f.includes(text)))).toBe(true);
+  })).then((files) => files.some((f) => f.includes(text))), KEPT_WITHIN).toBe(true);
 }
 
 /** From now until the hero has fled, every text the live display shows; read them with the returned function. */
